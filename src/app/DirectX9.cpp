@@ -1,0 +1,83 @@
+#include "app/DirectX9.h"
+
+#include "app/Log.h"
+#include "input/CInput.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Sjis.h"
+#include "platform/Window.h"
+
+DirectX9 gDirectX9;
+
+bool DirectX9::Create(platform::Window* window, bool windowed) {
+    std::string why;
+    if (!device_.Create(window, &why)) {
+        app::gLog.Line(2, "DirectX9::Create", 0, "render device: " + why);
+        platform::ShowMessageBox(platform::Sjis("DirectXデバイスの作成に失敗しました"), "",
+                                 platform::BoxIcon::None);
+        return false;
+    }
+    window_ = window;
+    windowed_ = true;
+    if (!windowed) {
+        window_->SetFullscreen(true, RenderDevice::kWidth, RenderDevice::kHeight);
+        windowed_ = false;
+    }
+    created_ = true;
+    previousFrameTime_ = platform::TimeGetTime();
+    adv_.Attach(window, &device_, &gInput);
+    return true;
+}
+
+void DirectX9::Initialize() {
+    if (!initializePending_) return;
+    initializePending_ = false;
+    adv_.CreateDeviceResources();
+}
+
+int DirectX9::Frame() {
+    if (!created_) return -1;
+    platform::AdvanceVirtualClock();
+    std::uint32_t now = platform::TimeGetTime();
+    // Unsigned difference: a wrap of the millisecond counter still gives the
+    // right small value.
+    std::uint32_t elapsed = now - previousFrameTime_;
+    previousFrameTime_ = now;
+
+    gInput.PollKeyboard();
+    gInput.PollMouse();
+
+    if (frameLimit_ > 0 && ++frameCount_ >= frameLimit_) quitRequest_ = true;
+
+    bool switchMode = false;
+    if (device_.Clear(0xFF000000u, 1.0f)) {
+        device_.SetDepthTest(false);
+        device_.BeginScene();
+        switchMode = adv_.Frame(static_cast<int>(elapsed)) == 1;
+        device_.EndScene();
+    }
+    if (!device_.Present()) app::gLog.Line(2, "DirectX9::Frame", 0, "present failed");
+    if (switchMode) SwitchWindowMode();
+    if (adv_.QuitAsked()) quitRequest_ = true;
+    if (quitRequest_) {
+        created_ = false;
+        Release();
+        PostQuit();
+    }
+    platform::YieldSlice();
+    return 0;
+}
+
+void DirectX9::SwitchWindowMode() {
+    // GL keeps every texture across the switch; only the window changes.
+    adv_.SetReady(false);
+    bool toFullscreen = windowed_;
+    if (window_ && window_->SetFullscreen(toFullscreen, RenderDevice::kWidth, RenderDevice::kHeight))
+        windowed_ = !toFullscreen;
+    adv_.SetReady(true);
+}
+
+void DirectX9::Release() {
+    device_.Release();
+    created_ = false;
+}

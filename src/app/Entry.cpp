@@ -1,0 +1,176 @@
+#include "app/Entry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/DirectX9.h"
+#include "app/Log.h"
+#include "app/MainLoop.h"
+#include "app/Options.h"
+#include "audio/SoundDevice.h"
+#include "input/CInput.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/KeyCodes.h"
+#include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
+#include "platform/Sjis.h"
+#include "platform/Window.h"
+#include "resource/PackArchive.h"
+#include "save/SystemData.h"
+
+namespace {
+
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 600;
+constexpr const char* kVersion = "Version 1.00 BUILD 1 (2007/12/06)";
+
+struct Shell {
+    app::Options options;
+    app::AppSettings settings;
+    platform::Window window;
+    platform::SingleInstance instance;
+};
+
+void Box(const std::string& sjisText, const std::string& sjisCaption,
+         platform::BoxIcon icon = platform::BoxIcon::None) {
+    platform::ShowMessageBox(sjisText, sjisCaption, icon);
+}
+
+bool OpenPackOrSay(PackArchive& pack, const char* file, const std::string& caption) {
+    if (pack.Open(file)) return true;
+    Box(std::string(file) + " not found. Initialize failed.", caption);
+    return false;
+}
+
+// Creates the window, opens the other packages, loads the system data,
+// applies the game's options and creates the devices. 1 on success.
+int InitInstance(Shell& shell) {
+    platform::Rect area = platform::Window::WorkArea();
+    int x = area.x + (area.w / 2 - kClientWidth / 2);
+    int y = area.y + (area.h / 2 - kClientHeight / 2);
+    std::string why;
+    if (!shell.window.Create(shell.settings.title, x, y, kClientWidth, kClientHeight, &why)) {
+        app::gLog.Line(2, "InitInstance", 0, "window: " + why);
+        return 0;
+    }
+    shell.window.SetIcons(107, 108);
+    app::gLog.Message(1, platform::Sjis("フルインストール"));
+
+    const std::string& caption = shell.settings.title;
+    if (!OpenPackOrSay(gThumbPack, "thumb.pkd", caption) ||
+        !OpenPackOrSay(gBgPack, "bg.pkd", caption) || !OpenPackOrSay(gChrPack, "chr.pkd", caption))
+        return 0;
+
+    CADV& adv = gDirectX9.Adv();
+    save::StartupDisplay display = save::ApplyStartupOptions(
+        shell.options.gameCommandLine, &adv.System, &adv.WindowModeCopy, platform::GameFolder());
+    bool windowed = display.windowed;
+
+    gInput.Create();
+
+    app::gLog.Line(1, "InitInstance", 0, "DirectSound Create");
+    gSoundDevice.Create();
+
+    if (!gDirectX9.Create(&shell.window, windowed)) {
+        Box(platform::Sjis("DirectX9の作成に失敗しました。\n\nDirectX9.0C 2004 Aug.以降のランタイムが\n"
+                           "インストールされているか確認してください。"),
+            caption, platform::BoxIcon::Error);
+        return 0;
+    }
+    shell.window.Show();
+    shell.instance.Listen();
+    // Showing the window brings it to the front, which activates it.
+    gInput.Reacquire();
+    gDirectX9.Adv().SetWindowActive(true);
+    return 1;
+}
+
+void WriteLogIfAsked(const Shell& shell) {
+    if (!gInput.KeyHeld(platform::key::S) || !gInput.KeyHeld(platform::key::W)) return;
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    app::gLog.WriteFile(app::LogFileName(shell.settings.logPrefix, local.tm_year + 1900 - 2000,
+                                         local.tm_mon + 1, local.tm_mday));
+}
+
+bool PrepareProcess(Shell& shell, int argc, char** argv, int* exitCode) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    if (!app::ParseOptions(args, &shell.options, &error)) {
+        std::fprintf(stderr, "advplay: %s\n%s", error.c_str(), app::UsageText());
+        *exitCode = 2;
+        return false;
+    }
+    if (shell.options.help) {
+        std::fputs(app::UsageText(), stdout);
+        *exitCode = 0;
+        return false;
+    }
+    if (!shell.options.gameDir.empty() && ::chdir(shell.options.gameDir.c_str()) != 0) {
+        std::fprintf(stderr, "advplay: cannot open the game folder %s\n", shell.options.gameDir.c_str());
+        *exitCode = 2;
+        return false;
+    }
+    if (!shell.options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "advplay: no display found; running headless\n");
+        shell.options.headless = true;
+    }
+    if (shell.options.frameMs > 0) platform::UseVirtualClock(shell.options.frameMs);
+    app::gLog.SetEchoToStderr(shell.options.logStderr);
+    platform::SetMessageBoxesEnabled(!shell.options.headless);
+    std::string why;
+    if (!platform::Window::InitVideo(shell.options.headless, &why)) {
+        std::fprintf(stderr, "advplay: cannot start video: %s\n", why.c_str());
+        *exitCode = 2;
+        return false;
+    }
+    return true;
+}
+
+int RunStartedEngine(Shell& shell) {
+    if (!gSystemPack.Open("system.pkd")) {
+        Box("system.pkd not found. Initialize failed.", "");
+        return -1;
+    }
+    if (!app::ReadAppSettings(gSystemPack, &shell.settings)) {
+        Box(platform::Sjis("アプリケーション初期化情報の取得に失敗しました。"), "");
+        return -1;
+    }
+    switch (shell.instance.Acquire(shell.settings.title)) {
+        case platform::SingleInstance::Result::RaisedOther: return 0;
+        case platform::SingleInstance::Result::OtherWithoutWindow:
+        case platform::SingleInstance::Result::First: break;
+    }
+    app::gLog.Message(1, shell.settings.title + " " + kVersion + platform::Sjis("を起動しました。"));
+    if (InitInstance(shell) != 1) return 0;
+
+    gDirectX9.SetFrameLimit(shell.options.frames);
+    app::gLog.Message(1, "Calling gDirectX9.Initialize()");
+    gDirectX9.Initialize();
+    app::gLog.Message(1, "Enter mainloop");
+    int code = app::RunMainLoop(shell.window, shell.instance, shell.options.headless);
+    WriteLogIfAsked(shell);
+    return code;
+}
+
+}  // namespace
+
+int RunEngine(int argc, char** argv) {
+    Shell shell;
+    int exitCode = 0;
+    if (!PrepareProcess(shell, argc, argv, &exitCode)) return exitCode;
+    int code = RunStartedEngine(shell);
+    gSoundDevice.Release();
+    shell.window.Destroy();
+    shell.instance.Release();
+    platform::Window::QuitVideo();
+    return code;
+}

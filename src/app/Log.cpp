@@ -1,0 +1,97 @@
+#include "app/Log.h"
+
+#include <cstdio>
+
+#include "app/LogCipher.h"
+#include "platform/GameFiles.h"
+#include "platform/Sjis.h"
+
+namespace app {
+
+Log gLog;
+
+namespace {
+
+// Cuts text to at most max bytes without splitting a double-byte character.
+void CutAtCharBoundary(std::string* text, std::size_t max) {
+    if (text->size() <= max) return;
+    std::size_t i = 0;
+    while (i < max) {
+        std::size_t step = platform::IsSjisLead(static_cast<unsigned char>((*text)[i])) ? 2 : 1;
+        if (i + step > max) break;
+        i += step;
+    }
+    text->resize(i);
+}
+
+}  // namespace
+
+void Log::Line(int /*level*/, std::string_view source, int number, std::string_view message) {
+    std::string line = "[";
+    line += source;
+    line += " : ";
+    line += std::to_string(number);
+    line += "] ";
+    line += message;
+    if (line.size() > kMaxLine) {
+        CutAtCharBoundary(&line, kMaxLine - 1);
+        line.push_back('\n');
+    } else if (line.find('\n') == std::string::npos) {
+        // A line that has a line feed anywhere is queued unchanged.
+        if (line.size() == kMaxLine) CutAtCharBoundary(&line, kMaxLine - 1);
+        line.push_back('\n');
+    }
+    if (echo_) {
+        std::string utf8 = platform::Utf8(line);
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+        std::fflush(stderr);
+    }
+    lines_.push_back(std::move(line));
+}
+
+bool Log::WriteFile(const std::string& fileName) {
+    // Only a bare name: the prefix comes from the game's settings and must not
+    // place the log anywhere but next to the program.
+    if (fileName.find('/') != std::string::npos || fileName.find('\\') != std::string::npos ||
+        fileName == "." || fileName == "..")
+        return false;
+    return WriteFileAt(platform::ProgramDir() / fileName);
+}
+
+bool Log::WriteFileAt(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    std::string out;
+    while (!lines_.empty()) {
+        const std::string& line = lines_.front();
+        for (unsigned char b : line) {
+            std::uint8_t s = ScrambleLogByte(b);
+            // The file keeps the text-mode form readers expect: a stored byte
+            // equal to LF is preceded by CR.
+            if (s == '\n') out.push_back('\r');
+            out.push_back(static_cast<char>(s));
+        }
+        lines_.pop_front();
+    }
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+    return true;
+}
+
+std::string LogFileName(std::string_view prefix, int year, int month, int day) {
+    char date[32];
+    std::snprintf(date, sizeof date, "_20%02d%02d%02d.log", year % 100, month, day);
+    return std::string(prefix) + date;
+}
+
+std::string DecodeLogFile(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        out.push_back(static_cast<char>(UnscrambleLogByte(static_cast<std::uint8_t>(bytes[i]))));
+    }
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+bool ParseNumber(const std::string& text, long long min, long long max, long long* out) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || v < min || v > max) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: advplay [--game DIR] [--headless] [--frames N] [--frame-ms MS]\n"
+           "               [--log-stderr] [--help] [-window | -full] [-low_movie]\n"
+           "  --game DIR      the game folder (default: the current folder)\n"
+           "  --headless      no window on screen, no sound (offscreen drawing)\n"
+           "  --frames N      quit after N frames\n"
+           "  --frame-ms MS   every frame lasts exactly MS milliseconds (deterministic runs)\n"
+           "  --log-stderr    print every log line to stderr as it is written\n"
+           "  -window, -full  start in a window / full screen\n"
+           "  -low_movie      play movies at the low resolution\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options* out, std::string* error) {
+    *out = Options{};
+    std::string gameLine;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* v) {
+            if (i + 1 >= args.size()) {
+                *error = a + " needs a value";
+                return false;
+            }
+            *v = args[++i];
+            return true;
+        };
+        long long n = 0;
+        std::string v;
+        if (a == "--game") {
+            if (!value(&out->gameDir)) return false;
+        } else if (a == "--headless") {
+            out->headless = true;
+        } else if (a == "--log-stderr") {
+            out->logStderr = true;
+        } else if (a == "--help" || a == "-h") {
+            out->help = true;
+        } else if (a == "--frames") {
+            if (!value(&v)) return false;
+            if (!ParseNumber(v, 1, 1000000000, &n)) {
+                *error = "--frames takes a whole number above 0";
+                return false;
+            }
+            out->frames = static_cast<int>(n);
+        } else if (a == "--frame-ms") {
+            if (!value(&v)) return false;
+            if (!ParseNumber(v, 1, 1000, &n)) {
+                *error = "--frame-ms takes a whole number from 1 to 1000";
+                return false;
+            }
+            out->frameMs = static_cast<std::uint32_t>(n);
+        } else if (a.rfind("--", 0) == 0) {
+            *error = "unknown option " + a;
+            return false;
+        } else {
+            if (!gameLine.empty()) gameLine += ' ';
+            gameLine += a;
+        }
+    }
+    out->gameCommandLine = gameLine;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The command line. The game's own options ("-window", "-full",
+// "-low_movie") are found by plain substring search in the game command
+// line; the engine's options below are taken out first so that their values
+// (a folder name, say) can never match one of those substrings. None of our
+// own option names contains them either.
+namespace app {
+
+struct Options {
+    std::string gameDir;         // --game DIR: the game folder; the process works in it
+    bool headless = false;       // --headless: offscreen video, dummy audio, no boxes
+    int frames = 0;              // --frames N: quit through the quit request after N frames
+    std::uint32_t frameMs = 0;   // --frame-ms MS: virtual clock, every frame exactly MS ms
+    bool logStderr = false;      // --log-stderr: echo every log line to stderr as UTF-8
+    bool help = false;           // --help
+    std::string gameCommandLine;  // everything else, joined by blanks
+};
+
+// Parses argv. False with a message in *error for a bad engine option.
+bool ParseOptions(const std::vector<std::string>& args, Options* out, std::string* error);
+
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,149 @@
+// OpenGL 3.3 core backend of RenderDevice.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "platform/Window.h"
+#include "render/RenderDevice.h"
+
+struct RenderDevice::Impl {
+    platform::Window* window = nullptr;
+    GLuint fbo = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    GLuint vao = 0;
+    bool integerScaling = false;
+
+    // Where the logical picture lands in the drawable.
+    void Placement(int dw, int dh, int* x, int* y, int* w, int* h) const {
+        double scale = std::min(static_cast<double>(dw) / kWidth, static_cast<double>(dh) / kHeight);
+        if (integerScaling && scale >= 1.0) scale = static_cast<int>(scale);
+        if (scale <= 0) scale = 1;
+        *w = static_cast<int>(kWidth * scale);
+        *h = static_cast<int>(kHeight * scale);
+        *x = (dw - *w) / 2;
+        *y = (dh - *h) / 2;
+    }
+};
+
+RenderDevice::RenderDevice() : impl_(std::make_unique<Impl>()) {}
+RenderDevice::~RenderDevice() = default;
+
+bool RenderDevice::Create(platform::Window* window, std::string* why) {
+    Release();
+    if (epoxy_gl_version() < 33) {
+        if (why) *why = "OpenGL 3.3 is not available";
+        return false;
+    }
+    impl_->window = window;
+    glGenFramebuffers(1, &impl_->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    glGenTextures(1, &impl_->colour);
+    glBindTexture(GL_TEXTURE_2D, impl_->colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl_->colour, 0);
+    glGenRenderbuffers(1, &impl_->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, impl_->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, impl_->depth);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        if (why) *why = "the logical framebuffer cannot be created";
+        Release();
+        return false;
+    }
+    // A core profile needs a bound vertex array for any draw.
+    glGenVertexArrays(1, &impl_->vao);
+    return true;
+}
+
+void RenderDevice::Release() {
+    if (impl_->vao) glDeleteVertexArrays(1, &impl_->vao);
+    if (impl_->depth) glDeleteRenderbuffers(1, &impl_->depth);
+    if (impl_->colour) glDeleteTextures(1, &impl_->colour);
+    if (impl_->fbo) glDeleteFramebuffers(1, &impl_->fbo);
+    impl_->vao = impl_->depth = impl_->colour = impl_->fbo = 0;
+    impl_->window = nullptr;
+}
+
+bool RenderDevice::Created() const { return impl_->fbo != 0; }
+
+void RenderDevice::BeginScene() {
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    glViewport(0, 0, kWidth, kHeight);
+    glBindVertexArray(impl_->vao);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void RenderDevice::EndScene() { glFlush(); }
+
+bool RenderDevice::Clear(std::uint32_t argb, float depth) {
+    if (!impl_->fbo) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    glDepthMask(GL_TRUE);
+    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                 ((argb >> 24) & 0xFF) / 255.0f);
+    glClearDepth(depth);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void RenderDevice::SetDepthTest(bool enabled) {
+    if (enabled)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+bool RenderDevice::Present() {
+    if (!impl_->fbo || !impl_->window) return false;
+    int dw = 0, dh = 0;
+    impl_->window->DrawableSize(&dw, &dh);
+    int x, y, w, h;
+    impl_->Placement(dw, dh, &x, &y, &w, &h);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    // GL's rows run bottom-up in both framebuffers, so no flip is needed.
+    glBlitFramebuffer(0, 0, kWidth, kHeight, x, dh - y - h, x + w, dh - y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    impl_->window->SwapBuffers();
+    return glGetError() == GL_NO_ERROR;
+}
+
+void RenderDevice::SetIntegerScaling(bool on) { impl_->integerScaling = on; }
+
+bool RenderDevice::WindowToLogical(int wx, int wy, int* lx, int* ly) const {
+    int dw = kWidth, dh = kHeight;
+    if (impl_->window) impl_->window->DrawableSize(&dw, &dh);
+    int x, y, w, h;
+    impl_->Placement(dw, dh, &x, &y, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    // Floor division keeps points left of or above the picture negative.
+    auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    *lx = static_cast<int>(floorDiv(static_cast<long long>(wx - x) * kWidth, w));
+    *ly = static_cast<int>(floorDiv(static_cast<long long>(wy - y) * kHeight, h));
+    return *lx >= 0 && *ly >= 0 && *lx < kWidth && *ly < kHeight;
+}
+
+std::vector<std::uint8_t> RenderDevice::ReadPixelsRgb() const {
+    std::vector<std::uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 3);
+    if (!impl_->fbo) return rows;
+    std::vector<std::uint8_t> flipped(rows.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    const size_t stride = static_cast<size_t>(kWidth) * 3;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(flipped.data() + (kHeight - 1 - y) * stride, stride, rows.data() + y * stride);
+    return rows;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Window;
+}
+
+// The OpenGL device behind the game's drawing. The game draws into a logical
+// 800 x 600 framebuffer with a 16-bit depth buffer; presenting scales that
+// picture into the window with its aspect kept (black bars around it).
+class RenderDevice {
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+
+    RenderDevice();
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // Needs the window's GL context current. False with a reason.
+    bool Create(platform::Window* window, std::string* why);
+    void Release();
+    bool Created() const;
+
+    // Binds the logical framebuffer and sets the fixed states.
+    void BeginScene();
+    void EndScene();
+    // Clears colour (0xAARRGGBB) and depth; false when the device cannot.
+    bool Clear(std::uint32_t argb, float depth);
+    void SetDepthTest(bool enabled);
+    // Scales the logical picture into the window and shows it.
+    bool Present();
+
+    // Whole-number scaling for sharp pixels instead of the best fit.
+    void SetIntegerScaling(bool on);
+    // Maps window pixels to logical pixels; false when over the bars.
+    bool WindowToLogical(int wx, int wy, int* lx, int* ly) const;
+    // The logical picture as RGB rows, top row first.
+    std::vector<std::uint8_t> ReadPixelsRgb() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

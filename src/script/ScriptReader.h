@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PackArchive;
+
+// The token list of one script (or settings) file, with the read position,
+// the current source line number and label search.
+class ScriptReader {
+  public:
+    // Longest token kept; longer tokens are cut to this many bytes (logged).
+    static constexpr std::size_t kMaxTokenBytes = 4095;
+
+    // Reads entries from this package; gSystemPack unless told otherwise.
+    explicit ScriptReader(const PackArchive* pack = nullptr);
+
+    // Loads and tokenizes a package entry; false when missing or empty.
+    bool Open(std::string_view entryName);
+    // Tokenizes bytes already in memory under the given name (tools, tests).
+    // Fails like Open when the bytes are empty; the name is only used in
+    // messages and may be empty.
+    bool OpenBytes(std::string_view entryName, std::string_view bytes);
+
+    // The next token, with each line-end marker sequence reduced to its two
+    // "\n" tokens (the line number it carries is taken in); after the last
+    // token one empty token, then "EOF" for ever.
+    std::string ReadToken();
+    // Moves the position to just after the label token "name:" for the
+    // argument "*name" (nearest after the position, else nearest before).
+    // 0 when found, -1 (position unchanged) when not.
+    int FindLabel(std::string_view label);
+    int GetPosition() const { return position_; }
+    void SetPosition(int index);
+    std::string GetName() const { return name_; }
+    int LineNumber() const { return lineNumber_; }
+    int TokenCount() const { return tokenCount_; }
+    bool Used() const { return used_; }
+    // The raw token list, marker sequences included (advtool tokens). After a
+    // successful open it holds TokenCount() tokens plus one extra empty token.
+    const std::vector<std::string>& Tokens() const { return tokens_; }
+
+  private:
+    // Clears the previous script and stores the name: the failed state.
+    void Reset(std::string_view entryName);
+    // Tokenizes text that already ends with CR LF.
+    void Tokenize(std::string_view text);
+    // The token at the position without marker handling; "EOF" past the end.
+    std::string ReadRawToken();
+
+    const PackArchive* pack_;
+    bool used_ = false;
+    int position_ = 0;
+    std::vector<std::string> tokens_;
+    std::string name_;
+    int tokenCount_ = 0;
+    int lineNumber_ = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+// A small game folder for end-to-end runs: the four packages built from
+// text entries (written here in UTF-8, stored in Shift-JIS) and loose files.
+class GameFixture {
+public:
+    GameFixture();
+    // Adds an entry to one of "system", "bg", "chr", "thumb".
+    void AddText(const std::string& pack, const std::string& name, const std::string& utf8);
+    void AddBytes(const std::string& pack, const std::string& name, const std::string& bytes);
+    // Leaves a package out of the folder.
+    void Omit(const std::string& pack);
+    // Writes the packages; call after adding entries.
+    void Build();
+
+    // Runs the engine headless in the folder with the given extra arguments.
+    testsupport::ProcessResult Run(const std::vector<std::string>& args, int timeoutSec = 120) const;
+
+    const std::filesystem::path& dir() const { return dir_.path(); }
+    const std::filesystem::path& runtimeDir() const { return runtime_.path(); }
+
+private:
+    testsupport::TempDir dir_;
+    testsupport::TempDir runtime_;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> entries_;
+    std::map<std::string, bool> omitted_;
+};
+
+// The lines of the log echoed to stderr, in order, converted to UTF-8.
+std::vector<std::string> LogLines(const std::string& stderrText);

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "GameFixture.h"
+#include "platform/Sjis.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Utf8Err(const testsupport::ProcessResult& r) { return r.err; }
+
+TEST(Startup, HeadlessRunLogsTheStartUpStepsInOrderAndExitsCleanly) {
+    GameFixture game;
+    game.Build();
+    auto r = game.Run({"--frames", "60", "--frame-ms", "16"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> expected = {
+        "[ : 0] テストゲーム Version 1.00 BUILD 1 (2007/12/06)を起動しました。",
+        "[ : 0] フルインストール",
+        "[InitInstance : 0] DirectSound Create",
+        "[ : 0] Calling gDirectX9.Initialize()",
+        "[ : 0] Enter mainloop",
+    };
+    std::vector<std::string> lines = LogLines(r.err);
+    size_t at = 0;
+    for (const std::string& line : lines)
+        if (at < expected.size() && line == expected[at]) ++at;
+    EXPECT_EQ(at, expected.size()) << "log was:\n" << r.err;
+    // No system.dat before: the defaults are written at once.
+    EXPECT_EQ(fs::file_size(game.dir() / "system.dat"), 252u);
+}
+
+TEST(Startup, FailuresShowTheirMessageAndExitCode) {
+    struct Case {
+        const char* omit;          // package left out, or "" for the settings entry
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"system", 255, "system.pkd not found. Initialize failed."},
+        {"", 255, "アプリケーション初期化情報の取得に失敗しました。"},
+        {"thumb", 0, "テストゲーム: thumb.pkd not found. Initialize failed."},
+        {"bg", 0, "テストゲーム: bg.pkd not found. Initialize failed."},
+        {"chr", 0, "テストゲーム: chr.pkd not found. Initialize failed."},
+    };
+    for (const Case& c : cases) {
+        GameFixture game;
+        if (*c.omit)
+            game.Omit(c.omit);
+        else
+            game.AddText("system", "CONFIG\\APPDATA.TXT", "");
+        game.Build();
+        auto r = game.Run({"--frames", "5", "--frame-ms", "16"}, 60);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
+        EXPECT_NE(Utf8Err(r).find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Enter mainloop"), std::string::npos);
+    }
+}
+
+TEST(Startup, MissingSettingsEntryIsLogged) {
+    GameFixture game;
+    game.AddText("system", "CONFIG\\APPDATA.TXT", "");
+    game.Build();
+    auto r = game.Run({"--frames", "5"}, 60);
+    EXPECT_NE(r.err.find("[ : 0] コンフィグファイル CONFIG\\APPDATA.TXT の読み込みに失敗しました"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(Startup, GameOptionsReachSystemDataAsSpecified) {
+    struct Case {
+        const char* option;
+        int byte0;
+        int byte109;
+    } cases[] = {
+        {"-full", 1, 1},       // display options act on this run only
+        {"-window", 1, 1},
+        {"-low_movie", 1, 0},  // the movie setting is saved
+    };
+    for (const Case& c : cases) {
+        GameFixture game;
+        game.Build();
+        auto r = game.Run({"--frames", "3", "--frame-ms", "16", c.option}, 60);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string data = testsupport::ReadFile(game.dir() / "system.dat");
+        ASSERT_EQ(data.size(), 252u);
+        EXPECT_EQ(static_cast<unsigned char>(data[0]), c.byte0) << c.option;
+        EXPECT_EQ(static_cast<unsigned char>(data[109]), c.byte109) << c.option;
+    }
+}
+
+TEST(Startup, DamagedSystemDataIsReplacedByDefaults) {
+    GameFixture game;
+    game.Build();
+    testsupport::WriteFile(game.dir() / "system.dat", "short");
+    auto r = game.Run({"--frames", "3", "--frame-ms", "16"}, 60);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(fs::file_size(game.dir() / "system.dat"), 252u);
+}
+
+TEST(Startup, SecondCopyRaisesTheFirstAndExitsZero) {
+    GameFixture game;
+    game.Build();
+    // The first copy runs on the real clock for a few seconds.
+    auto first = std::async(std::launch::async, [&] { return game.Run({"--frames", "400"}, 120); });
+    bool listening = false;
+    for (int i = 0; i < 200 && !listening; ++i) {
+        for (const auto& e : fs::directory_iterator(game.runtimeDir()))
+            if (e.path().extension() == ".sock") listening = true;
+        if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(listening) << "first copy never opened its window";
+    auto second = game.Run({"--frames", "5", "--frame-ms", "16"}, 60);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.err.find("Enter mainloop"), std::string::npos) << second.err;
+    auto firstResult = first.get();
+    EXPECT_EQ(firstResult.exitCode, 0) << firstResult.err;
+}
+
+TEST(Startup, UnknownEngineOptionIsRefused) {
+    GameFixture game;
+    game.Build();
+    auto r = game.Run({"--bogus"}, 30);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("unknown option --bogus"), std::string::npos);
+}
+
+}  // namespace

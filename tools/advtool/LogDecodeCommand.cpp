@@ -1,0 +1,30 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "advtool/Commands.h"
+#include "app/Log.h"
+#include "platform/GameFiles.h"
+#include "platform/Sjis.h"
+
+namespace advtool {
+
+void AddLogDecodeCommand(CLI::App& app) {
+    auto* cmd = app.add_subcommand("log-decode", "Print a scrambled engine log file as UTF-8 text");
+    auto file = std::make_shared<std::string>();
+    cmd->add_option("FILE", *file, "log file written by the engine")->required();
+    cmd->callback([file] {
+        auto bytes = platform::ReadWholeFile(*file);
+        if (!bytes) {
+            std::fprintf(stderr, "advtool: cannot read %s\n", file->c_str());
+            throw CLI::RuntimeError(1);
+        }
+        std::string plain =
+            app::DecodeLogFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        std::string utf8 = platform::Utf8(plain);
+        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    });
+}
+
+}  // namespace advtool
