@@ -15,8 +15,9 @@ protected:
     bool Read(const std::string& text, app::AppSettings* out) {
         PackWriter writer;
         std::string error;
-        if (!text.empty() || withEmptyEntry_)
+        if (!text.empty() || withEmptyEntry_) {
             EXPECT_TRUE(writer.Add("CONFIG\\APPDATA.TXT", {text.begin(), text.end()}, &error));
+        }
         EXPECT_TRUE(writer.WriteFile(dir_ / "system.pkd", &error)) << error;
         testsupport::ScopedCwd cwd(dir_.path());
         PackArchive pack;

@@ -97,8 +97,12 @@ TEST(AtomicWrite, FailureLeavesOldFileWhole) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     bool wrote = platform::WriteFileAtomic(existing, "new", 3);
     fs::permissions(dir.path(), fs::perms::owner_all);
-    if (::geteuid() != 0) EXPECT_FALSE(wrote);  // root ignores folder permissions
-    if (!wrote) EXPECT_EQ(testsupport::ReadFile(existing), "keep");
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(wrote);  // root ignores folder permissions
+    }
+    if (!wrote) {
+        EXPECT_EQ(testsupport::ReadFile(existing), "keep");
+    }
 }
 
 }  // namespace
