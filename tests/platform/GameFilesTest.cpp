@@ -106,3 +106,17 @@ TEST(AtomicWrite, FailureLeavesOldFileWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadWholeFile, AnswersForFilesFoldersAndMissingNames) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "a.bin", std::string("\0\1\2", 3));
+    auto data = platform::ReadWholeFile(dir / "a.bin");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->size(), 3u);
+    EXPECT_FALSE(platform::ReadWholeFile(dir.path()));
+    EXPECT_FALSE(platform::ReadWholeFile(dir / "missing"));
+}
+
+}  // namespace
