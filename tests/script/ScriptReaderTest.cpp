@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/Log.h"
+#include "platform/Sjis.h"
+#include "resource/PackArchive.h"
+#include "resource/PackCipher.h"
+#include "script/ScriptReader.h"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+// The marker sequence that ends a line, carrying the next line's number.
+Tokens Marker(int nextLine) {
+    return {"\n", "@LINE", "\n", std::to_string(nextLine), "\n"};
+}
+
+Tokens Join(std::initializer_list<Tokens> parts) {
+    Tokens all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The tokens as the scanner makes them, without the extra empty one.
+Tokens RawTokens(const ScriptReader& reader) {
+    const auto& t = reader.Tokens();
+    return Tokens(t.begin(), t.begin() + reader.TokenCount());
+}
+
+// Everything ReadToken hands out up to and including the first "EOF".
+Tokens ReadAll(ScriptReader* reader) {
+    Tokens out;
+    for (int guard = 0; guard < 10000; ++guard) {
+        out.push_back(reader->ReadToken());
+        if (out.back() == "EOF") break;
+    }
+    return out;
+}
+
+// The next token that is not a line end.
+std::string NextWord(ScriptReader* reader) {
+    std::string t;
+    do t = reader->ReadToken();
+    while (t == "\n");
+    return t;
+}
+
+class ScriptReaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override { app::gLog.Clear(); }
+    void TearDown() override { app::gLog.Clear(); }
+    ScriptReader reader_;
+};
+
+struct ScanCase {
+    const char* what;
+    std::string text;
+    Tokens tokens;
+};
+
+TEST_F(ScriptReaderTest, ScansTextIntoTokensAndLineMarkers) {
+    const ScanCase cases[] = {
+        {"command and argument", "@wait 100\r\n", Join({{"@wait", "100"}, Marker(2)})},
+        {"last line without CR LF", "@wait 100", Join({{"@wait", "100"}, Marker(2)})},
+        {"two blanks between words", "a  b\r\n", Join({{"a", "b"}, Marker(2)})},
+        {"trailing blank gives an empty token", "a b ", Join({{"a", "b", ""}, Marker(2)})},
+        {"after a trailing blank, the added line end makes one more", "a \r\n",
+         Join({{"a", ""}, Marker(2), {""}, Marker(3)})},
+        {"leading blanks and tabs", " \t a\r\n", Join({{"a"}, Marker(2)})},
+        {"quoted stretch keeps blanks, slashes and quotes; drops tabs", "@text \"x  // y\tz\"\r\n",
+         Join({{"@text", "\"x  // yz\""}, Marker(2)})},
+        {"quote opened and closed inside a word", "x\"a b\"y z\r\n",
+         Join({{"x\"a b\"y", "z"}, Marker(2)})},
+        {"quoted stretch spans lines", "\"a\r\nb\" c\r\nd\r\n",
+         Join({{"\"ab\"", "c"}, Marker(3), {"d"}, Marker(4)})},
+        {"comment right after a word", "a// c\r\n", Join({{"a"}, Marker(2)})},
+        {"comment after a blank", "a // c", Join({{"a", ""}, Marker(2)})},
+        {"no tokens without a word or blank", "// c\r\n\r\n", {}},
+        {"lines without tokens after a word", "a\r\n// only\r\n\r\nb\r\n",
+         Join({{"a"}, Marker(2), {"b"}, Marker(5)})},
+        {"lines without tokens after a blank", "a \r\n// only\r\n\r\nb\r\n",
+         Join({{"a", ""}, Marker(2), {""}, Marker(3), {""}, Marker(4), {"b"}, Marker(5)})},
+        {"a tab ends a token without after-blank", "a\tb\t\r\nc\r\n",
+         Join({{"a", "b", "c"}, Marker(3)})},
+        {"a blank before a tab is skipped, so no line end follows", "a \t\r\nb",
+         Join({{"a", "b"}, Marker(3)})},
+        {"lone CR and lone LF are ordinary", "a\rb\nc\r\n", Join({{"a\rb\nc"}, Marker(2)})},
+        {"unterminated quote swallows the rest", "a \"b c\r\nd e\r\n", {"a"}},
+        {"Shift-JIS text stays as it is", platform::Sjis("「表示」 x"),
+         Join({{platform::Sjis("「表示」"), "x"}, Marker(2)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(reader_.OpenBytes("SCP\\test.scp", c.text));
+        EXPECT_EQ(RawTokens(reader_), c.tokens);
+        EXPECT_EQ(reader_.TokenCount(), static_cast<int>(c.tokens.size()));
+        ASSERT_EQ(reader_.Tokens().size(), c.tokens.size() + 1);
+        EXPECT_EQ(reader_.Tokens().back(), "");
+        EXPECT_EQ(reader_.GetPosition(), 0);
+    }
+}
+
+TEST_F(ScriptReaderTest, UnterminatedQuoteIsLogged) {
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\q.scp", "a\r\nb \"c\r\nd\r\n"));
+    ASSERT_EQ(app::gLog.Lines().size(), 1u);
+    EXPECT_EQ(app::gLog.Lines()[0].rfind("[SCP\\q.scp : 2] ", 0), 0u) << app::gLog.Lines()[0];
+}
+
+TEST_F(ScriptReaderTest, ReadTokenTurnsMarkersIntoTwoLineEnds) {
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\test.scp", "@wait 100\r\n"));
+    EXPECT_EQ(ReadAll(&reader_), (Tokens{"@wait", "100", "\n", "\n", "", "EOF"}));
+    EXPECT_EQ(reader_.LineNumber(), 2);
+}
+
+TEST_F(ScriptReaderTest, LineNumberIsTheOneCarriedByTheLastMarker) {
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\a.scp", "a\r\n\r\nb\r\n"));
+    EXPECT_EQ(reader_.LineNumber(), 0);  // nothing read yet: the value before the open
+    std::vector<std::pair<std::string, int>> seen;
+    for (std::string t = reader_.ReadToken(); t != "EOF"; t = reader_.ReadToken()) {
+        seen.emplace_back(t, reader_.LineNumber());
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"a", 0}, {"\n", 0}, {"\n", 2}, {"b", 2}, {"\n", 2}, {"\n", 4}, {"", 4}};
+    EXPECT_EQ(seen, expected);
+
+    // Another open keeps the line number until its first marker is read.
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\b.scp", "x\r\ny\r\n"));
+    EXPECT_EQ(NextWord(&reader_), "x");
+    EXPECT_EQ(reader_.LineNumber(), 4);
+    EXPECT_EQ(NextWord(&reader_), "y");
+    EXPECT_EQ(reader_.LineNumber(), 2);
+}
+
+TEST_F(ScriptReaderTest, LineNumberTakesTheLeadingDigits) {
+    const std::pair<const char*, int> cases[] = {
+        {"12", 12}, {"12abc", 12}, {"abc", 0}, {"-3", -3}, {"99999999999999", 2147483647}};
+    for (const auto& [number, expected] : cases) {
+        SCOPED_TRACE(number);
+        // A script's own "@LINE" word is handled like a marker.
+        ASSERT_TRUE(reader_.OpenBytes("SCP\\n.scp", std::string("@LINE ") + number + " next"));
+        EXPECT_EQ(reader_.ReadToken(), "next");
+        EXPECT_EQ(reader_.LineNumber(), expected);
+    }
+}
+
+TEST_F(ScriptReaderTest, ManyLineWordsInARowDoNotExhaustTheStack) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "@LINE ";
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\deep.scp", text));
+    EXPECT_EQ(reader_.ReadToken(), "EOF");
+    EXPECT_EQ(reader_.ReadToken(), "EOF");
+}
+
+TEST_F(ScriptReaderTest, EmptyTokenOnceThenEofForEver) {
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\test.scp", "a"));
+    const int end = reader_.TokenCount();
+    reader_.SetPosition(end);
+    EXPECT_EQ(reader_.ReadToken(), "");
+    EXPECT_EQ(reader_.GetPosition(), end + 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(reader_.ReadToken(), "EOF");
+    EXPECT_EQ(reader_.GetPosition(), end + 1);
+}
+
+TEST_F(ScriptReaderTest, FailedOpenLeavesAnEmptyReader) {
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\old.scp", "a b c"));
+    reader_.ReadToken();
+    EXPECT_FALSE(reader_.OpenBytes("SCP\\new.scp", ""));
+    EXPECT_TRUE(reader_.Used());
+    EXPECT_EQ(reader_.GetName(), "SCP\\new.scp");
+    EXPECT_EQ(reader_.TokenCount(), -1);
+    EXPECT_TRUE(reader_.Tokens().empty());
+    EXPECT_EQ(reader_.GetPosition(), 0);
+    EXPECT_EQ(reader_.ReadToken(), "EOF");
+    EXPECT_EQ(reader_.FindLabel("*a"), -1);
+    reader_.SetPosition(5);
+    EXPECT_EQ(reader_.ReadToken(), "EOF");
+}
+
+TEST_F(ScriptReaderTest, ReaderThatNeverOpenedGivesEof) {
+    EXPECT_FALSE(reader_.Used());
+    EXPECT_EQ(reader_.TokenCount(), 0);
+    EXPECT_EQ(reader_.ReadToken(), "EOF");
+    EXPECT_EQ(reader_.FindLabel("*a"), -1);
+}
+
+TEST_F(ScriptReaderTest, SetPositionKeepsThePositionInsideTheList) {
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\test.scp", "a b c"));  // 3 words + 5 marker tokens
+    const std::pair<int, int> cases[] = {{3, 3}, {0, 0}, {8, 8}, {9, 8}, {1000, 8}, {-1, 0}};
+    for (const auto& [index, expected] : cases) {
+        SCOPED_TRACE(index);
+        reader_.SetPosition(index);
+        EXPECT_EQ(reader_.GetPosition(), expected);
+    }
+    reader_.SetPosition(-5);
+    EXPECT_EQ(reader_.ReadToken(), "a");
+}
+
+struct LabelCase {
+    const char* what;
+    const char* from;  // position just after this word; "" = start, "END" = end
+    const char* label;
+    int result;
+    const char* next;  // next word read afterwards
+};
+
+TEST_F(ScriptReaderTest, FindLabelPrefersTheNearestLabelAfterThePosition) {
+    const std::string script = "a:\r\n@first\r\nb:\r\n@middle\r\na:\r\n@second\r\n";
+    const LabelCase cases[] = {
+        {"label at the position", "", "*a", 0, "@first"},
+        {"label after the position wins", "@first", "*a", 0, "@second"},
+        {"only a label before: searched backward", "@middle", "*b", 0, "@middle"},
+        {"from the end, the nearest before", "END", "*a", 0, "@second"},
+        {"any first character is dropped", "", "#b", 0, "@middle"},
+        {"missing label leaves the position", "@first", "*c", -1, "b:"},
+        {"key is the whole token", "", "*a:", -1, "a:"},
+        {"empty argument", "@first", "", -1, "b:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(reader_.OpenBytes("SCP\\labels.scp", script));
+        if (std::string(c.from) == "END") {
+            reader_.SetPosition(reader_.TokenCount());
+        } else if (*c.from != '\0') {
+            while (reader_.ReadToken() != c.from) {
+            }
+        }
+        const int before = reader_.GetPosition();
+        EXPECT_EQ(reader_.FindLabel(c.label), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(reader_.GetPosition(), before);
+        }
+        EXPECT_EQ(NextWord(&reader_), c.next);
+    }
+}
+
+TEST_F(ScriptReaderTest, OverLongTokensAreCutAndLogged) {
+    const std::string kanji = platform::Sjis("表");  // two bytes
+    const struct {
+        const char* what;
+        std::string word;
+        std::size_t kept;
+    } cases[] = {
+        {"exactly the limit", std::string(4095, 'x'), 4095},
+        {"one byte over", std::string(4096, 'x'), 4095},
+        {"far over", std::string(100000, 'x'), 4095},
+        {"double-byte character across the limit", std::string(4094, 'x') + kanji + "yy", 4094},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::gLog.Clear();
+        ASSERT_TRUE(reader_.OpenBytes("SCP\\long.scp", "a\r\n" + c.word + " b\r\n"));
+        const Tokens raw = RawTokens(reader_);
+        ASSERT_EQ(raw.size(), 13u);
+        EXPECT_EQ(raw[6].size(), c.kept);
+        EXPECT_TRUE(raw[6] == c.word.substr(0, c.kept));
+        EXPECT_EQ(raw[7], "b");
+        if (c.kept == c.word.size()) {
+            EXPECT_TRUE(app::gLog.Lines().empty());
+        } else {
+            ASSERT_EQ(app::gLog.Lines().size(), 1u);
+            EXPECT_EQ(app::gLog.Lines()[0].rfind("[SCP\\long.scp : 2] ", 0), 0u)
+                << app::gLog.Lines()[0];
+        }
+    }
+}
+
+// Builds the bytes of a package file holding the given entries.
+std::string PackageBytes(const std::vector<std::pair<std::string, std::string>>& entries) {
+    auto put32 = [](std::string* out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto scrambled = [](const std::string& plain) {
+        std::string s;
+        for (char c : plain) {
+            s.push_back(
+                static_cast<char>(kDefaultPackCipher.Scramble(static_cast<std::uint8_t>(c))));
+        }
+        return s;
+    };
+    std::string out(kPackMagic, sizeof kPackMagic);
+    put32(&out, static_cast<std::uint32_t>(entries.size()));
+    std::uint32_t offset =
+        kPackHeaderSize + kPackRecordSize * static_cast<std::uint32_t>(entries.size());
+    std::string data;
+    for (const auto& [name, body] : entries) {
+        std::string record = name;
+        record.resize(kPackNameSize, '\0');
+        put32(&record, static_cast<std::uint32_t>(body.size()));
+        put32(&record, offset + static_cast<std::uint32_t>(data.size()));
+        out += scrambled(record);
+        data += scrambled(body);
+    }
+    return out + data;
+}
+
+class ScriptReaderOpenTest : public ScriptReaderTest {
+  protected:
+    void SetUp() override {
+        ScriptReaderTest::SetUp();
+        testsupport::WriteFile(dir_ / "system.pkd", PackageBytes({{"SCP\\test.scp", "@wait 100"},
+                                                                  {"SCP\\other.scp", "x\r\n"},
+                                                                  {"SCP\\empty.scp", ""}}));
+        ASSERT_TRUE(pack_.Open("system.pkd"));
+    }
+    testsupport::TempDir dir_;
+    testsupport::ScopedCwd cwd_{dir_.path()};
+    PackArchive pack_;
+    ScriptReader packReader_{&pack_};
+};
+
+TEST_F(ScriptReaderOpenTest, OpensAnEntryOfThePackage) {
+    ASSERT_TRUE(packReader_.Open("scp\\TEST.scp"));  // entry names ignore letter case
+    EXPECT_EQ(packReader_.GetName(), "scp\\TEST.scp");
+    EXPECT_EQ(RawTokens(packReader_), Join({{"@wait", "100"}, Marker(2)}));
+    EXPECT_EQ(ReadAll(&packReader_), (Tokens{"@wait", "100", "\n", "\n", "", "EOF"}));
+
+    // The next open replaces the list but keeps the line number.
+    ASSERT_TRUE(packReader_.Open("SCP\\other.scp"));
+    EXPECT_EQ(packReader_.GetPosition(), 0);
+    EXPECT_EQ(packReader_.LineNumber(), 2);
+    EXPECT_EQ(RawTokens(packReader_), Join({{"x"}, Marker(2)}));
+}
+
+TEST_F(ScriptReaderOpenTest, MissingOrEmptyEntryFails) {
+    for (const char* name : {"SCP\\missing.scp", "SCP\\empty.scp", ""}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(packReader_.Open("SCP\\test.scp"));
+        packReader_.ReadToken();
+        EXPECT_FALSE(packReader_.Open(name));
+        EXPECT_EQ(packReader_.TokenCount(), -1);
+        EXPECT_TRUE(packReader_.Tokens().empty());
+        EXPECT_EQ(packReader_.GetPosition(), 0);
+        EXPECT_EQ(packReader_.ReadToken(), "EOF");
+    }
+}
+
+TEST_F(ScriptReaderOpenTest, ReadsFromTheSystemPackageByDefault) {
+    ASSERT_TRUE(gSystemPack.Open("system.pkd"));
+    ScriptReader reader;
+    ASSERT_TRUE(reader.Open("SCP\\other.scp"));
+    EXPECT_EQ(reader.ReadToken(), "x");
+    gSystemPack = PackArchive();
+}
+
+}  // namespace
