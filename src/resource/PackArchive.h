@@ -10,6 +10,9 @@
 
 // One scrambled package file: a directory of named entries at its head,
 // entry data anywhere after it. Names match without regard to ASCII case.
+// A package whose directory does not decode with the default transform is
+// tried with the other offset/key pairs, so packages written with other
+// constants open too.
 struct PackEntry {
     std::string name;  // upper-cased entry name
     std::int32_t size = 0;
@@ -19,7 +22,9 @@ struct PackEntry {
 class PackArchive {
   public:
     // Reads header and directory of the file (path relative to the game
-    // folder). False when missing, not a package, or damaged (logged).
+    // folder). False when missing, not a package, or cut short inside its
+    // directory (logged). An entry whose data lies outside the file is
+    // logged here and never read.
     bool Open(std::string path);
     // Entry size in bytes, or -1 when there is no such entry or its data lies
     // outside the file.

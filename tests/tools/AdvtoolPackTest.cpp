@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Sjis.h"
+#include "resource/PackArchive.h"
+#include "resource/PackWriter.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+testsupport::ProcessResult Advtool(const std::vector<std::string>& args) {
+    return testsupport::RunProcess(ADVTOOL_EXE, args);
+}
+
+std::string AllBytes() {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    return all;
+}
+
+// Every regular file below dir, by '/'-separated relative path.
+std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            files[e.path().lexically_relative(dir).generic_string()] =
+                testsupport::ReadFile(e.path());
+    return files;
+}
+
+const std::string kStartup = "; 開始\r\n@text,1\r\nこんにちは\r\n";
+const std::string kAppData = "APP_TITLE,テスト\n";
+
+// A game folder as an author keeps it: UTF-8 names and text.
+class AdvtoolPackTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        longName_.clear();
+        for (int i = 0; i < 63; ++i) longName_ += "あ";
+        longName_ += "x";  // 127 bytes in Shift-JIS
+        files_ = {
+            {"SCP/startup.scp", kStartup},    {"SCP/bom.SCP", "\xEF\xBB\xBF@end\n"},
+            {"CONFIG/APPDATA.TXT", kAppData}, {"BG/背景.png", AllBytes()},
+            {"data.bin", "\xEF\xBB\xBFraw"},  {longName_, "long"},
+        };
+        for (const auto& [rel, bytes] : files_) testsupport::WriteFile(src_ / rel, bytes);
+    }
+
+    testsupport::TempDir tmp_;
+    fs::path src_ = tmp_ / "src";
+    fs::path pkd_ = tmp_ / "test.pkd";
+    std::string longName_;
+    std::map<std::string, std::string> files_;
+};
+
+TEST_F(AdvtoolPackTest, PackThenUnpackKeepsNamesAndBytes) {
+    auto packed = Advtool({"pack", src_.string(), pkd_.string()});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+
+    // Entry names are the Shift-JIS paths with backslashes.
+    PackArchive pack;
+    ASSERT_TRUE(pack.Open(pkd_.string()));
+    std::vector<std::string> names;
+    for (const auto& [key, entry] : pack.Directory())
+        names.push_back(platform::Utf8(pack.StoredName(key)));
+    EXPECT_EQ(names, (std::vector<std::string>{"BG\\背景.png", "CONFIG\\APPDATA.TXT", "data.bin",
+                                               "SCP\\bom.SCP", "SCP\\startup.scp", longName_}))
+        << "names as stored, in directory order";
+
+    auto unpacked = Advtool({"unpack", pkd_.string(), (tmp_ / "out").string()});
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
+    std::map<std::string, std::string> expected = files_;
+    expected["SCP/startup.scp"] = platform::Sjis(kStartup);
+    expected["CONFIG/APPDATA.TXT"] = platform::Sjis(kAppData);
+    expected["SCP/bom.SCP"] = "@end\n";
+    EXPECT_EQ(FilesBelow(tmp_ / "out"), expected);
+}
+
+TEST_F(AdvtoolPackTest, ListAndCatShowWhatTheEngineSees) {
+    ASSERT_EQ(Advtool({"pack", src_.string(), pkd_.string()}).exitCode, 0);
+
+    auto list = Advtool({"list", pkd_.string()});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    char expected[1024];
+    std::snprintf(expected, sizeof expected,
+                  "%10d  BG\\背景.png\n%10zu  CONFIG\\APPDATA.TXT\n%10d  data.bin\n"
+                  "%10d  SCP\\bom.SCP\n%10zu  SCP\\startup.scp\n%10d  %s\n",
+                  256, platform::Sjis(kAppData).size(), 6, 5, platform::Sjis(kStartup).size(), 4,
+                  longName_.c_str());
+    EXPECT_EQ(list.out, expected);
+
+    struct Case {
+        std::string name;
+        int exitCode;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"scp\\STARTUP.SCP", 0, platform::Sjis(kStartup)},
+        {"bg\\背景.PNG", 0, AllBytes()},
+        {"BG/背景.png", 1, ""},
+        {"SCP\\absent.scp", 1, ""},
+        {"BG\\한.png", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cat = Advtool({"cat", pkd_.string(), c.name});
+        EXPECT_EQ(cat.exitCode, c.exitCode);
+        EXPECT_EQ(cat.out, c.out);
+        if (c.exitCode != 0) {
+            EXPECT_NE(cat.err.find("advtool: "), std::string::npos);
+        }
+    }
+}
+
+TEST_F(AdvtoolPackTest, SameFolderContentGivesTheSameFile) {
+    ASSERT_EQ(Advtool({"pack", src_.string(), pkd_.string()}).exitCode, 0);
+    // The same files created in the opposite order.
+    fs::path other = tmp_ / "other";
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it)
+        testsupport::WriteFile(other / it->first, it->second);
+    ASSERT_EQ(Advtool({"pack", other.string(), (tmp_ / "other.pkd").string()}).exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(pkd_), testsupport::ReadFile(tmp_ / "other.pkd"));
+}
+
+TEST(AdvtoolPackErrors, PackRefusesWhatThePackageCannotHold) {
+    std::string name128 = "BG/";  // 128 bytes as the entry name "BG\\...x" in Shift-JIS
+    for (int i = 0; i < 62; ++i) name128 += "あ";
+    name128 += "x";
+    struct Case {
+        std::map<std::string, std::string> files;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"SCP/a.scp", "@text,1\nok\n한국어\n"}}, "a.scp line 3: "},
+        {{{"CONFIG/b.TXT", "ok\r\n\xFF\xFE\r\n"}}, "b.TXT line 2: "},
+        {{{name128, "x"}}, "names must be shorter than 128 bytes"},
+        {{{std::string(130, 'n'), "x"}}, "names must be shorter than 128 bytes"},
+        {{{"BG/a.png", "1"}, {"BG/A.png", "2"}}, "differ only in letter case"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        testsupport::TempDir tmp;
+        for (const auto& [rel, bytes] : c.files) testsupport::WriteFile(tmp / "src" / rel, bytes);
+        auto r = Advtool({"pack", (tmp / "src").string(), (tmp / "out.pkd").string()});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(tmp / "out.pkd"));
+    }
+}
+
+TEST(AdvtoolPackErrors, UnpackRefusesNamesThatLeaveTheFolder) {
+    const std::string names[] = {"..\\evil.txt", "SCP\\..\\..\\evil.txt", "\\evil.txt",
+                                 "a/../../evil.txt", "C:\\evil.txt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        testsupport::TempDir tmp;
+        PackWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Add("SCP\\ok.scp", {'o', 'k'}, &error));
+        ASSERT_TRUE(writer.Add(name, {'e', 'v', 'i', 'l'}, &error));
+        ASSERT_TRUE(writer.WriteFile(tmp / "bad.pkd", &error)) << error;
+
+        fs::create_directories(tmp / "deep" / "out");
+        auto r = Advtool({"unpack", (tmp / "bad.pkd").string(), (tmp / "deep" / "out").string()});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find("refused"), std::string::npos) << r.err;
+        EXPECT_EQ(FilesBelow(tmp / "deep"), (std::map<std::string, std::string>{}));
+        EXPECT_FALSE(fs::exists(tmp / "evil.txt"));
+    }
+}
+
+}  // namespace

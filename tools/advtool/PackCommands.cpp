@@ -1,0 +1,272 @@
+// pack, list, cat, unpack: build and inspect the game's package files.
+//
+// On disk the author keeps UTF-8 files and names; inside a package names are
+// Shift-JIS with backslashes, and scripts and text files are Shift-JIS too.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "advtool/Commands.h"
+#include "app/Log.h"
+#include "platform/GameFiles.h"
+#include "platform/Sjis.h"
+#include "resource/PackArchive.h"
+#include "resource/PackWriter.h"
+
+namespace advtool {
+namespace {
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "advtool: %s\n", message.c_str());
+    throw CLI::RuntimeError(1);
+}
+
+// Runs a command body; a stray library exception becomes a clean failure.
+void Guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const CLI::Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
+
+std::string AsciiUpper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool IsTextFile(const fs::path& file) {
+    std::string ext = AsciiUpper(file.extension().string());
+    return ext == ".SCP" || ext == ".TXT";
+}
+
+// UTF-8 text to Shift-JIS, one line at a time so that a failure names its
+// line. A leading byte-order mark, which some editors add, is dropped.
+std::vector<std::uint8_t> TextToSjis(const std::vector<std::uint8_t>& bytes,
+                                     const std::string& shown) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string out;
+    int line = 1;
+    for (std::size_t start = 0; start < text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        auto sjis = platform::TryUtf8ToSjis(text.substr(start, end - start));
+        if (!sjis)
+            Fail(shown + " line " + std::to_string(line) +
+                 ": a character cannot be written in Shift-JIS (or the line is not UTF-8)");
+        out += *sjis;
+        start = end;
+    }
+    return std::vector<std::uint8_t>(out.begin(), out.end());
+}
+
+// The entry name of a file: its path below the packed folder, Shift-JIS,
+// parts joined by backslashes.
+std::string EntryNameOf(const fs::path& relative, const std::string& shown) {
+    std::string name;
+    for (const fs::path& part : relative) {
+        auto sjis = platform::TryUtf8ToSjis(part.string());
+        if (!sjis) Fail(shown + ": the file name cannot be written in Shift-JIS");
+        if (!name.empty()) name += '\\';
+        name += *sjis;
+    }
+    if (name.size() >= static_cast<std::size_t>(kPackNameSize))
+        Fail(shown + ": its entry name is " + std::to_string(name.size()) +
+             " bytes in Shift-JIS; names must be shorter than " + std::to_string(kPackNameSize) +
+             " bytes");
+    return name;
+}
+
+void PrintWritten(std::size_t count, const fs::path& where) {
+    std::printf("%zu %s written to %s\n", count, count == 1 ? "entry" : "entries",
+                where.string().c_str());
+}
+
+struct Source {
+    std::string entryName;
+    fs::path file;
+};
+
+std::vector<Source> CollectSources(const fs::path& dir, const fs::path& out) {
+    std::vector<Source> sources;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        // An earlier build of the package inside the folder is not packed.
+        if (fs::equivalent(it->path(), out, fileEc)) continue;
+        const std::string shown = it->path().string();
+        sources.push_back({EntryNameOf(it->path().lexically_relative(dir), shown), it->path()});
+    }
+    if (ec) Fail("cannot list " + dir.string() + ": " + ec.message());
+    // Sorted by entry name bytes, so the same folder always gives the same file.
+    std::sort(sources.begin(), sources.end(),
+              [](const Source& a, const Source& b) { return a.entryName < b.entryName; });
+    return sources;
+}
+
+void Pack(const fs::path& dir, const fs::path& out) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) Fail(dir.string() + " is not a folder");
+    std::vector<Source> sources = CollectSources(dir, out);
+
+    // The engine matches names without regard to ASCII case: two files whose
+    // names differ only that way would hide one another.
+    std::map<std::string, const Source*> seen;
+    for (const Source& s : sources) {
+        auto [it, added] = seen.emplace(AsciiUpper(s.entryName), &s);
+        if (!added)
+            Fail(s.file.string() + " and " + it->second->file.string() +
+                 " differ only in letter case; the engine cannot tell them apart");
+    }
+
+    PackWriter writer;
+    for (const Source& s : sources) {
+        auto bytes = platform::ReadWholeFile(s.file);
+        if (!bytes) Fail("cannot read " + s.file.string());
+        if (IsTextFile(s.file)) *bytes = TextToSjis(*bytes, s.file.string());
+        std::string error;
+        if (!writer.Add(s.entryName, std::move(*bytes), &error))
+            Fail(s.file.string() + ": " + error);
+    }
+    std::string error;
+    if (!writer.WriteFile(out, &error)) Fail(error);
+    PrintWritten(writer.Count(), out);
+}
+
+void OpenOrFail(PackArchive* pack, const std::string& file) {
+    // Damage the reader finds (entries outside the file) is worth seeing.
+    app::gLog.SetEchoToStderr(true);
+    if (!pack->Open(file)) Fail("cannot open " + file + " as a package");
+}
+
+void List(const std::string& file) {
+    PackArchive pack;
+    OpenOrFail(&pack, file);
+    for (const auto& [key, entry] : pack.Directory())
+        std::printf("%10d  %s\n", entry.size, platform::Utf8(pack.StoredName(key)).c_str());
+}
+
+void Cat(const std::string& file, const std::string& utf8Name) {
+    auto name = platform::TryUtf8ToSjis(utf8Name);
+    if (!name) Fail(utf8Name + " cannot be written in Shift-JIS");
+    PackArchive pack;
+    OpenOrFail(&pack, file);
+    auto bytes = pack.ReadEntryBytes(*name);
+    if (!bytes) Fail("cannot read entry " + utf8Name + " from " + file);
+    if (std::fwrite(bytes->data(), 1, bytes->size(), stdout) != bytes->size() ||
+        std::fflush(stdout) != 0)
+        Fail("cannot write to standard output");
+}
+
+// Where an entry goes below the output folder, or nullopt with *why when its
+// name would leave that folder. Both slash kinds count as separators here,
+// so no spelling of ".." slips through.
+std::optional<fs::path> UnpackPath(std::string_view storedName, std::string* why) {
+    auto utf8 = platform::TrySjisToUtf8(storedName);
+    if (!utf8) {
+        *why = "the name is not valid Shift-JIS";
+        return std::nullopt;
+    }
+    if (!utf8->empty() &&
+        ((*utf8)[0] == '\\' || (*utf8)[0] == '/' || (utf8->size() > 1 && (*utf8)[1] == ':'))) {
+        *why = "the name is an absolute path";
+        return std::nullopt;
+    }
+    fs::path relative;
+    std::size_t start = 0;
+    while (start <= utf8->size()) {
+        std::size_t end = utf8->find_first_of("\\/", start);
+        if (end == std::string::npos) end = utf8->size();
+        std::string part = utf8->substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            *why = "the name has a \"..\" part";
+            return std::nullopt;
+        }
+        relative /= part;
+    }
+    if (relative.empty()) {
+        *why = "the name is empty";
+        return std::nullopt;
+    }
+    return relative;
+}
+
+void Unpack(const std::string& file, const fs::path& dir) {
+    PackArchive pack;
+    OpenOrFail(&pack, file);
+    // Every name is checked before anything is written.
+    std::vector<std::pair<std::string, fs::path>> targets;
+    bool refused = false;
+    for (const auto& [key, entry] : pack.Directory()) {
+        std::string why;
+        auto relative = UnpackPath(pack.StoredName(key), &why);
+        if (!relative) {
+            std::fprintf(stderr, "advtool: entry %s refused: %s\n",
+                         platform::Utf8(pack.StoredName(key)).c_str(), why.c_str());
+            refused = true;
+            continue;
+        }
+        targets.emplace_back(key, dir / *relative);
+    }
+    if (refused) Fail("nothing unpacked");
+    for (const auto& [key, target] : targets) {
+        const std::string shown = platform::Utf8(pack.StoredName(key));
+        auto bytes = pack.ReadEntryBytes(key);
+        if (!bytes) Fail("cannot read entry " + shown);
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) Fail("cannot create the folder of " + target.string() + ": " + ec.message());
+        if (!platform::WriteFileAtomic(target, bytes->data(), bytes->size()))
+            Fail("cannot write " + target.string());
+    }
+    PrintWritten(targets.size(), dir);
+}
+
+}  // namespace
+
+void AddPackCommands(CLI::App& app) {
+    auto* pack = app.add_subcommand("pack", "Build a package from a folder (UTF-8 names and text)");
+    auto packDir = std::make_shared<std::string>();
+    auto packOut = std::make_shared<std::string>();
+    pack->add_option("DIR", *packDir, "folder whose files become the entries")->required();
+    pack->add_option("OUT", *packOut, "package file to write (.pkd)")->required();
+    pack->callback([packDir, packOut] { Guarded([&] { Pack(*packDir, *packOut); }); });
+
+    auto* list = app.add_subcommand("list", "Print the size and name of every entry");
+    auto listFile = std::make_shared<std::string>();
+    list->add_option("PKD", *listFile, "package file")->required();
+    list->callback([listFile] { Guarded([&] { List(*listFile); }); });
+
+    auto* cat = app.add_subcommand("cat", "Write one entry's bytes to standard output");
+    auto catFile = std::make_shared<std::string>();
+    auto catName = std::make_shared<std::string>();
+    cat->add_option("PKD", *catFile, "package file")->required();
+    cat->add_option("NAME", *catName, "entry name, matched as the engine matches it")->required();
+    cat->callback([catFile, catName] { Guarded([&] { Cat(*catFile, *catName); }); });
+
+    auto* unpack = app.add_subcommand("unpack", "Write every entry to a file below a folder");
+    auto unpackFile = std::make_shared<std::string>();
+    auto unpackDir = std::make_shared<std::string>();
+    unpack->add_option("PKD", *unpackFile, "package file")->required();
+    unpack->add_option("DIR", *unpackDir, "folder to write into")->required();
+    unpack->callback(
+        [unpackFile, unpackDir] { Guarded([&] { Unpack(*unpackFile, *unpackDir); }); });
+}
+
+}  // namespace advtool
