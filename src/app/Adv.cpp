@@ -2,6 +2,7 @@
 
 #include "input/CInput.h"
 #include "platform/Clock.h"
+#include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 #include "platform/Window.h"
 #include "render/RenderDevice.h"
@@ -20,26 +21,42 @@ void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input)
 }
 
 void CADV::CreateDeviceResources() {
+    // Gallery flags (a missing file leaves them all 0) and read-text marks.
+    const std::string folder = platform::GameFolder();
+    save::ReadGalleryData(folder, &Gallery);
+    ReadText.Read(save::ReadTextDataPath(folder));
     ready_ = true;
     ScreenMode = 1;
 }
 
-void CADV::OnWindowClose() {}
+void CADV::OnWindowClose() { ReadText.Write(save::ReadTextDataPath(platform::GameFolder())); }
+
+void CADV::SetPointerOverride(int x, int y) {
+    pointerOverride_ = true;
+    overrideX_ = x;
+    overrideY_ = y;
+}
 
 void CADV::UpdatePointer() {
-    int wx = 0, wy = 0;
-    if (window_) window_->PointerPosition(&wx, &wy);
-    bool overPicture = device_ ? device_->WindowToLogical(wx, wy, &CursorX, &CursorY) : false;
-    if (!device_) {
-        CursorX = wx;
-        CursorY = wy;
-        overPicture = wx >= 0 && wy >= 0 && wx < 800 && wy < 600;
+    bool overPicture = false;
+    if (pointerOverride_ || !device_) {
+        int x = overrideX_, y = overrideY_;
+        if (!pointerOverride_) {
+            x = y = 0;
+            if (window_) window_->PointerPosition(&x, &y);
+        }
+        CursorX = x;
+        CursorY = y;
+        overPicture = x >= 0 && y >= 0 && x < 800 && y < 600;
+    } else {
+        int wx = 0, wy = 0;
+        if (window_) window_->PointerPosition(&wx, &wy);
+        overPicture = device_->WindowToLogical(wx, wy, &CursorX, &CursorY);
     }
-    // In full screen the pointer always counts as inside.
-    if (!WindowModeCopy) {
-        PointerInside = true;
-    } else if (!overPicture) {
-        // Outside the picture (or over the bars) the system cursor takes over.
+    // The picture is scaled into the window with bars around it in either
+    // display mode, so the bars count as outside in full screen too.
+    if (!overPicture) {
+        // Outside the picture the system cursor takes over.
         if (ready_ && PointerInside && window_) window_->UseSystemCursor();
         PointerInside = false;
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "save/GalleryData.h"
 #include "save/ReadTextData.h"
 #include "save/SystemData.h"
 
@@ -42,6 +43,17 @@ public:
     bool WindowActive() const { return windowActive_; }
     bool QuitAsked() const { return quitAsked_; }
 
+    // The shared decide / cancel test of the story scene and its controls.
+    // kind -1 or 0 asks for decide, 1 for cancel. rect is left, top, right,
+    // bottom in logical pixels, or null; (l, t, -1, -1) means mouse only and
+    // (-1, -1, r, b) keyboard only. Consumes at most one key press.
+    bool TestClick(std::int32_t kind, const std::int32_t* rect);
+
+    // Fixes the pointer of the coming turns at a logical position (scripted
+    // or recorded input): the window's pointer is not read while it is set.
+    void SetPointerOverride(int x, int y);
+    void ClearPointerOverride() { pointerOverride_ = false; }
+
     // Dispatcher fields.
     int FrameMs = 0;
     int ScreenMode = 0;
@@ -60,6 +72,8 @@ public:
     save::SystemData System;
     // Read-text marks of every script, saved to text.dat.
     save::ReadTextData ReadText;
+    // Gallery unlock flags, saved to data.dat.
+    save::GalleryData Gallery;
 
 private:
     static const ModeHandlers kModes[kModeCount];
@@ -74,4 +88,7 @@ private:
     bool windowActive_ = false;
     bool quitAsked_ = false;
     bool gameCursorShown_ = false;
+    bool pointerOverride_ = false;
+    int overrideX_ = 0;
+    int overrideY_ = 0;
 };

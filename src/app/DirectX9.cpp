@@ -37,6 +37,7 @@ void DirectX9::Initialize() {
 
 int DirectX9::Frame() {
     if (!created_) return -1;
+    ++framesRun_;
     platform::AdvanceVirtualClock();
     std::uint32_t now = platform::TimeGetTime();
     // Unsigned difference: a wrap of the millisecond counter still gives the
@@ -47,7 +48,7 @@ int DirectX9::Frame() {
     gInput.PollKeyboard();
     gInput.PollMouse();
 
-    if (frameLimit_ > 0 && ++frameCount_ >= frameLimit_) quitRequest_ = true;
+    if (frameLimit_ > 0 && framesRun_ >= frameLimit_) quitRequest_ = true;
 
     bool switchMode = false;
     if (device_.Clear(0xFF000000u, 1.0f)) {
@@ -56,6 +57,7 @@ int DirectX9::Frame() {
         switchMode = adv_.Frame(static_cast<int>(elapsed)) == 1;
         device_.EndScene();
     }
+    if (afterDraw_) afterDraw_(framesRun_);
     if (!device_.Present()) app::gLog.Line(2, "DirectX9::Frame", 0, "present failed");
     if (switchMode) SwitchWindowMode();
     if (adv_.QuitAsked()) quitRequest_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "app/Adv.h"
 #include "render/RenderDevice.h"
@@ -24,6 +25,13 @@ public:
 
     // After this many frames the quit request is raised (0: never).
     void SetFrameLimit(int frames) { frameLimit_ = frames; }
+    // Frames run so far; frame numbers count from 1.
+    int FramesRun() const { return framesRun_; }
+    // Called with the frame number once the frame's picture is complete,
+    // before it is presented.
+    void SetAfterDraw(std::function<void(int frame)> afterDraw) {
+        afterDraw_ = std::move(afterDraw);
+    }
     void RequestQuit() { quitRequest_ = true; }
     // The quit message: set when the device was released by a quit.
     bool QuitPosted() const { return quitPosted_; }
@@ -47,7 +55,8 @@ private:
     bool quitPosted_ = false;
     std::uint32_t previousFrameTime_ = 0;
     int frameLimit_ = 0;
-    int frameCount_ = 0;
+    int framesRun_ = 0;
+    std::function<void(int)> afterDraw_;
 };
 
 extern DirectX9 gDirectX9;

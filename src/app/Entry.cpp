@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppSettings.h"
 #include "app/DirectX9.h"
+#include "app/InputRecorder.h"
 #include "app/Log.h"
 #include "app/MainLoop.h"
 #include "app/Options.h"
+#include "app/Screenshot.h"
+#include "app/ScriptedInput.h"
 #include "audio/SoundDevice.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
@@ -36,6 +41,9 @@ struct Shell {
     app::AppSettings settings;
     platform::Window window;
     platform::SingleInstance instance;
+    std::unique_ptr<app::ScriptedInput> script;  // --input
+    app::InputRecorder recorder;                 // --record
+    std::vector<app::Screenshots::Request> screenshots;
 };
 
 void Box(const std::string& sjisText, const std::string& sjisCaption,
@@ -101,6 +109,38 @@ void WriteLogIfAsked(const Shell& shell) {
                                          local.tm_mon + 1, local.tm_mday));
 }
 
+// Reads the input script, opens the record and notes the screenshots. Their
+// paths are taken relative to the folder the engine was started in, before
+// it moves into the game folder. A malformed script stops start-up.
+bool PrepareTestHooks(Shell& shell, int* exitCode) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto absolute = [&](const std::string& p) { return fs::absolute(fs::path(p), ec); };
+    const app::Options& o = shell.options;
+    if (!o.inputFile.empty()) {
+        std::vector<app::InputEvent> events;
+        std::string error;
+        if (!app::LoadInputScript(absolute(o.inputFile), &events, &error)) {
+            std::fprintf(stderr, "advplay: %s\n", error.c_str());
+            *exitCode = 2;
+            return false;
+        }
+        shell.script = std::make_unique<app::ScriptedInput>(std::move(events));
+    }
+    if (!o.recordFile.empty()) {
+        std::string why;
+        if (!shell.recorder.Open(absolute(o.recordFile), &why)) {
+            std::fprintf(stderr, "advplay: cannot write the record %s: %s\n", o.recordFile.c_str(),
+                         why.c_str());
+            *exitCode = 2;
+            return false;
+        }
+    }
+    for (const auto& [frame, path] : o.screenshots)
+        shell.screenshots.push_back({frame, absolute(path)});
+    return true;
+}
+
 bool PrepareProcess(Shell& shell, int argc, char** argv, int* exitCode) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -114,6 +154,7 @@ bool PrepareProcess(Shell& shell, int argc, char** argv, int* exitCode) {
         *exitCode = 0;
         return false;
     }
+    if (!PrepareTestHooks(shell, exitCode)) return false;
     if (!shell.options.gameDir.empty() && ::chdir(shell.options.gameDir.c_str()) != 0) {
         std::fprintf(stderr, "advplay: cannot open the game folder %s\n", shell.options.gameDir.c_str());
         *exitCode = 2;
@@ -153,10 +194,20 @@ int RunStartedEngine(Shell& shell) {
     if (InitInstance(shell) != 1) return 0;
 
     gDirectX9.SetFrameLimit(shell.options.frames);
+    gDirectX9.Device().SetIntegerScaling(shell.options.integerScale);
+    app::Screenshots screenshots(std::move(shell.screenshots));
+    if (!screenshots.Empty())
+        gDirectX9.SetAfterDraw([&](int frame) { screenshots.AfterDraw(frame, gDirectX9.Device()); });
     app::gLog.Message(1, "Calling gDirectX9.Initialize()");
     gDirectX9.Initialize();
     app::gLog.Message(1, "Enter mainloop");
-    int code = app::RunMainLoop(shell.window, shell.instance, shell.options.headless);
+    app::LoopInput io;
+    io.script = shell.script.get();
+    io.recorder = shell.recorder.IsOpen() ? &shell.recorder : nullptr;
+    int code = app::RunMainLoop(shell.window, shell.instance, shell.options.headless, io);
+    gDirectX9.SetAfterDraw(nullptr);
+    screenshots.ReportMissed();
+    shell.recorder.Close();
     WriteLogIfAsked(shell);
     return code;
 }

@@ -1,6 +1,9 @@
 #include "app/MainLoop.h"
 
 #include "app/DirectX9.h"
+#include "app/InputRecorder.h"
+#include "app/InputRoute.h"
+#include "app/ScriptedInput.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
@@ -15,7 +18,7 @@ namespace {
 // return at once. Without vsync frames are paced at 60 per second. Under the
 // virtual clock nothing waits: a deterministic run goes as fast as it can.
 class FramePacer {
-public:
+  public:
     explicit FramePacer(bool vsync) : minFrameMs_(vsync ? 4 : 16) {}
     void EndFrame() {
         if (platform::VirtualClockActive()) return;
@@ -25,46 +28,90 @@ public:
         start_ = platform::TimeGetTime();
     }
 
-private:
+  private:
     std::uint32_t minFrameMs_;
     std::uint32_t start_ = platform::TimeGetTime();
 };
 
-void HandleEvent(const platform::WindowEvent& ev) {
+// The player's close road: the read-text marks are saved before the window
+// goes away, then the device is released and the quit message posted.
+void CloseMainWindow() {
+    gDirectX9.Adv().OnWindowClose();
+    gDirectX9.Release();
+    gDirectX9.PostQuit();
+}
+
+void HandleEvent(const platform::WindowEvent& ev, InputRoute& route, bool scripted) {
     using Type = platform::WindowEvent::Type;
-    CADV& adv = gDirectX9.Adv();
-    switch (ev.type) {
-        case Type::Close:
-            // The read-text marks are saved before the window goes away.
-            adv.OnWindowClose();
-            gDirectX9.Release();
-            gDirectX9.PostQuit();
-            break;
-        case Type::Activate:
-            gInput.Reacquire();
-            adv.SetWindowActive(true);
-            break;
-        case Type::Deactivate: adv.SetWindowActive(false); break;
-        case Type::Key:
-            gInput.OnKey(platform::GameKeyFromScancode(ev.scancode), ev.down);
-            break;
-        case Type::MouseButton: gInput.OnMouseButton(ev.button, ev.down); break;
-        case Type::Wheel: gInput.OnWheel(ev.wheel); break;
-        default: break;
+    if (ev.type == Type::Close) {
+        route.Close();
+        return;
     }
+    // A script stands in for the player's keyboard, mouse and focus.
+    if (scripted) return;
+    switch (ev.type) {
+        case Type::Activate:
+            route.Focus(true);
+            break;
+        case Type::Deactivate:
+            route.Focus(false);
+            break;
+        case Type::Key:
+            route.Key(platform::GameKeyFromScancode(ev.scancode), ev.down);
+            break;
+        case Type::MouseButton:
+            route.MouseButton(ev.button, ev.down);
+            break;
+        case Type::Wheel:
+            route.Wheel(ev.wheel);
+            break;
+        default:
+            break;
+    }
+}
+
+// The window's pointer in logical pixels (outside the picture when over the bars).
+void RealPointer(const platform::Window& window, int* x, int* y) {
+    int wx = 0, wy = 0;
+    window.PointerPosition(&wx, &wy);
+    gDirectX9.Device().WindowToLogical(wx, wy, x, y);
+}
+
+// Fixes the pointer of the coming frame when a script plays or a recorder
+// runs, so that the recorded position is exactly the one the turn uses.
+void SetFramePointer(const platform::Window& window, const LoopInput& io, int frame) {
+    if (!io.script && !io.recorder) return;
+    int x = 0, y = 0;
+    if (io.script) {
+        x = io.script->PointerX();
+        y = io.script->PointerY();
+    } else {
+        RealPointer(window, &x, &y);
+    }
+    gDirectX9.Adv().SetPointerOverride(x, y);
+    if (io.recorder) io.recorder->Pointer(frame, x, y);
 }
 
 }  // namespace
 
-int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bool headless) {
+int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bool headless,
+                const LoopInput& io) {
     FramePacer pacer(!headless && window.EnableVsync());
+    InputRoute route{&gInput, &gDirectX9.Adv(), io.recorder, CloseMainWindow};
     platform::WindowEvent ev;
     while (!gDirectX9.QuitPosted()) {
+        // Input that arrives now is seen by the next frame's poll.
+        route.frame = gDirectX9.FramesRun() + 1;
         if (window.PollEvent(&ev)) {
-            HandleEvent(ev);
+            HandleEvent(ev, route, io.script != nullptr);
             continue;
         }
         if (instance.PollRaiseRequest()) window.Raise();
+        if (io.script) {
+            io.script->BeginFrame(route.frame, route);
+            if (gDirectX9.QuitPosted()) break;
+        }
+        SetFramePointer(window, io, route.frame);
         gDirectX9.Frame();
         pacer.EndFrame();
     }

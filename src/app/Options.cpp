@@ -17,11 +17,21 @@ bool ParseNumber(const std::string& text, long long min, long long max, long lon
 
 const char* UsageText() {
     return "usage: advplay [--game DIR] [--headless] [--frames N] [--frame-ms MS]\n"
-           "               [--log-stderr] [--help] [-window | -full] [-low_movie]\n"
+           "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
+           "               [--integer-scale] [--log-stderr] [--help]\n"
+           "               [-window | -full] [-low_movie]\n"
            "  --game DIR      the game folder (default: the current folder)\n"
            "  --headless      no window on screen, no sound (offscreen drawing)\n"
            "  --frames N      quit after N frames\n"
            "  --frame-ms MS   every frame lasts exactly MS milliseconds (deterministic runs)\n"
+           "  --input FILE    play the input written in FILE instead of the player's;\n"
+           "                  lines \"FRAME EVENT ARGS\", frames counted from 1:\n"
+           "                  key|keydown|keyup NAME, move|click|rclick X Y,\n"
+           "                  mousedown|mouseup left|right|middle, wheel N,\n"
+           "                  focus on|off, quit; \"#\" starts a comment line\n"
+           "  --record FILE   write this session's input to FILE for --input\n"
+           "  --screenshot N:PATH  after frame N is drawn, save the picture as a PNG\n"
+           "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
            "  -window, -full  start in a window / full screen\n"
            "  -low_movie      play movies at the low resolution\n";
@@ -64,6 +74,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
                 return false;
             }
             out->frameMs = static_cast<std::uint32_t>(n);
+        } else if (a == "--input") {
+            if (!value(&out->inputFile)) return false;
+        } else if (a == "--record") {
+            if (!value(&out->recordFile)) return false;
+        } else if (a == "--integer-scale") {
+            out->integerScale = true;
+        } else if (a == "--screenshot") {
+            if (!value(&v)) return false;
+            std::size_t colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 == v.size() ||
+                !ParseNumber(v.substr(0, colon), 1, 1000000000, &n)) {
+                *error = "--screenshot takes FRAME:PATH with a frame number above 0";
+                return false;
+            }
+            out->screenshots.emplace_back(static_cast<int>(n), v.substr(colon + 1));
         } else if (a.rfind("--", 0) == 0) {
             *error = "unknown option " + a;
             return false;

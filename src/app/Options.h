@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The command line. The game's own options ("-window", "-full",
@@ -11,12 +12,17 @@
 namespace app {
 
 struct Options {
-    std::string gameDir;         // --game DIR: the game folder; the process works in it
-    bool headless = false;       // --headless: offscreen video, dummy audio, no boxes
-    int frames = 0;              // --frames N: quit through the quit request after N frames
-    std::uint32_t frameMs = 0;   // --frame-ms MS: virtual clock, every frame exactly MS ms
-    bool logStderr = false;      // --log-stderr: echo every log line to stderr as UTF-8
-    bool help = false;           // --help
+    std::string gameDir;        // --game DIR: the game folder; the process works in it
+    bool headless = false;      // --headless: offscreen video, dummy audio, no boxes
+    int frames = 0;             // --frames N: quit through the quit request after N frames
+    std::uint32_t frameMs = 0;  // --frame-ms MS: virtual clock, every frame exactly MS ms
+    bool logStderr = false;     // --log-stderr: echo every log line to stderr as UTF-8
+    bool help = false;          // --help
+    std::string inputFile;      // --input FILE: scripted input in place of the player's
+    std::string recordFile;     // --record FILE: write the session's input for --input
+    // --screenshot N:PATH, repeatable: the logical picture of frame N as a PNG
+    std::vector<std::pair<int, std::string>> screenshots;
+    bool integerScale = false;    // --integer-scale: whole-number scaling, sharp pixels
     std::string gameCommandLine;  // everything else, joined by blanks
 };
 

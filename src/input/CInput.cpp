@@ -87,7 +87,9 @@ bool CInput::KeyPressed(int code) {
 }
 
 bool CInput::MouseButtonHeld(int button) const {
-    return button >= 0 && button < 3 && (rawButtons_[static_cast<size_t>(button)] & 0x80);
+    // As of the last poll, like the keys: a button pressed since then is not
+    // held yet.
+    return button >= 0 && button < 3 && (buttonHeld_[static_cast<size_t>(button)] & 0x80);
 }
 
 bool CInput::MouseButtonPressed(int button) {

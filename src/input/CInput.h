@@ -23,7 +23,9 @@ public:
     void PollKeyboard();
     void PollMouse();
 
+    // Down as of the last poll.
     bool KeyHeld(int code) const;
+    // True once per press: the latched press is consumed.
     bool KeyPressed(int code);
     bool MouseButtonHeld(int button) const;
     bool MouseButtonPressed(int button);

@@ -26,6 +26,18 @@ void GameFixture::AddBytes(const std::string& pack, const std::string& name, con
     list.emplace_back(name, bytes);
 }
 
+void GameFixture::SetLogPrefix(const std::string& prefix) {
+    AddText("system", "CONFIG\\APPDATA.TXT",
+            "APP_TITLE\tテストゲーム\r\nLOG_PREFIX\t" + prefix + "\r\n");
+}
+
+std::filesystem::path GameFixture::WriteFile(const std::string& name,
+                                             const std::string& text) const {
+    std::filesystem::path path = dir_ / name;
+    testsupport::WriteFile(path, text);
+    return path;
+}
+
 void GameFixture::Omit(const std::string& pack) { omitted_[pack] = true; }
 
 void GameFixture::Build() {
@@ -47,6 +59,8 @@ testsupport::ProcessResult GameFixture::Run(const std::vector<std::string>& args
     return testsupport::RunProcess(ADVPLAY_EXE, all, dir_.path(),
                                    {{"XDG_RUNTIME_DIR", runtime_.path().string()}}, timeoutSec);
 }
+
+std::filesystem::path ProgramDir() { return std::filesystem::path(ADVPLAY_EXE).parent_path(); }
 
 std::vector<std::string> LogLines(const std::string& stderrText) {
     std::vector<std::string> lines;

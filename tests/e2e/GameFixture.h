@@ -14,6 +14,10 @@ public:
     // Adds an entry to one of "system", "bg", "chr", "thumb".
     void AddText(const std::string& pack, const std::string& name, const std::string& utf8);
     void AddBytes(const std::string& pack, const std::string& name, const std::string& bytes);
+    // Sets the log prefix of the game's settings (the title stays).
+    void SetLogPrefix(const std::string& prefix);
+    // Writes a text file into the game folder and returns its path.
+    std::filesystem::path WriteFile(const std::string& name, const std::string& text) const;
     // Leaves a package out of the folder.
     void Omit(const std::string& pack);
     // Writes the packages; call after adding entries.
@@ -31,6 +35,9 @@ private:
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> entries_;
     std::map<std::string, bool> omitted_;
 };
+
+// The folder of the engine program, where the log file goes.
+std::filesystem::path ProgramDir();
 
 // The lines of the log echoed to stderr, in order, converted to UTF-8.
 std::vector<std::string> LogLines(const std::string& stderrText);
