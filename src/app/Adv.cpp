@@ -29,6 +29,18 @@ void CADV::CreateDeviceResources() {
     ScreenMode = 1;
 }
 
+void CADV::SetupFontsAndLine() {
+    Fonts.Setup(device_);
+    Line.Create(3.0f, 0.5f, device_);
+}
+
+void CADV::ReleaseFontsAndLine() {
+    Fonts.Release();
+    Line.Release();
+}
+
+void CADV::ReleaseDeviceObjects() { ReleaseFontsAndLine(); }
+
 void CADV::OnWindowClose() { ReadText.Write(save::ReadTextDataPath(platform::GameFolder())); }
 
 void CADV::SetPointerOverride(int x, int y) {

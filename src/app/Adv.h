@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/DirectLine.h"
+#include "render/InterfaceFont.h"
 #include "save/GalleryData.h"
 #include "save/ReadTextData.h"
 #include "save/SystemData.h"
@@ -34,6 +36,13 @@ public:
     // Creates the game's device resources and pictures, then marks itself
     // ready and enters the opening mode.
     void CreateDeviceResources();
+    // The device-dependent objects (interface fonts, line drawer): made when
+    // the device is created and again after every window-mode switch,
+    // released before a switch and at the final release.
+    void SetupFontsAndLine();
+    void ReleaseFontsAndLine();
+    // Releases everything that lives on the device.
+    void ReleaseDeviceObjects();
     // The window is being closed by the player.
     void OnWindowClose();
 
@@ -74,6 +83,9 @@ public:
     save::ReadTextData ReadText;
     // Gallery unlock flags, saved to data.dat.
     save::GalleryData Gallery;
+    // The seven interface fonts of the screens and the dashed selection frame.
+    InterfaceFonts Fonts;
+    CDirectLine Line;
 
 private:
     static const ModeHandlers kModes[kModeCount];

@@ -26,6 +26,7 @@ bool DirectX9::Create(platform::Window* window, bool windowed) {
     created_ = true;
     previousFrameTime_ = platform::TimeGetTime();
     adv_.Attach(window, &device_, &gInput);
+    adv_.SetupFontsAndLine();
     return true;
 }
 
@@ -73,13 +74,16 @@ int DirectX9::Frame() {
 void DirectX9::SwitchWindowMode() {
     // GL keeps every texture across the switch; only the window changes.
     adv_.SetReady(false);
+    adv_.ReleaseFontsAndLine();
     bool toFullscreen = windowed_;
     if (window_ && window_->SetFullscreen(toFullscreen, RenderDevice::kWidth, RenderDevice::kHeight))
         windowed_ = !toFullscreen;
+    adv_.SetupFontsAndLine();
     adv_.SetReady(true);
 }
 
 void DirectX9::Release() {
+    if (device_.Created()) adv_.ReleaseDeviceObjects();
     device_.Release();
     created_ = false;
 }

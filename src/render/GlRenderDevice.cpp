@@ -4,7 +4,12 @@
 #include <algorithm>
 
 #include "platform/Window.h"
+#include "render/QuadBatch.h"
 #include "render/RenderDevice.h"
+
+namespace {
+RenderDevice* gCurrentDevice = nullptr;
+}
 
 struct RenderDevice::Impl {
     platform::Window* window = nullptr;
@@ -12,11 +17,13 @@ struct RenderDevice::Impl {
     GLuint colour = 0;
     GLuint depth = 0;
     GLuint vao = 0;
+    QuadBatch quads;
     bool integerScaling = false;
 
     // Where the logical picture lands in the drawable.
     void Placement(int dw, int dh, int* x, int* y, int* w, int* h) const {
-        double scale = std::min(static_cast<double>(dw) / kWidth, static_cast<double>(dh) / kHeight);
+        double scale =
+            std::min(static_cast<double>(dw) / kWidth, static_cast<double>(dh) / kHeight);
         if (integerScaling && scale >= 1.0) scale = static_cast<int>(scale);
         if (scale <= 0) scale = 1;
         *w = static_cast<int>(kWidth * scale);
@@ -27,7 +34,15 @@ struct RenderDevice::Impl {
 };
 
 RenderDevice::RenderDevice() : impl_(std::make_unique<Impl>()) {}
-RenderDevice::~RenderDevice() = default;
+// GL objects are deleted by Release while the context exists; the destructor
+// only stops others from using them.
+RenderDevice::~RenderDevice() {
+    if (gCurrentDevice == this) gCurrentDevice = nullptr;
+}
+
+RenderDevice* RenderDevice::Current() {
+    return gCurrentDevice;
+}
 
 bool RenderDevice::Create(platform::Window* window, std::string* why) {
     Release();
@@ -40,7 +55,8 @@ bool RenderDevice::Create(platform::Window* window, std::string* why) {
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
     glGenTextures(1, &impl_->colour);
     glBindTexture(GL_TEXTURE_2D, impl_->colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl_->colour, 0);
@@ -57,10 +73,17 @@ bool RenderDevice::Create(platform::Window* window, std::string* why) {
     }
     // A core profile needs a bound vertex array for any draw.
     glGenVertexArrays(1, &impl_->vao);
+    if (!impl_->quads.Create(impl_->fbo, kWidth, kHeight, why)) {
+        Release();
+        return false;
+    }
+    gCurrentDevice = this;
     return true;
 }
 
 void RenderDevice::Release() {
+    if (gCurrentDevice == this) gCurrentDevice = nullptr;
+    impl_->quads.Release();
     if (impl_->vao) glDeleteVertexArrays(1, &impl_->vao);
     if (impl_->depth) glDeleteRenderbuffers(1, &impl_->depth);
     if (impl_->colour) glDeleteTextures(1, &impl_->colour);
@@ -69,7 +92,9 @@ void RenderDevice::Release() {
     impl_->window = nullptr;
 }
 
-bool RenderDevice::Created() const { return impl_->fbo != 0; }
+bool RenderDevice::Created() const {
+    return impl_->fbo != 0;
+}
 
 void RenderDevice::BeginScene() {
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
@@ -78,31 +103,46 @@ void RenderDevice::BeginScene() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    impl_->quads.SetDepthTest(false);
 }
 
-void RenderDevice::EndScene() { glFlush(); }
+void RenderDevice::EndScene() {
+    impl_->quads.Flush();
+    glFlush();
+}
+
+void RenderDevice::Finish() {
+    impl_->quads.Flush();
+    if (impl_->fbo) glFinish();
+}
+
+QuadBatch& RenderDevice::Quads() {
+    return impl_->quads;
+}
 
 bool RenderDevice::Clear(std::uint32_t argb, float depth) {
     if (!impl_->fbo) return false;
+    impl_->quads.Flush();
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
     glDepthMask(GL_TRUE);
-    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
-                 ((argb >> 24) & 0xFF) / 255.0f);
+    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
+                 (argb & 0xFF) / 255.0f, ((argb >> 24) & 0xFF) / 255.0f);
     glClearDepth(depth);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return glGetError() == GL_NO_ERROR;
 }
 
 void RenderDevice::SetDepthTest(bool enabled) {
-    if (enabled)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
+    impl_->quads.SetDepthTest(enabled);
+}
+
+bool RenderDevice::DepthTest() const {
+    return impl_->quads.DepthTest();
 }
 
 bool RenderDevice::Present() {
     if (!impl_->fbo || !impl_->window) return false;
+    impl_->quads.Flush();
     int dw = 0, dh = 0;
     impl_->window->DrawableSize(&dw, &dh);
     int x, y, w, h;
@@ -120,7 +160,9 @@ bool RenderDevice::Present() {
     return glGetError() == GL_NO_ERROR;
 }
 
-void RenderDevice::SetIntegerScaling(bool on) { impl_->integerScaling = on; }
+void RenderDevice::SetIntegerScaling(bool on) {
+    impl_->integerScaling = on;
+}
 
 bool RenderDevice::WindowToLogical(int wx, int wy, int* lx, int* ly) const {
     int dw = kWidth, dh = kHeight;
@@ -138,6 +180,7 @@ bool RenderDevice::WindowToLogical(int wx, int wy, int* lx, int* ly) const {
 std::vector<std::uint8_t> RenderDevice::ReadPixelsRgb() const {
     std::vector<std::uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 3);
     if (!impl_->fbo) return rows;
+    impl_->quads.Flush();
     std::vector<std::uint8_t> flipped(rows.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

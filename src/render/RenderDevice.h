@@ -7,12 +7,15 @@
 namespace platform {
 class Window;
 }
+class QuadBatch;
 
 // The OpenGL device behind the game's drawing. The game draws into a logical
 // 800 x 600 framebuffer with a 16-bit depth buffer; presenting scales that
 // picture into the window with its aspect kept (black bars around it).
+// All drawing goes through the device's quad queue (Quads()); Clear,
+// EndScene, Present, ReadPixelsRgb and depth changes keep its order.
 class RenderDevice {
-public:
+  public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
@@ -26,12 +29,25 @@ public:
     void Release();
     bool Created() const;
 
-    // Binds the logical framebuffer and sets the fixed states.
+    // Binds the logical framebuffer and sets the fixed states (depth test off).
     void BeginScene();
+    // Draws what is queued.
     void EndScene();
-    // Clears colour (0xAARRGGBB) and depth; false when the device cannot.
+    // Clears colour (0xAARRGGBB) and depth after drawing what is queued;
+    // false when the device cannot.
     bool Clear(std::uint32_t argb, float depth);
+    // Depth test (less or equal, depth writes on) for the quads queued from
+    // now on.
     void SetDepthTest(bool enabled);
+    bool DepthTest() const;
+
+    // The quad queue every drawing goes through.
+    QuadBatch& Quads();
+    // Draws what is queued and waits until the GPU has finished.
+    void Finish();
+    // The device created last and neither released nor destroyed since:
+    // GL objects made on another device are no longer usable.
+    static RenderDevice* Current();
     // Scales the logical picture into the window and shows it.
     bool Present();
 
@@ -42,7 +58,7 @@ public:
     // The logical picture as RGB rows, top row first.
     std::vector<std::uint8_t> ReadPixelsRgb() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,232 @@
+// OpenGL backend of QuadBatch: one vertex buffer per flush, one indexed
+// draw call per run of quads that share texture, blend and depth state.
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "render/GlShaders.h"
+#include "render/QuadBatch.h"
+#include "render/Texture.h"
+
+namespace {
+
+void ApplyBlend(QuadBlend blend) {
+    switch (blend) {
+        case QuadBlend::Normal:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            return;
+        case QuadBlend::Shadow:
+            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+            return;
+        case QuadBlend::Additive:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            return;
+    }
+}
+
+// Two triangles per quad, corners top-left, top-right, bottom-left,
+// bottom-right: (0, 1, 2) and (2, 1, 3), as a four-vertex strip splits it.
+std::vector<std::uint16_t> QuadIndices() {
+    std::vector<std::uint16_t> indices(static_cast<size_t>(QuadBatch::kMaxQuads) * 6);
+    for (int q = 0; q < QuadBatch::kMaxQuads; ++q) {
+        auto base = static_cast<std::uint16_t>(q * 4);
+        std::uint16_t* out = indices.data() + static_cast<size_t>(q) * 6;
+        out[0] = base;
+        out[1] = static_cast<std::uint16_t>(base + 1);
+        out[2] = static_cast<std::uint16_t>(base + 2);
+        out[3] = static_cast<std::uint16_t>(base + 2);
+        out[4] = static_cast<std::uint16_t>(base + 1);
+        out[5] = static_cast<std::uint16_t>(base + 3);
+    }
+    return indices;
+}
+
+}  // namespace
+
+QuadBatch::QuadBatch() = default;
+QuadBatch::~QuadBatch() = default;
+
+bool QuadBatch::Create(unsigned framebuffer, int width, int height, std::string* why) {
+    Release();
+    program_ = glshaders::CreateQuadProgram(why);
+    if (!program_) return false;
+    samplerLocation_ = glGetUniformLocation(program_, "uTexture");
+    sizeLocation_ = glGetUniformLocation(program_, "uTargetSize");
+    framebuffer_ = framebuffer;
+    width_ = width;
+    height_ = height;
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    std::vector<std::uint16_t> indices = QuadIndices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(GlVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GlVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GlVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(GlVertex, argb)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GlVertex, textured)));
+    glBindVertexArray(0);
+
+    vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4);
+    runs_.clear();
+    depthTest_ = false;
+    spriteBlend_ = QuadBlend::Normal;
+    drawCalls_ = 0;
+    if (glGetError() != GL_NO_ERROR) {
+        if (why) *why = "the quad buffers cannot be created";
+        Release();
+        return false;
+    }
+    return true;
+}
+
+void QuadBatch::Release() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (program_) glDeleteProgram(program_);
+    vao_ = vbo_ = ibo_ = program_ = 0;
+    vertices_.clear();
+    runs_.clear();
+}
+
+QuadBlend QuadBatch::ResolveSpriteBlend(int mode) {
+    if (mode >= 0 && mode <= 2) spriteBlend_ = static_cast<QuadBlend>(mode);
+    return spriteBlend_;
+}
+
+void QuadBatch::Add(const QuadVertex (&corners)[4], const CTexture* texture, QuadBlend blend) {
+    AddGl(corners, texture ? texture->GlName() : 0, blend);
+}
+
+void QuadBatch::AddRect(float x, float y, float width, float height, std::uint32_t argb,
+                        QuadBlend blend, float z) {
+    const float left = x - 0.5f, top = y - 0.5f;
+    const QuadVertex corners[4] = {{left, top, z, 0, 0, argb},
+                                   {left + width, top, z, 1, 0, argb},
+                                   {left, top + height, z, 0, 1, argb},
+                                   {left + width, top + height, z, 1, 1, argb}};
+    AddGl(corners, 0, blend);
+}
+
+void QuadBatch::AddGl(const QuadVertex (&corners)[4], unsigned texture, QuadBlend blend) {
+    if (!Created()) return;
+    if (PendingQuads() >= static_cast<size_t>(kMaxQuads)) Flush();
+    const int quad = static_cast<int>(PendingQuads());
+    Run* run = runs_.empty() ? nullptr : &runs_.back();
+    // An untextured quad ignores the run's texture; a textured one may take
+    // over a run that so far has only untextured quads.
+    bool joins = run && run->blend == blend && run->depthTest == depthTest_ &&
+                 (texture == 0 || run->texture == 0 || run->texture == texture);
+    const float textured = texture != 0 ? 1.0f : 0.0f;
+    if (joins && TryExtendLast(corners, textured)) return;
+    if (joins) {
+        if (texture != 0) run->texture = texture;
+        ++run->quadCount;
+    } else {
+        runs_.push_back(Run{texture, blend, depthTest_, quad, 1});
+    }
+    for (const QuadVertex& c : corners)
+        vertices_.push_back(GlVertex{c.x, c.y, c.z, c.u, c.v, c.argb, textured});
+}
+
+// Cells of a layer come in rows: a cell that starts where the previous one
+// ends, on the same rows of the same texture, with the same colour, depth
+// and texels per pixel, gives the same pixels when the previous quad is
+// simply made wider. That keeps the triangle count of a tiled picture close
+// to that of whole pictures.
+bool QuadBatch::TryExtendLast(const QuadVertex (&c)[4], float textured) {
+    if (vertices_.empty()) return false;
+    GlVertex* p = vertices_.data() + vertices_.size() - 4;  // TL, TR, BL, BR
+    auto plainRect = [](float x0, float y0, float x1, float y1, float x2, float y2, float x3,
+                        float y3) { return y0 == y1 && y2 == y3 && x0 == x2 && x1 == x3; };
+    if (!plainRect(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y) ||
+        !plainRect(c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v, c[3].u, c[3].v) ||
+        !plainRect(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y) ||
+        !plainRect(p[0].u, p[0].v, p[1].u, p[1].v, p[2].u, p[2].v, p[3].u, p[3].v))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (c[i].argb != p[0].argb || p[i].argb != p[0].argb || c[i].z != p[0].z ||
+            p[i].z != p[0].z || p[i].textured != textured)
+            return false;
+    }
+    const bool continues = p[1].x == c[0].x && p[1].y == c[0].y && p[3].y == c[2].y &&
+                           p[1].u == c[0].u && p[1].v == c[0].v && p[3].v == c[2].v;
+    const bool sameScale =
+        (p[1].x - p[0].x) * (c[1].u - c[0].u) == (c[1].x - c[0].x) * (p[1].u - p[0].u);
+    if (!continues || !sameScale || c[1].x <= c[0].x) return false;
+    p[1].x = p[3].x = c[1].x;
+    p[1].u = p[3].u = c[1].u;
+    return true;
+}
+
+void QuadBatch::SetDepthTest(bool enabled) {
+    depthTest_ = enabled;
+    // With nothing queued the GL state follows at once, for drawing that
+    // does not go through the queue.
+    if (runs_.empty() && Created()) ApplyDepthTest(enabled);
+}
+
+void QuadBatch::ApplyDepthTest(bool enabled) {
+    if (enabled)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void QuadBatch::FlushIfUses(unsigned glTexture) {
+    for (const Run& run : runs_) {
+        if (run.texture == glTexture) {
+            Flush();
+            return;
+        }
+    }
+}
+
+void QuadBatch::Flush() {
+    if (runs_.empty() || !Created()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width_, height_);
+    glUseProgram(program_);
+    glUniform1i(samplerLocation_, 0);
+    glUniform2f(sizeLocation_, static_cast<float>(width_), static_cast<float>(height_));
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    for (const Run& run : runs_) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        ApplyBlend(run.blend);
+        ApplyDepthTest(run.depthTest);
+        const auto offset = static_cast<std::uintptr_t>(run.firstQuad) * 6 * sizeof(std::uint16_t);
+        glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(offset));
+        ++drawCalls_;
+    }
+    ApplyDepthTest(depthTest_);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    vertices_.clear();
+    runs_.clear();
+}

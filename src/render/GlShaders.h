@@ -1,0 +1,15 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+
+// The one shader pair every quad is drawn with. Vertex attributes: 0 position
+// (x, y in sprite pixels, z depth 0..1), 1 texture coordinate, 2 colour
+// (ARGB bytes as stored in a little-endian 32-bit value, normalised), 3 the
+// textured flag (0 or 1). Uniforms: "uTexture" (unit 0), "uTargetSize".
+namespace glshaders {
+
+// Compiles and links the quad program; 0 with a reason on failure.
+GLuint CreateQuadProgram(std::string* why);
+
+}  // namespace glshaders

@@ -1,0 +1,109 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CTexture;
+
+// How a quad's colour meets the picture below it (source, destination factors):
+// Normal (source alpha, inverse source alpha), Shadow (zero, inverse source
+// alpha: darkens by the quad's alpha without adding its colour), Additive
+// (source alpha, one).
+enum class QuadBlend : std::uint8_t { Normal = 0, Shadow = 1, Additive = 2 };
+
+// One corner of a queued quad. x, y are screen pixels minus 0.5, the sprite
+// convention: a quad that covers pixels 0..15 has its corners at -0.5 and
+// 15.5. z is the depth 0..1 (1 is the cleared far value), u, v the texture
+// coordinate in texture units (0..1 across the texture), argb the corner's
+// alpha and colour; the texel is multiplied by it.
+struct QuadVertex {
+    float x = 0, y = 0, z = 0;
+    float u = 0, v = 0;
+    std::uint32_t argb = 0xFFFFFFFFu;
+};
+
+// Every quad of the frame goes through this queue. Quads are drawn in exactly
+// the order they were added; consecutive quads that share texture, blend and
+// depth-test state become one GL draw call (an untextured quad fits any run),
+// and a rectangle that continues the previous one exactly (next cell of the
+// same texture row, same colour and depth) widens it instead of adding one.
+// The queue is flushed whenever the picture is needed (end of scene, clear,
+// read-back, present), before a queued texture changes or goes away, and when
+// it is full. Code that draws with GL by other means must Flush first.
+class QuadBatch {
+  public:
+    // Quads held before a forced flush; 16-bit indices reach 4 x this.
+    static constexpr int kMaxQuads = 8192;
+
+    QuadBatch();
+    ~QuadBatch();
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+
+    // Needs the GL context current. Draws into the given framebuffer of the
+    // given size. False with a reason.
+    bool Create(unsigned framebuffer, int width, int height, std::string* why);
+    void Release();
+    bool Created() const { return program_ != 0; }
+
+    // Corners in the order top-left, top-right, bottom-left, bottom-right
+    // (two triangles split along the top-right / bottom-left diagonal). A null
+    // texture, or one without pixels on this device, draws the corner colours.
+    void Add(const QuadVertex (&corners)[4], const CTexture* texture, QuadBlend blend);
+    // An untextured axis-aligned rectangle covering pixels x .. x + width - 1
+    // and y .. y + height - 1 (whole pixels when the arguments are whole).
+    void AddRect(float x, float y, float width, float height, std::uint32_t argb, QuadBlend blend,
+                 float z = 0.0f);
+
+    // Depth test (less or equal, with depth writes) for the quads added from
+    // now on.
+    void SetDepthTest(bool enabled);
+    bool DepthTest() const { return depthTest_; }
+
+    // Blend of a sprite's blend mode: 0, 1, 2 set it, any other value keeps
+    // the one the previous sprite left (normal after Create).
+    QuadBlend ResolveSpriteBlend(int mode);
+
+    // Draws everything queued.
+    void Flush();
+    // Flushes only when a queued quad samples that GL texture.
+    void FlushIfUses(unsigned glTexture);
+
+    // GL draw calls issued since Create.
+    std::uint64_t DrawCalls() const { return drawCalls_; }
+    std::size_t PendingQuads() const { return vertices_.size() / 4; }
+
+  private:
+    struct GlVertex {
+        float x, y, z, u, v;
+        std::uint32_t argb;
+        float textured;
+    };
+    struct Run {
+        unsigned texture;  // 0 while only untextured quads are in the run
+        QuadBlend blend;
+        bool depthTest;
+        int firstQuad;
+        int quadCount;
+    };
+
+    void AddGl(const QuadVertex (&corners)[4], unsigned texture, QuadBlend blend);
+    bool TryExtendLast(const QuadVertex (&corners)[4], float textured);
+    void ApplyDepthTest(bool enabled);
+
+    std::vector<GlVertex> vertices_;
+    std::vector<Run> runs_;
+    unsigned program_ = 0;
+    unsigned vao_ = 0;
+    unsigned vbo_ = 0;
+    unsigned ibo_ = 0;
+    unsigned framebuffer_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int samplerLocation_ = -1;
+    int sizeLocation_ = -1;
+    bool depthTest_ = false;
+    QuadBlend spriteBlend_ = QuadBlend::Normal;
+    std::uint64_t drawCalls_ = 0;
+};

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+
+class RenderDevice;
+
+// Texture format numbers as the game passes them to CTexture::Create.
+inline constexpr int kFormatA8R8G8B8 = 21;  // 4 bytes: B, G, R, A
+inline constexpr int kFormatX8R8G8B8 = 22;  // 4 bytes: B, G, R, unused (sampled as alpha 255)
+inline constexpr int kFormatR5G6B5 = 23;    // 2 bytes, little-endian
+inline constexpr int kFormatA1R5G5B5 = 25;  // 2 bytes, little-endian
+inline constexpr int kFormatA4R4G4B4 = 26;  // 2 bytes, little-endian
+inline constexpr int kFormatA8P8 = 40;      // palette formats: refused, see CTexture::Create
+inline constexpr int kFormatP8 = 41;
+
+// One GL texture the sprites sample (the game makes them all 256 x 256):
+// point sampling, clamped at the edges. 16-bit texels are widened to 8 bits
+// per channel on upload. A texture lives in its device's GL context; once
+// that device is released the texture holds nothing and uploads refuse.
+class CTexture {
+  public:
+    CTexture() = default;
+    ~CTexture();
+    CTexture(const CTexture&) = delete;
+    CTexture& operator=(const CTexture&) = delete;
+
+    // Makes a width x height texture of that format, all texels zero, and
+    // sets valid. False when the device is missing, the size is out of range,
+    // GL refuses (a message box names the cause, as the player saw it), or
+    // the format is not one of the table above (palette formats included:
+    // GL has no palettes). Every failure leaves a log line.
+    bool Create(RenderDevice* device, int width, int height, int format);
+    // Deletes the GL texture; harmless when there is none.
+    void Release();
+
+    // Copies Height() rows of Width() texels from a packed picture of this
+    // format. 0, or -1 when the texture is not valid or source is null.
+    int Upload(const void* source);
+    // Copies rows x width texels from a packed source (rows width x
+    // bytes-per-pixel long) to the rectangle whose top-left texel is (x, y).
+    // 0, or -1 when the texture is not valid, source is null or the
+    // rectangle does not lie inside the texture (nothing is copied).
+    int UploadRect(const void* source, int x, int y, int width, int rows);
+
+    bool Valid() const { return valid_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Format() const { return format_; }
+    int BytesPerPixel() const { return bytesPerPixel_; }
+    // The GL texture name while the device that made it is alive, else 0.
+    unsigned GlName() const;
+
+    // Bytes per texel of a format number; 0 for one this engine cannot make.
+    static int BytesPerPixelOf(int format);
+
+  private:
+    bool CanUse() const;
+
+    RenderDevice* device_ = nullptr;
+    unsigned name_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int format_ = 0;
+    int bytesPerPixel_ = 0;
+    bool valid_ = false;
+};
