@@ -37,9 +37,9 @@ bool WritePng(const std::filesystem::path& path, const Picture& pic) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width), static_cast<png_uint_32>(pic.height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width),
+                 static_cast<png_uint_32>(pic.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < pic.height; ++y)
         png_write_row(png, &pic.rgba[static_cast<size_t>(y) * pic.width * 4]);
@@ -49,7 +49,9 @@ bool WritePng(const std::filesystem::path& path, const Picture& pic) {
     return true;
 }
 
-std::uint8_t Mix(int a, int b, double t) { return static_cast<std::uint8_t>(a + (b - a) * t); }
+std::uint8_t Mix(int a, int b, double t) {
+    return static_cast<std::uint8_t>(a + (b - a) * t);
+}
 
 // An evening sky over a platform: gradient, sun, rails.
 Picture StationEvening() {

@@ -39,9 +39,13 @@ void CADV::ReleaseFontsAndLine() {
     Line.Release();
 }
 
-void CADV::ReleaseDeviceObjects() { ReleaseFontsAndLine(); }
+void CADV::ReleaseDeviceObjects() {
+    ReleaseFontsAndLine();
+}
 
-void CADV::OnWindowClose() { ReadText.Write(save::ReadTextDataPath(platform::GameFolder())); }
+void CADV::OnWindowClose() {
+    ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
+}
 
 void CADV::SetPointerOverride(int x, int y) {
     pointerOverride_ = true;
@@ -93,7 +97,8 @@ int CADV::Frame(int elapsedMs) {
         return -1;
     }
     DisplaySwitchRequest = false;
-    if (input_ && (input_->KeyHeld(platform::key::LMenu) || input_->KeyHeld(platform::key::RMenu)) &&
+    if (input_ &&
+        (input_->KeyHeld(platform::key::LMenu) || input_->KeyHeld(platform::key::RMenu)) &&
         input_->KeyHeld(platform::key::Return))
         DisplaySwitchRequest = true;
 

@@ -18,7 +18,7 @@ class Window;
 // whole run. Screens and the story add their state here by value and their
 // handlers to the mode table in Adv.cpp.
 class CADV {
-public:
+  public:
     using Handler = void (CADV::*)();
     struct ModeHandlers {
         Handler input = nullptr;
@@ -87,7 +87,7 @@ public:
     InterfaceFonts Fonts;
     CDirectLine Line;
 
-private:
+  private:
     static const ModeHandlers kModes[kModeCount];
 
     void UpdatePointer();

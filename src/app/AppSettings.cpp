@@ -25,7 +25,8 @@ std::string Bounded(const std::string& key, std::string value) {
 bool ReadAppSettings(const PackArchive& pack, AppSettings* out) {
     ScriptReader reader(&pack);
     if (!reader.Open("CONFIG\\APPDATA.TXT")) {
-        gLog.Message(2, platform::Sjis("コンフィグファイル CONFIG\\APPDATA.TXT の読み込みに失敗しました"));
+        gLog.Message(
+            2, platform::Sjis("コンフィグファイル CONFIG\\APPDATA.TXT の読み込みに失敗しました"));
         return false;
     }
     for (;;) {

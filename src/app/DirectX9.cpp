@@ -76,7 +76,8 @@ void DirectX9::SwitchWindowMode() {
     adv_.SetReady(false);
     adv_.ReleaseFontsAndLine();
     bool toFullscreen = windowed_;
-    if (window_ && window_->SetFullscreen(toFullscreen, RenderDevice::kWidth, RenderDevice::kHeight))
+    if (window_ &&
+        window_->SetFullscreen(toFullscreen, RenderDevice::kWidth, RenderDevice::kHeight))
         windowed_ = !toFullscreen;
     adv_.SetupFontsAndLine();
     adv_.SetReady(true);

@@ -13,7 +13,7 @@ class Window;
 // clock, input polling, clear, one turn of the game, present, then the
 // window-mode switch or the quit that the turn asked for.
 class DirectX9 {
-public:
+  public:
     // Creates the render device for the window; false (after the message box
     // the player needs) when the machine cannot draw.
     bool Create(platform::Window* window, bool windowed);
@@ -42,7 +42,7 @@ public:
     CADV& Adv() { return adv_; }
     RenderDevice& Device() { return device_; }
 
-private:
+  private:
     void SwitchWindowMode();
 
     RenderDevice device_;

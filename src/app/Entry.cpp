@@ -87,8 +87,9 @@ int InitInstance(Shell& shell) {
     gSoundDevice.Create();
 
     if (!gDirectX9.Create(&shell.window, windowed)) {
-        Box(platform::Sjis("DirectX9の作成に失敗しました。\n\nDirectX9.0C 2004 Aug.以降のランタイムが\n"
-                           "インストールされているか確認してください。"),
+        Box(platform::Sjis(
+                "DirectX9の作成に失敗しました。\n\nDirectX9.0C 2004 Aug.以降のランタイムが\n"
+                "インストールされているか確認してください。"),
             caption, platform::BoxIcon::Error);
         return 0;
     }
@@ -156,7 +157,8 @@ bool PrepareProcess(Shell& shell, int argc, char** argv, int* exitCode) {
     }
     if (!PrepareTestHooks(shell, exitCode)) return false;
     if (!shell.options.gameDir.empty() && ::chdir(shell.options.gameDir.c_str()) != 0) {
-        std::fprintf(stderr, "advplay: cannot open the game folder %s\n", shell.options.gameDir.c_str());
+        std::fprintf(stderr, "advplay: cannot open the game folder %s\n",
+                     shell.options.gameDir.c_str());
         *exitCode = 2;
         return false;
     }
@@ -186,18 +188,22 @@ int RunStartedEngine(Shell& shell) {
         return -1;
     }
     switch (shell.instance.Acquire(shell.settings.title)) {
-        case platform::SingleInstance::Result::RaisedOther: return 0;
+        case platform::SingleInstance::Result::RaisedOther:
+            return 0;
         case platform::SingleInstance::Result::OtherWithoutWindow:
-        case platform::SingleInstance::Result::First: break;
+        case platform::SingleInstance::Result::First:
+            break;
     }
-    app::gLog.Message(1, shell.settings.title + " " + kVersion + platform::Sjis("を起動しました。"));
+    app::gLog.Message(1,
+                      shell.settings.title + " " + kVersion + platform::Sjis("を起動しました。"));
     if (InitInstance(shell) != 1) return 0;
 
     gDirectX9.SetFrameLimit(shell.options.frames);
     gDirectX9.Device().SetIntegerScaling(shell.options.integerScale);
     app::Screenshots screenshots(std::move(shell.screenshots));
     if (!screenshots.Empty())
-        gDirectX9.SetAfterDraw([&](int frame) { screenshots.AfterDraw(frame, gDirectX9.Device()); });
+        gDirectX9.SetAfterDraw(
+            [&](int frame) { screenshots.AfterDraw(frame, gDirectX9.Device()); });
     app::gLog.Message(1, "Calling gDirectX9.Initialize()");
     gDirectX9.Initialize();
     app::gLog.Message(1, "Enter mainloop");

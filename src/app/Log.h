@@ -11,7 +11,7 @@
 namespace app {
 
 class Log {
-public:
+  public:
     // Longest line kept, line feed included; longer lines are cut at a
     // character boundary so that they fit the writer's 4096-byte buffer.
     static constexpr std::size_t kMaxLine = 4095;
@@ -33,7 +33,7 @@ public:
     const std::deque<std::string>& Lines() const { return lines_; }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::deque<std::string> lines_;
     bool echo_ = false;
 };

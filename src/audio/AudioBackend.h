@@ -6,7 +6,7 @@
 // Where mixed sound goes. The SDL backend feeds the sound card; the null
 // backend takes nothing and serves runs without a sound device.
 class AudioBackend {
-public:
+  public:
     // Fills interleaved 16-bit stereo frames; called on the audio thread.
     using Mixer = std::function<void(std::int16_t* frames, int frameCount)>;
 

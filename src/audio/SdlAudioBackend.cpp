@@ -8,7 +8,7 @@
 namespace {
 
 class SdlAudioBackend final : public AudioBackend {
-public:
+  public:
     ~SdlAudioBackend() override { Close(); }
 
     bool Open(int sampleRate, Mixer mixer) override {
@@ -46,7 +46,7 @@ public:
 
     bool Silent() const override { return device_ == 0; }
 
-private:
+  private:
     static void Callback(void* user, Uint8* stream, int len) {
         auto* self = static_cast<SdlAudioBackend*>(user);
         std::memset(stream, 0, static_cast<size_t>(len));
@@ -59,7 +59,7 @@ private:
 };
 
 class NullAudioBackend final : public AudioBackend {
-public:
+  public:
     bool Open(int, Mixer) override { return true; }
     void Close() override {}
     bool Silent() const override { return true; }
@@ -67,5 +67,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> MakeSdlAudioBackend() { return std::make_unique<SdlAudioBackend>(); }
-std::unique_ptr<AudioBackend> MakeNullAudioBackend() { return std::make_unique<NullAudioBackend>(); }
+std::unique_ptr<AudioBackend> MakeSdlAudioBackend() {
+    return std::make_unique<SdlAudioBackend>();
+}
+std::unique_ptr<AudioBackend> MakeNullAudioBackend() {
+    return std::make_unique<NullAudioBackend>();
+}

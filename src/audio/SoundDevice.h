@@ -6,7 +6,7 @@
 // The game's sound device: one output for all channels. When the sound card
 // cannot be opened the game runs silently on the null backend.
 class SoundDevice {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
 
     bool Create();
@@ -14,7 +14,7 @@ public:
     bool Created() const { return created_; }
     AudioBackend& Backend() { return *backend_; }
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_ = MakeNullAudioBackend();
     bool created_ = false;
 };

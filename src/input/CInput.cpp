@@ -54,7 +54,9 @@ void CInput::OnMouseButton(int button, bool down) {
     if (button >= 0 && button < 3) rawButtons_[static_cast<size_t>(button)] = down ? 0x80 : 0;
 }
 
-void CInput::OnWheel(int notches) { rawWheel_ += notches * kWheelUnitsPerNotch; }
+void CInput::OnWheel(int notches) {
+    rawWheel_ += notches * kWheelUnitsPerNotch;
+}
 
 void CInput::PollKeyboard() {
     if (!created_) return;
@@ -64,7 +66,8 @@ void CInput::PollKeyboard() {
 void CInput::PollMouse() {
     if (wheelLockOut_ > 0) --wheelLockOut_;
     if (!created_) return;
-    for (size_t b = 0; b < 3; ++b) Update(rawButtons_[b] & 0x80, &buttonHeld_[b], &buttonPressed_[b]);
+    for (size_t b = 0; b < 3; ++b)
+        Update(rawButtons_[b] & 0x80, &buttonHeld_[b], &buttonPressed_[b]);
     int wheel = rawWheel_;
     rawWheel_ = 0;
     if (wheel > kWheelThreshold && wheelLockOut_ == 0) {
@@ -107,4 +110,6 @@ int CInput::Wheel() {
     return notch;
 }
 
-void CInput::ClearWheel() { wheelForward_ = wheelBackward_ = false; }
+void CInput::ClearWheel() {
+    wheelForward_ = wheelBackward_ = false;
+}

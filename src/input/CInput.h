@@ -7,7 +7,7 @@
 // held state and latches new presses, so a handler learns of each press of a
 // key exactly once. Key codes are the game's (platform/KeyCodes.h).
 class CInput {
-public:
+  public:
     static constexpr int kWheelUnitsPerNotch = 120;
     static constexpr int kWheelThreshold = 15;
     static constexpr int kWheelLockOut = 5;
@@ -32,7 +32,7 @@ public:
     int Wheel();
     void ClearWheel();
 
-private:
+  private:
     bool created_ = false;
     std::array<std::uint8_t, 256> rawKeys_{};
     std::array<std::uint8_t, 256> keyHeld_{};

@@ -9,12 +9,18 @@ namespace {
 // 'p' page, 'r' accent, 's' shade.
 std::uint32_t ColourOf(char c) {
     switch (c) {
-        case 'k': return 0xFF1A1A2Eu;
-        case 'w': return 0xFFFFFFFFu;
-        case 'p': return 0xFFF4EEDCu;
-        case 'r': return 0xFFC8324Bu;
-        case 's': return 0xFF8A8FA8u;
-        default: return 0x00000000u;
+        case 'k':
+            return 0xFF1A1A2Eu;
+        case 'w':
+            return 0xFFFFFFFFu;
+        case 'p':
+            return 0xFFF4EEDCu;
+        case 'r':
+            return 0xFFC8324Bu;
+        case 's':
+            return 0xFF8A8FA8u;
+        default:
+            return 0x00000000u;
     }
 }
 
@@ -56,10 +62,14 @@ BuiltinImage FromArt(const std::string_view (&rows)[Rows], int size, int scale) 
 
 BuiltinImage LoadBuiltinImage(int id) {
     switch (id) {
-        case 107: return FromArt(kIcon16, 32, 2);
-        case 108: return FromArt(kIcon16, 16, 1);
-        case 130: return FromArt(kCursor, 32, 1);
-        default: return {};
+        case 107:
+            return FromArt(kIcon16, 32, 2);
+        case 108:
+            return FromArt(kIcon16, 16, 1);
+        case 130:
+            return FromArt(kCursor, 32, 1);
+        default:
+            return {};
     }
 }
 

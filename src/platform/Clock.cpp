@@ -26,7 +26,9 @@ void SleepMs(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void YieldSlice() { std::this_thread::yield(); }
+void YieldSlice() {
+    std::this_thread::yield();
+}
 
 void UseVirtualClock(std::uint32_t frameMs) {
     gVirtual = true;
@@ -35,7 +37,9 @@ void UseVirtualClock(std::uint32_t frameMs) {
     gVirtualNow = 1000;
 }
 
-bool VirtualClockActive() { return gVirtual; }
+bool VirtualClockActive() {
+    return gVirtual;
+}
 
 void AdvanceVirtualClock() {
     if (gVirtual) gVirtualNow += gVirtualStep;

@@ -60,8 +60,7 @@ std::optional<ResolvedPath> ResolveGamePath(std::string_view sjisName, std::stri
     auto utf8 = TrySjisToUtf8(slashed);
     if (!utf8) return fail("not valid Shift-JIS");
     if (utf8->find('\0') != std::string::npos) return fail("contains a zero byte");
-    if ((*utf8)[0] == '/' || (utf8->size() > 1 && (*utf8)[1] == ':'))
-        return fail("absolute path");
+    if ((*utf8)[0] == '/' || (utf8->size() > 1 && (*utf8)[1] == ':')) return fail("absolute path");
 
     ResolvedPath out;
     fs::path cur;

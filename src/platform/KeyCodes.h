@@ -11,8 +11,7 @@ int ScancodeFromName(const char* name);
 
 namespace key {
 inline constexpr int Escape = 0x01, Return = 0x1C, LControl = 0x1D, S = 0x1F, W = 0x11,
-                     LMenu = 0x38, Space = 0x39, RControl = 0x9D, RMenu = 0xB8,
-                     NumpadEnter = 0x9C;
+                     LMenu = 0x38, Space = 0x39, RControl = 0x9D, RMenu = 0xB8, NumpadEnter = 0x9C;
 }
 
 }  // namespace platform

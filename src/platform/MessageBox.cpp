@@ -12,7 +12,9 @@ namespace {
 bool gBoxesEnabled = true;
 }
 
-void SetMessageBoxesEnabled(bool enabled) { gBoxesEnabled = enabled; }
+void SetMessageBoxesEnabled(bool enabled) {
+    gBoxesEnabled = enabled;
+}
 
 void ShowMessageBox(std::string_view sjisText, std::string_view sjisCaption, BoxIcon icon,
                     SDL_Window* owner) {

@@ -48,7 +48,9 @@ std::string SingleInstance::BaseNameFor(std::string_view sjisTitle) {
     return "advplay-" + readable + "-" + hex;
 }
 
-SingleInstance::~SingleInstance() { Release(); }
+SingleInstance::~SingleInstance() {
+    Release();
+}
 
 SingleInstance::Result SingleInstance::Acquire(std::string_view sjisTitle) {
     std::string base = RuntimeDir() + "/" + BaseNameFor(sjisTitle);

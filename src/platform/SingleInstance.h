@@ -11,7 +11,7 @@
 namespace platform {
 
 class SingleInstance {
-public:
+  public:
     enum class Result { First, RaisedOther, OtherWithoutWindow };
 
     SingleInstance() = default;
@@ -30,7 +30,7 @@ public:
     // Folder and base name used for the title (exposed for tests).
     static std::string BaseNameFor(std::string_view sjisTitle);
 
-private:
+  private:
     int lockFd_ = -1;
     int listenFd_ = -1;
     std::string lockPath_;

@@ -16,6 +16,8 @@ std::string Sjis(std::string_view utf8);
 std::string Utf8(std::string_view sjis);
 
 // True when byte b starts a double-byte Shift-JIS character.
-inline bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsSjisLead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 }  // namespace platform

@@ -12,29 +12,36 @@ namespace {
 
 SDL_Surface* SurfaceFromImage(const BuiltinImage& img) {
     if (img.width <= 0) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, img.width, img.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     for (int y = 0; y < img.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
                                                      static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < img.width; ++x) row[x] = img.argb[static_cast<size_t>(y) * img.width + x];
+        for (int x = 0; x < img.width; ++x)
+            row[x] = img.argb[static_cast<size_t>(y) * img.width + x];
     }
     return s;
 }
 
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 }  // namespace
 
-Window::~Window() { Destroy(); }
+Window::~Window() {
+    Destroy();
+}
 
 bool Window::InitVideo(bool headless, std::string* why) {
     if (headless) {
@@ -49,7 +56,9 @@ bool Window::InitVideo(bool headless, std::string* why) {
     return true;
 }
 
-void Window::QuitVideo() { SDL_Quit(); }
+void Window::QuitVideo() {
+    SDL_Quit();
+}
 
 Rect Window::WorkArea() {
     SDL_Rect r{0, 0, 800, 600};
@@ -66,9 +75,9 @@ bool Window::Create(std::string_view sjisTitle, int x, int y, int width, int hei
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     std::string title = Utf8(sjisTitle);
-    window_ = SDL_CreateWindow(title.c_str(), x, y, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
-                                   SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(
+        title.c_str(), x, y, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         if (why) *why = SDL_GetError();
         return false;
@@ -136,7 +145,8 @@ bool Window::SetFullscreen(bool fullscreen, int width, int height) {
     fullscreen_ = false;
     Rect area = WorkArea();
     SDL_SetWindowSize(window_, width, height);
-    SDL_SetWindowPosition(window_, area.x + area.w / 2 - width / 2, area.y + area.h / 2 - height / 2);
+    SDL_SetWindowPosition(window_, area.x + area.w / 2 - width / 2,
+                          area.y + area.h / 2 - height / 2);
     SDL_ShowWindow(window_);
     return true;
 }
@@ -146,15 +156,28 @@ bool Window::PollEvent(WindowEvent* ev) {
     while (SDL_PollEvent(&e)) {
         *ev = WindowEvent{};
         switch (e.type) {
-            case SDL_QUIT: ev->type = WindowEvent::Type::Close; return true;
+            case SDL_QUIT:
+                ev->type = WindowEvent::Type::Close;
+                return true;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: ev->type = WindowEvent::Type::Close; return true;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: ev->type = WindowEvent::Type::Activate; return true;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: ev->type = WindowEvent::Type::Deactivate; return true;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: ev->type = WindowEvent::Type::Resized; return true;
-                    case SDL_WINDOWEVENT_EXPOSED: ev->type = WindowEvent::Type::Exposed; return true;
-                    default: break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        ev->type = WindowEvent::Type::Close;
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        ev->type = WindowEvent::Type::Activate;
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        ev->type = WindowEvent::Type::Deactivate;
+                        return true;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        ev->type = WindowEvent::Type::Resized;
+                        return true;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        ev->type = WindowEvent::Type::Exposed;
+                        return true;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN:
@@ -181,7 +204,8 @@ bool Window::PollEvent(WindowEvent* ev) {
                 ev->wheel = n;
                 return true;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return false;
@@ -191,7 +215,9 @@ void Window::SwapBuffers() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
-bool Window::EnableVsync() { return SDL_GL_SetSwapInterval(1) == 0; }
+bool Window::EnableVsync() {
+    return SDL_GL_SetSwapInterval(1) == 0;
+}
 
 void Window::DrawableSize(int* w, int* h) const {
     *w = 0;
@@ -223,6 +249,8 @@ void Window::UseGameCursor() {
     if (gameCursor_ && SDL_GetCursor() != gameCursor_) SDL_SetCursor(gameCursor_);
 }
 
-void Window::UseSystemCursor() { SDL_SetCursor(SDL_GetDefaultCursor()); }
+void Window::UseSystemCursor() {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+}
 
 }  // namespace platform

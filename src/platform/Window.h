@@ -10,9 +10,19 @@ struct SDL_Cursor;
 namespace platform {
 
 struct WindowEvent {
-    enum class Type { None, Close, Activate, Deactivate, Key, MouseButton, Wheel, Resized, Exposed };
+    enum class Type {
+        None,
+        Close,
+        Activate,
+        Deactivate,
+        Key,
+        MouseButton,
+        Wheel,
+        Resized,
+        Exposed
+    };
     Type type = Type::None;
-    int scancode = 0;  // SDL scancode for Key
+    int scancode = 0;   // SDL scancode for Key
     bool down = false;  // Key, MouseButton
     int button = 0;     // 0 left, 1 right, 2 middle
     int wheel = 0;      // notches, positive away from the player
@@ -23,7 +33,7 @@ struct Rect {
 };
 
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -65,7 +75,7 @@ public:
 
     SDL_Window* Handle() const { return window_; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     SDL_Cursor* gameCursor_ = nullptr;

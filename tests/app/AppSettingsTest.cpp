@@ -11,7 +11,7 @@ namespace {
 
 // Opens a system package holding CONFIG\APPDATA.TXT with the given text.
 class AppSettingsTest : public ::testing::Test {
-protected:
+  protected:
     bool Read(const std::string& text, app::AppSettings* out) {
         PackWriter writer;
         std::string error;
@@ -30,9 +30,10 @@ protected:
 
 TEST_F(AppSettingsTest, ReadsTitleAndPrefixLastValueWinning) {
     app::AppSettings s;
-    ASSERT_TRUE(Read("// settings\r\nAPP_TITLE first\r\nLOG_PREFIX pre\r\nAPP_TITLE \"My Game\"\r\n"
-                     "OTHER x\r\n",
-                     &s));
+    ASSERT_TRUE(
+        Read("// settings\r\nAPP_TITLE first\r\nLOG_PREFIX pre\r\nAPP_TITLE \"My Game\"\r\n"
+             "OTHER x\r\n",
+             &s));
     EXPECT_EQ(s.title, "\"My Game\"") << "a quoted value keeps its quotes";
     EXPECT_EQ(s.windowClass, s.title);
     EXPECT_EQ(s.logPrefix, "pre");
@@ -67,7 +68,8 @@ TEST_F(AppSettingsTest, MissingOrEmptyEntryFailsWithTheLogLine) {
         EXPECT_FALSE(Read("", &s));
         ASSERT_FALSE(app::gLog.Lines().empty());
         EXPECT_EQ(app::gLog.Lines().back(),
-                  platform::Sjis("[ : 0] コンフィグファイル CONFIG\\APPDATA.TXT の読み込みに失敗しました\n"));
+                  platform::Sjis(
+                      "[ : 0] コンフィグファイル CONFIG\\APPDATA.TXT の読み込みに失敗しました\n"));
     }
 }
 

@@ -8,9 +8,10 @@ using app::Options;
 TEST(Options, EngineOptionsAreTakenOutOfTheGameCommandLine) {
     Options o;
     std::string error;
-    ASSERT_TRUE(app::ParseOptions({"--game", "/tmp/my-full-game", "-window", "--headless", "--frames",
-                                   "60", "--frame-ms", "16", "--log-stderr", "-low_movie"},
-                                  &o, &error))
+    ASSERT_TRUE(
+        app::ParseOptions({"--game", "/tmp/my-full-game", "-window", "--headless", "--frames", "60",
+                           "--frame-ms", "16", "--log-stderr", "-low_movie"},
+                          &o, &error))
         << error;
     EXPECT_EQ(o.gameDir, "/tmp/my-full-game");
     EXPECT_TRUE(o.headless);
@@ -24,25 +25,35 @@ TEST(Options, EngineOptionsAreTakenOutOfTheGameCommandLine) {
 TEST(Options, TestHooksAreEngineOptions) {
     Options o;
     std::string error;
-    ASSERT_TRUE(app::ParseOptions({"--input", "in-full.txt", "--screenshot", "3:a:b.png", "-full",
-                                   "--record", "rec-window.txt", "--screenshot", "3:c.png",
-                                   "--integer-scale"},
-                                  &o, &error))
+    ASSERT_TRUE(app::ParseOptions(
+        {"--input", "in-full.txt", "--screenshot", "3:a:b.png", "-full", "--record",
+         "rec-window.txt", "--screenshot", "3:c.png", "--integer-scale"},
+        &o, &error))
         << error;
     EXPECT_EQ(o.inputFile, "in-full.txt");
     EXPECT_EQ(o.recordFile, "rec-window.txt");
     EXPECT_TRUE(o.integerScale);
     ASSERT_EQ(o.screenshots.size(), 2u);
-    EXPECT_EQ(o.screenshots[0], std::make_pair(3, std::string("a:b.png"))) << "split at the first colon";
+    EXPECT_EQ(o.screenshots[0], std::make_pair(3, std::string("a:b.png")))
+        << "split at the first colon";
     EXPECT_EQ(o.screenshots[1], std::make_pair(3, std::string("c.png")));
     EXPECT_EQ(o.gameCommandLine, "-full");
 }
 
 TEST(Options, BadValuesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "0"}, {"--frames", "ten"}, {"--frame-ms", "-5"},
-        {"--frame-ms", "16x"}, {"--game"}, {"--no-such-option"}, {"--input"}, {"--record"},
-        {"--screenshot", "shot.png"}, {"--screenshot", "0:shot.png"}, {"--screenshot", "5:"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "ten"},
+        {"--frame-ms", "-5"},
+        {"--frame-ms", "16x"},
+        {"--game"},
+        {"--no-such-option"},
+        {"--input"},
+        {"--record"},
+        {"--screenshot", "shot.png"},
+        {"--screenshot", "0:shot.png"},
+        {"--screenshot", "5:"},
         {"--screenshot", "x:shot.png"},
     };
     for (const auto& args : bad) {
@@ -55,8 +66,8 @@ TEST(Options, BadValuesAreRefused) {
 
 TEST(Options, OwnOptionNamesNeverHoldTheGameOptions) {
     std::string usage = app::UsageText();
-    for (const char* own : {"--game", "--headless", "--frames", "--frame-ms", "--log-stderr", "--help",
-                            "--input", "--record", "--screenshot", "--integer-scale"})
+    for (const char* own : {"--game", "--headless", "--frames", "--frame-ms", "--log-stderr",
+                            "--help", "--input", "--record", "--screenshot", "--integer-scale"})
         for (const char* game : {"-window", "-full", "-low_movie"})
             EXPECT_EQ(std::string(own).find(game), std::string::npos) << own << " holds " << game;
 }

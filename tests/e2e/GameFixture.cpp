@@ -12,11 +12,13 @@ GameFixture::GameFixture() {
     for (const char* p : {"system", "bg", "chr", "thumb"}) entries_[p];
 }
 
-void GameFixture::AddText(const std::string& pack, const std::string& name, const std::string& utf8) {
+void GameFixture::AddText(const std::string& pack, const std::string& name,
+                          const std::string& utf8) {
     AddBytes(pack, name, platform::Sjis(utf8));
 }
 
-void GameFixture::AddBytes(const std::string& pack, const std::string& name, const std::string& bytes) {
+void GameFixture::AddBytes(const std::string& pack, const std::string& name,
+                           const std::string& bytes) {
     auto& list = entries_[pack];
     for (auto& e : list)
         if (e.first == name) {
@@ -38,7 +40,9 @@ std::filesystem::path GameFixture::WriteFile(const std::string& name,
     return path;
 }
 
-void GameFixture::Omit(const std::string& pack) { omitted_[pack] = true; }
+void GameFixture::Omit(const std::string& pack) {
+    omitted_[pack] = true;
+}
 
 void GameFixture::Build() {
     for (const auto& [pack, list] : entries_) {
@@ -48,19 +52,23 @@ void GameFixture::Build() {
         PackWriter writer;
         std::string error;
         for (const auto& [name, bytes] : list)
-            ASSERT_TRUE(writer.Add(platform::Sjis(name), {bytes.begin(), bytes.end()}, &error)) << error;
+            ASSERT_TRUE(writer.Add(platform::Sjis(name), {bytes.begin(), bytes.end()}, &error))
+                << error;
         ASSERT_TRUE(writer.WriteFile(file, &error)) << error;
     }
 }
 
-testsupport::ProcessResult GameFixture::Run(const std::vector<std::string>& args, int timeoutSec) const {
+testsupport::ProcessResult GameFixture::Run(const std::vector<std::string>& args,
+                                            int timeoutSec) const {
     std::vector<std::string> all = {"--game", dir_.path().string(), "--headless", "--log-stderr"};
     all.insert(all.end(), args.begin(), args.end());
     return testsupport::RunProcess(ADVPLAY_EXE, all, dir_.path(),
                                    {{"XDG_RUNTIME_DIR", runtime_.path().string()}}, timeoutSec);
 }
 
-std::filesystem::path ProgramDir() { return std::filesystem::path(ADVPLAY_EXE).parent_path(); }
+std::filesystem::path ProgramDir() {
+    return std::filesystem::path(ADVPLAY_EXE).parent_path();
+}
 
 std::vector<std::string> LogLines(const std::string& stderrText) {
     std::vector<std::string> lines;

@@ -9,7 +9,7 @@
 // A small game folder for end-to-end runs: the four packages built from
 // text entries (written here in UTF-8, stored in Shift-JIS) and loose files.
 class GameFixture {
-public:
+  public:
     GameFixture();
     // Adds an entry to one of "system", "bg", "chr", "thumb".
     void AddText(const std::string& pack, const std::string& name, const std::string& utf8);
@@ -24,12 +24,13 @@ public:
     void Build();
 
     // Runs the engine headless in the folder with the given extra arguments.
-    testsupport::ProcessResult Run(const std::vector<std::string>& args, int timeoutSec = 120) const;
+    testsupport::ProcessResult Run(const std::vector<std::string>& args,
+                                   int timeoutSec = 120) const;
 
     const std::filesystem::path& dir() const { return dir_.path(); }
     const std::filesystem::path& runtimeDir() const { return runtime_.path(); }
 
-private:
+  private:
     testsupport::TempDir dir_;
     testsupport::TempDir runtime_;
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> entries_;

@@ -10,7 +10,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string Utf8Err(const testsupport::ProcessResult& r) { return r.err; }
+std::string Utf8Err(const testsupport::ProcessResult& r) {
+    return r.err;
+}
 
 TEST(Startup, HeadlessRunLogsTheStartUpStepsInOrderAndExitsCleanly) {
     GameFixture game;
@@ -35,7 +37,7 @@ TEST(Startup, HeadlessRunLogsTheStartUpStepsInOrderAndExitsCleanly) {
 
 TEST(Startup, FailuresShowTheirMessageAndExitCode) {
     struct Case {
-        const char* omit;          // package left out, or "" for the settings entry
+        const char* omit;  // package left out, or "" for the settings entry
         int exitCode;
         const char* message;
     } cases[] = {
@@ -75,7 +77,7 @@ TEST(Startup, GameOptionsReachSystemDataAsSpecified) {
         int byte0;
         int byte109;
     } cases[] = {
-        {"-full", 1, 1},       // display options act on this run only
+        {"-full", 1, 1},  // display options act on this run only
         {"-window", 1, 1},
         {"-low_movie", 1, 0},  // the movie setting is saved
     };

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using testsupport::TempDir;
 
 class GameFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testsupport::WriteFile(dir_ / "SOUND/BGM/Track01.ogg", "x");
         testsupport::WriteFile(dir_ / platform::Utf8(platform::Sjis("SOUND/VOICE/声.ogg")), "v");

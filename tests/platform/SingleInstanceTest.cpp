@@ -9,7 +9,7 @@ namespace {
 using platform::SingleInstance;
 
 class SingleInstanceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         if (old) old_ = old;

@@ -35,7 +35,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-ScopedCwd::ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+ScopedCwd::ScopedCwd(const fs::path& dir) : old_(fs::current_path()) {
+    fs::current_path(dir);
+}
 ScopedCwd::~ScopedCwd() {
     std::error_code ec;
     fs::current_path(old_, ec);
@@ -55,7 +57,9 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-fs::path DataDir() { return ADVPLAY_TEST_DATA_DIR; }
+fs::path DataDir() {
+    return ADVPLAY_TEST_DATA_DIR;
+}
 
 namespace {
 
@@ -101,8 +105,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
         int r = ::poll(fds, 2, 200);
         if (r > 0) {
-            if (outOpen && (fds[0].revents & (POLLIN | POLLHUP))) DrainInto(outPipe[0], &result.out, &outOpen);
-            if (errOpen && (fds[1].revents & (POLLIN | POLLHUP))) DrainInto(errPipe[0], &result.err, &errOpen);
+            if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)))
+                DrainInto(outPipe[0], &result.out, &outOpen);
+            if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)))
+                DrainInto(errPipe[0], &result.err, &errOpen);
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);

@@ -11,7 +11,7 @@ namespace testsupport {
 
 // A fresh empty folder, removed with everything in it when the object dies.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,17 +19,17 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Changes the current directory for the lifetime of the object.
 class ScopedCwd {
-public:
+  public:
     explicit ScopedCwd(const std::filesystem::path& dir);
     ~ScopedCwd();
 
-private:
+  private:
     std::filesystem::path old_;
 };
 
@@ -49,7 +49,6 @@ struct ProcessResult {
 // environment variables, feeding it no input. Kills it after timeoutSec.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& cwd = {},
-                         const std::map<std::string, std::string>& env = {},
-                         int timeoutSec = 120);
+                         const std::map<std::string, std::string>& env = {}, int timeoutSec = 120);
 
 }  // namespace testsupport

@@ -9,8 +9,8 @@ class App;
 // its message to stderr.
 namespace advtool {
 
-void AddPackCommands(CLI::App& app);  // pack, list, cat, unpack
-void AddTokensCommand(CLI::App& app);  // tokens
+void AddPackCommands(CLI::App& app);      // pack, list, cat, unpack
+void AddTokensCommand(CLI::App& app);     // tokens
 void AddLogDecodeCommand(CLI::App& app);  // log-decode
 
 }  // namespace advtool

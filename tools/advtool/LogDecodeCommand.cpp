@@ -20,8 +20,8 @@ void AddLogDecodeCommand(CLI::App& app) {
             std::fprintf(stderr, "advtool: cannot read %s\n", file->c_str());
             throw CLI::RuntimeError(1);
         }
-        std::string plain =
-            app::DecodeLogFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        std::string plain = app::DecodeLogFile(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         std::string utf8 = platform::Utf8(plain);
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     });
