@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/BuiltinImages.h"
+#include "platform/SanitizerSupport.h"
 #include "platform/Sjis.h"
 
 namespace platform {
@@ -44,6 +45,7 @@ Window::~Window() {
 }
 
 bool Window::InitVideo(bool headless, std::string* why) {
+    PinGraphicsDrivers();
     if (headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
