@@ -16,7 +16,8 @@ int ParseInt(std::string_view text) {
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) value = INT_MAX;
@@ -120,7 +121,8 @@ std::string NumberError(std::string_view script, int line, std::string_view comm
 
 std::string SlotRangeError(std::string_view script, int line, std::string_view command,
                            std::string_view argument) {
-    return CommandError(script, line, command, argument, "　引数に指定できる数値は、(0-2)の間です。");
+    return CommandError(script, line, command, argument,
+                        "　引数に指定できる数値は、(0-2)の間です。");
 }
 
 }  // namespace script

@@ -1,0 +1,102 @@
+// Commands whose effect belongs to a subsystem that has not arrived yet
+// (screen effects, animation, sound, movies, the message window). Each takes
+// and checks its arguments exactly as the finished command will and reports
+// bad ones; the effect joins when its subsystem does. None of them sets a
+// wait state or a screen effect: nothing would end it, and the story would
+// stop for good.
+#include <string>
+#include <vector>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "platform/Sjis.h"
+#include "script/ScriptArgs.h"
+
+namespace {
+
+constexpr int kSeChannels = 16;
+constexpr std::size_t kRasterItems = 4;
+
+bool IsSeChannel(int channel) {
+    return channel >= 0 && channel < kSeChannels;
+}
+
+}  // namespace
+
+void CADV::CmdNoArguments(std::string_view /*command*/) {}
+
+void CADV::CmdOneArgument(std::string_view /*command*/) {
+    Reader.ReadToken();
+}
+
+// "@bg_raster", "@chr_raster", "@all_raster": at least four numbers in one
+// comma-separated token (frequency, gain, duration, speed).
+void CADV::CmdRaster(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    if (script::SplitAtCommas(argument).size() < kRasterItems) {
+        LogScriptError(
+            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+    }
+}
+
+// "@effect_quake" direction,t.
+void CADV::CmdEffectQuake(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    std::string direction, time;
+    if (!script::SplitFirstComma(argument, &direction, &time)) {
+        LogScriptError(
+            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+    }
+}
+
+// "@anime_set" number,pattern,wait: the step is logged as it is read; a token
+// without a comma has its own message.
+void CADV::CmdAnimeSet(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    std::string number, rest, pattern, wait;
+    if (!script::SplitFirstComma(argument, &number, &rest)) {
+        LogScriptError(platform::Sjis("@anim_set failed : [引数エラー] : ") + std::string(command) +
+                       " " + argument + " ");
+        return;
+    }
+    script::SplitFirstComma(rest, &pattern, &wait);
+    LogScriptInfo("@anime_set : No[" + std::to_string(script::ParseInt(number)) + "]Pat[" +
+                  std::to_string(script::ParseInt(pattern)) + "]Wait[" +
+                  std::to_string(script::ParseInt(wait)) + "]");
+}
+
+// "@anime_load" number,name.
+void CADV::CmdAnimeLoad(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    std::string number, name;
+    if (!script::SplitFirstComma(argument, &number, &name)) {
+        LogScriptError(
+            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+    }
+}
+
+// "@se_play", "@se_loop", "@se_stop" channel. Channels outside 0 to 15 are
+// refused with the argument message.
+void CADV::CmdSeChannel(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    if (!IsSeChannel(script::ParseInt(argument))) {
+        LogScriptError(
+            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        return;
+    }
+    if (command == "@se_stop") LogScriptInfo("@se_stop " + argument);
+}
+
+// "@se_load" channel,name, "@se_volume" channel,volume, "@se_fade_out"
+// channel,type. The comma is not required: without one both values come
+// from the whole token.
+void CADV::CmdSeChannelValue(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    // Without a comma the first value is the whole token (so is the second).
+    std::string channel, value;
+    script::SplitFirstComma(argument, &channel, &value);
+    if (!IsSeChannel(script::ParseInt(channel))) {
+        LogScriptError(
+            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+    }
+}

@@ -1,0 +1,129 @@
+#include "script/CommandTable.h"
+
+#include <iterator>
+
+namespace script {
+
+namespace {
+
+using enum Turn;
+using enum Owner;
+
+// One row per command word. The Turn column says whether the interpreter
+// reads on in the same frame after the command; a handler may still end a
+// continuing command's turn (EndTurnRequested) when its block is broken.
+// Rows whose owner has not arrived yet point at handlers that only read and
+// check the arguments; the owning subsystem replaces the handler.
+constexpr CommandEntry kCommands[] = {
+    // Text pages: any token containing "@text," (found by FindCommand).
+    {kTextPageMarker, &CADV::CmdTextPage, kEnds, kText},
+
+    // Flow and system.
+    {"@rollback_off", &CADV::CmdRollbackOff, kContinues, kFlow},
+    {"@rollback_on", &CADV::CmdRollbackOn, kContinues, kFlow},
+    {"@ending_start", &CADV::CmdEndingStart, kEnds, kFlow},
+    {"@exit", &CADV::CmdExit, kEnds, kFlow},
+    {"@OMOIDE_FLAG_SET", &CADV::CmdOmoideFlagSet, kContinues, kFlow},
+    {"@keywait", &CADV::CmdKeyWait, kEnds, kFlow},
+    {"@wait", &CADV::CmdWait, kEnds, kFlow},
+    {"@load", &CADV::CmdLoad, kEnds, kFlow},
+    {"@jump", &CADV::CmdJump, kContinues, kFlow},
+    {"@QUIT_TO_OP", &CADV::CmdQuitToOp, kEnds, kFlow},
+    {"@SET_COMMENT", &CADV::CmdSetComment, kEnds, kFlow},
+    {"#if", &CADV::CmdPictureIf, kContinues, kVariables},
+    {"#endif", &CADV::CmdPictureEndIf, kContinues, kVariables},
+    {"#cg_quit", &CADV::CmdCgQuit, kEnds, kGalleries},
+
+    // Text and message window.
+    {"@textwindow_fast", &CADV::CmdOneArgument, kEnds, kText},
+    {"@textwindow_fx1", &CADV::CmdOneArgument, kEnds, kText},
+    {"@textwindow_fx2", &CADV::CmdOneArgument, kEnds, kText},
+    {"@textwindow", &CADV::CmdOneArgument, kEnds, kText},
+    {"@text_cls", &CADV::CmdNoArguments, kEnds, kText},
+    {"@def_text", &CADV::CmdDefText, kContinues, kText},
+    {"@font_load", &CADV::CmdOneArgument, kEnds, kText},
+    {"@charname_window", &CADV::CmdOneArgument, kEnds, kText},
+    {"@text_clear", &CADV::CmdNoArguments, kEnds, kText},
+
+    // Choices.
+    {"@select", &CADV::CmdSelect, kEnds, kChoices},
+    {"@battle_select", &CADV::CmdBattleSelect, kEnds, kChoices},
+
+    // Background and characters.
+    {"@bg_load", &CADV::CmdBgLoad, kEnds, kLayers},
+    {"@bg_change", &CADV::CmdBgChange, kEnds, kLayers},
+    {"@bg_scroll", &CADV::CmdBgScroll, kEnds, kLayers},
+    {"@bg_sync", &CADV::CmdBgSync, kEnds, kLayers},
+    {"@bg_wipe3", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@bg_raster", &CADV::CmdRaster, kEnds, kEffects},
+    {"@chr_raster", &CADV::CmdRaster, kEnds, kEffects},
+    {"@all_raster", &CADV::CmdRaster, kEnds, kEffects},
+    {"@chr_load", &CADV::CmdChrLoad, kEnds, kLayers},
+    {"@chr_change", &CADV::CmdChrChange, kEnds, kLayers},
+    {"@chr_slide_in", &CADV::CmdChrSlideIn, kEnds, kLayers},
+    {"@chr_slide_out", &CADV::CmdChrSlideOut, kEnds, kLayers},
+    {"@chr_turn", &CADV::CmdChrTurn, kEnds, kLayers},
+    {"@chr_move", &CADV::CmdChrMove, kEnds, kLayers},
+    {"@chr_setpos", &CADV::CmdChrSetPos, kContinues, kLayers},
+    {"@chr_show", &CADV::CmdChrShow, kContinues, kLayers},
+    {"@chr_hide", &CADV::CmdChrHide, kContinues, kLayers},
+    {"@chr_fade_in", &CADV::CmdChrFadeIn, kEnds, kLayers},
+    {"@chr_fade_out", &CADV::CmdChrFadeOut, kEnds, kLayers},
+    {"@chr_swap_screen", &CADV::CmdChrSwapScreen, kContinues, kLayers},
+    {"@chr_shadow", &CADV::CmdChrShadow, kContinues, kLayers},
+    {"@shadow", &CADV::CmdShadow, kContinues, kLayers},
+
+    // Animation.
+    {"@anime_init", &CADV::CmdNoArguments, kEnds, kAnimation},
+    {"@anime_set", &CADV::CmdAnimeSet, kContinues, kAnimation},
+    {"@anime_start", &CADV::CmdNoArguments, kEnds, kAnimation},
+    {"@anime_pause", &CADV::CmdNoArguments, kEnds, kAnimation},
+    {"@anime_play", &CADV::CmdNoArguments, kEnds, kAnimation},
+    {"@anime_stop", &CADV::CmdNoArguments, kEnds, kAnimation},
+    {"@anime_load", &CADV::CmdAnimeLoad, kEnds, kAnimation},
+
+    // Screen effects.
+    {"@effect_quake", &CADV::CmdEffectQuake, kEnds, kEffects},
+    {"@effect_white_out", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_white_in", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_black_out", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_black_in", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_wipe3_out", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_wipe3_in", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_page_out", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_page_in", &CADV::CmdOneArgument, kEnds, kEffects},
+
+    // Sound.
+    {"@se_load", &CADV::CmdSeChannelValue, kEnds, kSound},
+    {"@se_play", &CADV::CmdSeChannel, kContinues, kSound},
+    {"@se_loop", &CADV::CmdSeChannel, kContinues, kSound},
+    {"@se_stop", &CADV::CmdSeChannel, kContinues, kSound},
+    {"@se_volume", &CADV::CmdSeChannelValue, kContinues, kSound},
+    {"@se_fade_out", &CADV::CmdSeChannelValue, kContinues, kSound},
+    {"@bgm_play", &CADV::CmdOneArgument, kEnds, kSound},
+    {"@bgm_stop", &CADV::CmdOneArgument, kContinues, kSound},
+
+    // Movies.
+    {"@movie_load", &CADV::CmdOneArgument, kEnds, kMovies},
+    {"@movie_play", &CADV::CmdNoArguments, kEnds, kMovies},
+    {"@movie_stop", &CADV::CmdNoArguments, kEnds, kMovies},
+    {"@movie_layer", &CADV::CmdOneArgument, kContinues, kMovies},
+    {"@movie_blendmode", &CADV::CmdOneArgument, kContinues, kMovies},
+};
+
+}  // namespace
+
+const CommandEntry* FindCommand(std::string_view token) {
+    if (token.find(kTextPageMarker) != std::string_view::npos) return &kCommands[0];
+    // About eighty words: a linear search costs nothing next to a frame.
+    for (auto it = std::next(std::begin(kCommands)); it != std::end(kCommands); ++it) {
+        if (it->word == token) return it;
+    }
+    return nullptr;
+}
+
+std::span<const CommandEntry> Commands() {
+    return kCommands;
+}
+
+}  // namespace script

@@ -1,0 +1,148 @@
+// The interpreter's main loop: reads tokens and runs commands until one of
+// them ends the turn, plus the end of the script and the statements of
+// variables and conditions.
+#include <string>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "platform/Sjis.h"
+#include "script/CommandTable.h"
+#include "script/ScriptArgs.h"
+
+namespace {
+
+constexpr std::string_view kEof = "EOF";
+constexpr std::string_view kElse = "}else{";
+
+// A script that jumps back over and over without a turn-ending command would
+// keep the frame from ever ending. Past this many backward jumps in one call
+// the turn ends (logged); the next frame carries on from where it stopped,
+// so the game stays responsive and the author sees the loop in the log.
+constexpr int kMaxBackwardJumpsPerTurn = 10000;
+
+bool IsSkippedToken(const std::string& token) {
+    return token.empty() || token == "\n" || token == "\r";
+}
+
+// A word that selects no command; logged without a source.
+void LogUnknownWord(const std::string& token) {
+    app::gLog.Message(
+        2, script::CutMessage(platform::Sjis("そのような命令はありません。(") + token + ")"));
+}
+
+}  // namespace
+
+void CADV::LogScriptError(const std::string& message) {
+    app::gLog.Line(2, Reader.GetName(), Reader.LineNumber(), script::CutMessage(message));
+}
+
+void CADV::LogScriptInfo(const std::string& message) {
+    app::gLog.Line(1, Reader.GetName(), Reader.LineNumber(), script::CutMessage(message));
+}
+
+void CADV::RecordReadPosition() {
+    // A reader that never opened a script has no name to record under.
+    if (Reader.GetName().empty()) return;
+    ReadText.Record(Reader.GetName(), Reader.LineNumber());
+}
+
+void CADV::RunScript() {
+    // A fade or wipe that brings the picture in holds the script until it ends.
+    if (Effect.active && (Effect.kind == 0 || Effect.kind == 2 || Effect.kind == 4)) return;
+
+    EndTurnRequested = false;
+    int backwardJumps = 0;
+    for (;;) {
+        const std::string token = Reader.ReadToken();
+        if (token == kEof) {
+            HandleEndOfScript();
+            return;
+        }
+        if (!ConditionStack.empty() && token == kElse) {
+            RunElseSkip();
+            if (EndTurnRequested) return;
+            continue;
+        }
+        if (token.starts_with("if(")) {
+            RunConditional(token);
+            return;
+        }
+        if (token.starts_with("$")) {
+            RunVariableStatement(token);
+            return;
+        }
+        const script::CommandEntry* command = script::FindCommand(token);
+        if (!command) {
+            if (IsSkippedToken(token)) continue;
+            // Label lines end up here too: a label the script runs over costs
+            // this line and nothing else.
+            LogUnknownWord(token);
+            continue;
+        }
+        const int before = Reader.GetPosition();
+        (this->*command->handler)(token);
+        if (command->turn == script::Turn::kEnds || EndTurnRequested) return;
+        if (Reader.GetPosition() < before && ++backwardJumps >= kMaxBackwardJumpsPerTurn) {
+            LogScriptError("the script jumped back " + std::to_string(backwardJumps) +
+                           " times without ending a turn: the turn ends here");
+            return;
+        }
+    }
+}
+
+void CADV::HandleEndOfScript() {
+    // A story script stays on its last picture: every later call reads "EOF"
+    // again until the player leaves by the menu.
+    if (ScriptOwnerMode != 8 && ScriptOwnerMode != 9) return;
+    app::gLog.Line(2, Reader.GetName(), Reader.GetPosition(),
+                   platform::Sjis("スクリプトのEOFを検知しました。強制的に復帰します。"));
+    // The gallery screens are prepared again here once they exist (the CG
+    // gallery for owner 8, the memories gallery for owner 9).
+    ScreenMode = ScriptOwnerMode;
+    ScriptOwnerMode = 6;
+    TitleState = 20;
+}
+
+// Script variables and their statements are not part of the engine yet. The
+// statement's own tokens are taken (an increment or decrement is one token,
+// an assignment three: variable, "=", value) so that they are not run as
+// commands, one line says what was skipped, and the turn ends.
+void CADV::RunVariableStatement(const std::string& token) {
+    const bool step =
+        token.find("++", 1) != std::string::npos || token.find("--", 1) != std::string::npos;
+    if (!step && Reader.ReadToken() == "=") Reader.ReadToken();
+    LogScriptError("script variables are not available yet: the statement is skipped (" + token +
+                   ")");
+}
+
+// Conditions are not part of the engine yet. The condition's tokens up to
+// "){" are taken so that they are not run as commands; nothing is pushed, so
+// the lines of both branches run and their "}else{" and "}" are logged as
+// unknown words. One line says so, and the turn ends.
+void CADV::RunConditional(const std::string& token) {
+    for (std::string t = Reader.ReadToken(); t != "){" && t != kEof; t = Reader.ReadToken()) {
+    }
+    LogScriptError("conditions are not available yet: both branches of '" + token + "' run");
+}
+
+// "}else{" after the "if" part of a true condition: skip the "else" part up
+// to the first "}" (nesting is not counted). In both cases the branch is
+// over, and the token in hand is not a command word, so it is logged as one
+// and the turn goes on.
+void CADV::RunElseSkip() {
+    std::string token(kElse);
+    const bool ifPartRan = ConditionStack.back();
+    ConditionStack.pop_back();
+    if (ifPartRan) {
+        for (token = Reader.ReadToken(); token != "}"; token = Reader.ReadToken()) {
+            if (token == kEof) {
+                // The branch can never close: say so once and end the turn; the
+                // next call meets "EOF" again and ends the script.
+                LogScriptError(platform::Sjis("{に対応する}がありません。"));
+                EndTurnRequested = true;
+                return;
+            }
+        }
+    }
+    LogUnknownWord(token);
+}
