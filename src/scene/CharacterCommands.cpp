@@ -1,0 +1,334 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Adv.h"
+#include "platform/Clock.h"
+#include "scene/LayerTiles.h"
+#include "script/ScriptArgs.h"
+
+// The script commands of the character layer. Each reads its argument token
+// from the reader; after an argument error the command is skipped, since its
+// fields would come from missing or unknown arguments.
+
+namespace {
+
+constexpr char kChrPrefix[] = "CHR\\";
+constexpr int kChrHeight = 608;  // picture rows 600..607 are blank
+constexpr int kSlideTop = 0;
+constexpr int kSlideBottom = 1;
+constexpr int kSlideLeft = 2;
+
+// The argument token split at commas, at least count fields; a missing
+// comma is an argument error.
+struct Args {
+    std::string token;
+    std::vector<std::string> fields;
+};
+
+bool ReadArgs(CADV& adv, std::string_view command, std::size_t count, Args* args) {
+    args->token = adv.Reader.ReadToken();
+    args->fields = script::SplitAtCommas(args->token);
+    if (args->fields.size() >= count) return true;
+    scene::LogArgumentError(adv, command, args->token);
+    return false;
+}
+
+// The slot of the first field ("A", "B", "C"), or -1 after an argument error.
+int ReadSlot(CADV& adv, std::string_view command, const Args& args) {
+    const int slot = script::SlotIndex(args.fields[0]);
+    if (slot < 0) scene::LogArgumentError(adv, command, args.token);
+    return slot;
+}
+
+// A position index 0..4, or -1 after an argument error.
+int ReadPosition(CADV& adv, std::string_view command, const Args& args, std::size_t field) {
+    const int position = script::ParseInt(args.fields[field]);
+    if (position >= 0 && position < kChrPositions) return position;
+    scene::LogArgumentError(adv, command, args.token);
+    return -1;
+}
+
+// Slide and move time: (distance / speed) x 10 ms in whole steps. A speed of
+// 0 or below has no duration: the slot arrives at once.
+int SlideDuration(int distance, int speed) {
+    if (speed <= 0) return 0;
+    return distance / speed * 10;
+}
+
+void StartTransition(CADV& adv, bool* kindActive) {
+    *kindActive = true;
+    adv.Busy = true;
+    adv.AdvState = 4;
+}
+
+// Fades and turns take their time from the second field; a time below 1
+// would divide by zero, so fades take it as 1 ms (ending on the next frame).
+int FadeTime(const Args& args) {
+    const int time = script::ParseInt(args.fields[1]);
+    return time < 1 ? 1 : time;
+}
+
+// With the single slot word "B" while the animation runs, the fade covers
+// all four animation frame buffers: both channels of slots B and C.
+void FadeAnimationFrames(CADV& adv, const Args& args) {
+    if (args.fields[0] != "B" || !adv.Scene.anime.active) return;
+    for (int s = 1; s < kChrSlots; ++s) {
+        for (ChrChannel& channel : adv.Scene.chr[s].channels) scene::SetChannelAlpha(channel, 0);
+        adv.Scene.chr[s].visible = true;
+    }
+}
+
+}  // namespace
+
+void CADV::CmdChrLoad(std::string_view command) {
+    const std::string token = Reader.ReadToken();
+    std::string word, name;
+    const int slot = script::SplitFirstComma(token, &word, &name) ? script::SlotIndex(word) : -1;
+    if (slot < 0) {
+        scene::LogArgumentError(*this, command, token);
+        return;
+    }
+    const int channel = 1 - Scene.chr[slot].current;
+    const std::string where =
+        "no(" + std::to_string(slot) + ") channel(" + std::to_string(channel) + ") : " + name;
+    if (!SubChrLoadFromPNG(slot, channel, kChrPrefix + name)) {
+        scene::LogScript(*this, 2, "@chr_load failed. " + where);
+        return;
+    }
+    char times[64];
+    std::snprintf(times, sizeof times, " (DISK %dms/VRAM %dms)",
+                  static_cast<int>(LoadTimer[1] - LoadTimer[0]),
+                  static_cast<int>(LoadTimer[3] - LoadTimer[2]));
+    scene::LogScript(*this, 1, "@chr_load. " + where + times);
+    scene::CopySceneName(Scene.chrNames[slot][channel], name);
+}
+
+void CADV::CmdChrChange(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 2, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s < 0) return;
+    int time = script::ParseInt(args.fields[1]);
+    if (time < 0) {
+        scene::LogNumberError(*this, command, args.token);
+        time = 0;
+    }
+    ChrSlot& slot = Scene.chr[s];
+    // Times of 0 and 1 (whose half is 0) keep a finite step; the remaining
+    // times of 0 still end the change on the next frame.
+    slot.change.remaining1 = time;
+    slot.change.step1 = 255.0f / static_cast<float>(time < 1 ? 1 : time);
+    slot.change.newAlpha = 0;
+    slot.change.remaining2 = time / 2;
+    slot.change.oldAlpha = 255.0f;
+    slot.change.step2 = 255.0f / static_cast<float>(time / 2 < 1 ? 1 : time / 2);
+    slot.visible = true;
+    scene::SetChannelAlpha(slot.channels[1 - slot.current], 0);
+    StartTransition(*this, &Scene.chrChangeActive);
+}
+
+void CADV::CmdChrSlideIn(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 4, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s < 0) return;
+    const int from = script::SlideDirection(args.fields[1]);
+    if (from < 0) {
+        scene::LogArgumentError(*this, command, args.token);
+        return;
+    }
+    const int position = ReadPosition(*this, command, args, 2);
+    if (position < 0) return;
+    const int speed = script::ParseInt(args.fields[3]);
+    ChrSlot& slot = Scene.chr[s];
+    const int x = kChrPositionX[position];
+    ChrSlot::Slide& slide = slot.slide;
+    slide = {};
+    slide.endX = x;
+    slide.endY = 0;
+    slide.startX = x;
+    if (from == kSlideTop) slide.startY = kBgHeight;
+    if (from == kSlideBottom) slide.startY = -kChrHeight;
+    if (from == kSlideLeft) slide.startX = -kChrWidth;
+    if (from > kSlideLeft) slide.startX = kBgWidth;
+    const int distance = from <= kSlideBottom ? std::abs(slide.startY) : std::abs(x - slide.startX);
+    slide.duration = SlideDuration(distance, speed);
+    slide.startTime = platform::TimeGetTime();
+    slot.position = position;
+    slot.current = 1 - slot.current;
+    slot.visible = true;
+    scene::SetChannelAlpha(slot.channels[slot.current], 255);
+    StartTransition(*this, &Scene.chrSlideActive);
+}
+
+void CADV::CmdChrSlideOut(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 3, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s < 0) return;
+    const int to = script::SlideDirection(args.fields[1]);
+    if (to < 0) {
+        scene::LogArgumentError(*this, command, args.token);
+        return;
+    }
+    const int speed = script::ParseInt(args.fields[2]);
+    ChrSlot& slot = Scene.chr[s];
+    const int x = kChrPositionX[slot.position];
+    ChrSlot::Slide& slide = slot.slide;
+    slide = {};
+    slide.startX = slide.endX = x;
+    if (to == kSlideTop) slide.endY = -kChrHeight;
+    if (to == kSlideBottom) slide.endY = kChrHeight;
+    if (to == kSlideLeft) slide.endX = -kChrWidth;
+    if (to > kSlideLeft) slide.endX = kBgWidth;
+    const int distance = to <= kSlideBottom ? kChrHeight : std::abs(slide.endX - x);
+    slide.duration = SlideDuration(distance, speed);
+    slide.startTime = platform::TimeGetTime();
+    slide.clearAtEnd = true;
+    slot.visible = true;
+    scene::SetChannelAlpha(slot.channels[slot.current], 255);
+    StartTransition(*this, &Scene.chrSlideActive);
+}
+
+void CADV::CmdChrMove(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 3, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s < 0) return;
+    const int position = ReadPosition(*this, command, args, 1);
+    if (position < 0) return;
+    const int speed = script::ParseInt(args.fields[2]);
+    ChrSlot& slot = Scene.chr[s];
+    ChrSlot::Slide& slide = slot.slide;
+    slide = {};
+    slide.startX = kChrPositionX[slot.position];
+    slide.endX = kChrPositionX[position];
+    slide.duration = SlideDuration(std::abs(slide.endX - slide.startX), speed);
+    slide.startTime = FrameClock;
+    slot.position = position;
+    slot.visible = true;
+    scene::SetChannelAlpha(slot.channels[slot.current], 255);
+    StartTransition(*this, &Scene.chrSlideActive);
+}
+
+void CADV::CmdChrSetPos(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 2, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s < 0) return;
+    const int position = ReadPosition(*this, command, args, 1);
+    if (position >= 0) Scene.chr[s].position = position;
+}
+
+void CADV::CmdChrShow(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 1, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s >= 0) Scene.chr[s].visible = true;
+}
+
+void CADV::CmdChrHide(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 1, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s >= 0) Scene.chr[s].visible = false;
+}
+
+void CADV::CmdChrSwapScreen(std::string_view command) {
+    const std::string token = Reader.ReadToken();
+    const int s = script::SlotIndex(token);
+    if (s < 0) {
+        scene::LogArgumentError(*this, command, token);
+        scene::LogSlotRangeError(*this, command, token);
+        return;
+    }
+    Scene.chr[s].current = 1 - Scene.chr[s].current;
+}
+
+void CADV::CmdChrTurn(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 2, &args)) return;
+    const int mask = script::SlotMask(args.fields[0]);
+    if (mask == 0) {
+        scene::LogArgumentError(*this, command, args.token);
+        return;
+    }
+    const int time = script::ParseInt(args.fields[1]);
+    for (int s = 0; s < kChrSlots; ++s) {
+        if (!(mask & (1 << s))) continue;
+        ChrSlot& slot = Scene.chr[s];
+        scene::SetChannelAlpha(slot.channels[1 - slot.current], 255);
+        slot.turn = {};
+        if (time < 1) {
+            // No time to turn in (and no rate): the slot shows its back
+            // channel at once.
+            slot.current = 1 - slot.current;
+            continue;
+        }
+        slot.turn.duration = static_cast<float>(time);
+        slot.turn.rate = 1000.0f / static_cast<float>(time);
+    }
+    StartTransition(*this, &Scene.chrTurnActive);
+}
+
+void CADV::CmdChrFadeIn(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 2, &args)) return;
+    const int mask = script::SlotMask(args.fields[0]);
+    if (mask == 0) {
+        scene::LogArgumentError(*this, command, args.token);
+        return;
+    }
+    const int time = FadeTime(args);
+    for (int s = 0; s < kChrSlots; ++s) {
+        if (!(mask & (1 << s))) continue;
+        ChrSlot& slot = Scene.chr[s];
+        slot.current = 1 - slot.current;
+        slot.fade = {0.0f, 255.0f / static_cast<float>(time), time, 0};
+        slot.visible = true;
+        scene::SetChannelAlpha(slot.channels[slot.current], 0);
+    }
+    FadeAnimationFrames(*this, args);
+    StartTransition(*this, &Scene.chrFadeActive);
+}
+
+void CADV::CmdChrFadeOut(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 2, &args)) return;
+    const int mask = script::SlotMask(args.fields[0]);
+    if (mask == 0) {
+        scene::LogArgumentError(*this, command, args.token);
+        return;
+    }
+    const int time = FadeTime(args);
+    for (int s = 0; s < kChrSlots; ++s) {
+        if (!(mask & (1 << s))) continue;
+        ChrSlot& slot = Scene.chr[s];
+        slot.fade = {0.0f, -255.0f / static_cast<float>(time), time, 0};
+        slot.visible = true;
+        scene::SetChannelAlpha(slot.channels[slot.current], 255);
+    }
+    FadeAnimationFrames(*this, args);
+    StartTransition(*this, &Scene.chrFadeActive);
+}
+
+void CADV::CmdChrShadow(std::string_view command) {
+    Args args;
+    if (!ReadArgs(*this, command, 2, &args)) return;
+    const int s = ReadSlot(*this, command, args);
+    if (s < 0) return;
+    if (args.fields[1] == "on") {
+        Scene.chr[s].shadow = true;
+    } else if (args.fields[1] == "off") {
+        Scene.chr[s].shadow = false;
+    } else {
+        scene::LogArgumentError(*this, command, args.token);
+    }
+}
+
+void CADV::CmdShadow(std::string_view command) {
+    (void)command;
+    Reader.ReadToken();  // accepted without effect
+}

@@ -1,0 +1,124 @@
+#include "scene/LayerTiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "platform/Sjis.h"
+#include "resource/Image.h"
+#include "script/ScriptArgs.h"
+
+namespace scene {
+
+void SetupTiles(std::span<CSprite> tiles, int columns, CTexture* pages, RenderDevice* device,
+                int blendMode) {
+    constexpr float kCell = 1.0f / kPageCells;
+    const int count = static_cast<int>(tiles.size());
+    for (int i = 0; i < count; ++i) {
+        const int cell = i % kTilesPerPage;
+        const float u = static_cast<float>(cell % kPageCells) * kCell;
+        const float v = static_cast<float>(cell / kPageCells) * kCell;
+        CSprite& tile = tiles[static_cast<std::size_t>(i)];
+        tile.Set(static_cast<float>(kTileSize * (i % columns)),
+                 static_cast<float>(kTileSize * (i / columns)), kTileSize, kTileSize, u, v,
+                 u + kCell, v + kCell, &pages[i / kTilesPerPage]);
+        tile.SetDevice(device);
+        tile.SetBlendMode(blendMode);
+    }
+}
+
+void UploadTiles(const CImage32& picture, int columns, int rows, CTexture* pages, int pageCount) {
+    CImage32 staging;
+    if (!staging.Create(kPageSize, kPageSize)) return;
+    const int count = columns * rows;
+    for (int i = 0; i < count; ++i) {
+        const int x = kTileSize * (i % columns);
+        const int y = kTileSize * (i / columns);
+        const int width = std::clamp(picture.Width() - x, 0, kTileSize);
+        const int height = std::clamp(picture.Height() - y, 0, kTileSize);
+        const int cell = i % kTilesPerPage;
+        if (width > 0 && height > 0)
+            staging.CopyRect(picture, kTileSize * (cell % kPageCells),
+                             kTileSize * (cell / kPageCells), width, height, x, y);
+        const int page = i / kTilesPerPage;
+        const bool pageFull = cell == kTilesPerPage - 1;
+        if ((pageFull || i == count - 1) && page < pageCount) {
+            pages[page].Upload(staging.Pixels());
+            staging.Fill(0);
+        }
+    }
+}
+
+void ClearPages(CTexture* pages, int pageCount) {
+    CImage32 blank;
+    if (!blank.Create(kPageSize, kPageSize)) return;
+    for (int i = 0; i < pageCount; ++i) pages[i].Upload(blank.Pixels());
+}
+
+void SetTilesAlpha(std::span<CSprite> tiles, int alpha) {
+    for (CSprite& tile : tiles) tile.SetAlpha(alpha);
+}
+
+void SetChannelAlpha(ChrChannel& channel, int alpha) {
+    SetTilesAlpha(channel.tiles, alpha);
+    SetTilesAlpha(channel.shadowTiles, alpha / 2);
+}
+
+void DrawTiles(RenderDevice* device, std::span<CSprite> tiles, int columns, int x, int y) {
+    const int count = static_cast<int>(tiles.size());
+    for (int i = 0; i < count; ++i) {
+        tiles[static_cast<std::size_t>(i)].Draw(
+            device, static_cast<float>(kTileSize * (i % columns) + x),
+            static_cast<float>(kTileSize * (i / columns) + y), kTileSize, kTileSize);
+    }
+}
+
+void CopySceneName(char (&target)[kSceneNameBytes], std::string_view name) {
+    std::size_t length = 0;
+    while (length < name.size()) {
+        const bool lead = platform::IsSjisLead(static_cast<unsigned char>(name[length]));
+        const std::size_t step = lead && length + 1 < name.size() ? 2 : 1;
+        if (length + step > kSceneNameBytes - 1) break;
+        length += step;
+    }
+    std::memset(target, 0, sizeof target);
+    std::memcpy(target, name.data(), length);
+}
+
+int EffectFrameMs(const CADV& adv) {
+    if (!adv.EndingMode && adv.System.effectSpeed == 1) return adv.FrameMs * 2;
+    return adv.FrameMs;
+}
+
+bool EffectSkipped(const CADV& adv) {
+    return !adv.EndingMode && (adv.SkipKeyHeld || adv.System.effectSpeed == 2);
+}
+
+bool ScenePaused(const CADV& adv) {
+    return adv.MenuOpen || adv.WindowHiddenByPlayer || adv.ConfirmOpen;
+}
+
+void LogArgumentError(const CADV& adv, std::string_view command, std::string_view argument) {
+    LogScript(
+        adv, 2,
+        script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(), command, argument));
+}
+
+void LogNumberError(const CADV& adv, std::string_view command, std::string_view argument) {
+    LogScript(
+        adv, 2,
+        script::NumberError(adv.Reader.GetName(), adv.Reader.LineNumber(), command, argument));
+}
+
+void LogSlotRangeError(const CADV& adv, std::string_view command, std::string_view argument) {
+    LogScript(
+        adv, 2,
+        script::SlotRangeError(adv.Reader.GetName(), adv.Reader.LineNumber(), command, argument));
+}
+
+void LogScript(const CADV& adv, int level, std::string_view message) {
+    app::gLog.Line(level, adv.Reader.GetName(), adv.Reader.LineNumber(), message);
+}
+
+}  // namespace scene

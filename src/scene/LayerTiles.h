@@ -1,0 +1,58 @@
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "scene/SceneState.h"
+
+class CADV;
+class CImage32;
+class RenderDevice;
+
+// Helpers shared by the background and character layers: tile set-up, the
+// copy of a picture into texture pages, alphas, drawing, and the time rules
+// of the layer transitions.
+namespace scene {
+
+// Places tile i of a layer with that many columns at (16c, 16r), 16 x 16,
+// on its cell of pages[i / 256]; alpha 255, the given blend mode.
+void SetupTiles(std::span<CSprite> tiles, int columns, CTexture* pages, RenderDevice* device,
+                int blendMode);
+
+// Cuts the picture into 16 x 16 tiles, columns x rows of them, and uploads
+// them into the pages through a 256 x 256 staging picture: tile i goes to
+// cell (i % 16, (i % 256) / 16) of page i / 256. Parts of a tile outside the
+// picture stay transparent, so a picture of another size shows what fits.
+void UploadTiles(const CImage32& picture, int columns, int rows, CTexture* pages, int pageCount);
+
+// Makes every page transparent.
+void ClearPages(CTexture* pages, int pageCount);
+
+void SetTilesAlpha(std::span<CSprite> tiles, int alpha);
+// A character channel's tiles get the alpha, its shadow tiles half of it.
+void SetChannelAlpha(ChrChannel& channel, int alpha);
+
+// Draws tile (c, r) at (16c + x, 16r + y), 16 x 16.
+void DrawTiles(RenderDevice* device, std::span<CSprite> tiles, int columns, int x, int y);
+
+// Copies a name into a 64-byte scene name, cut at a character boundary so
+// that it stays zero-terminated.
+void CopySceneName(char (&target)[kSceneNameBytes], std::string_view name);
+
+// The effect time of a frame: FrameMs, doubled when the effect speed is
+// fast, plain in ending mode.
+int EffectFrameMs(const CADV& adv);
+// A layer transition jumps to its end: skip key held or effects off, never
+// in ending mode.
+bool EffectSkipped(const CADV& adv);
+// The background cross-fade and scroll stand still while the menu is open,
+// the player has hidden the message window or a confirmation is open.
+bool ScenePaused(const CADV& adv);
+
+// Logs the argument error of a script command at the reader's line.
+void LogArgumentError(const CADV& adv, std::string_view command, std::string_view argument);
+void LogNumberError(const CADV& adv, std::string_view command, std::string_view argument);
+void LogSlotRangeError(const CADV& adv, std::string_view command, std::string_view argument);
+// An information or error line tagged with the script name and line.
+void LogScript(const CADV& adv, int level, std::string_view message);
+
+}  // namespace scene

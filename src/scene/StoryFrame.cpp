@@ -1,0 +1,162 @@
+// The story scene's frame (ScreenMode 2): the input phase decides whether
+// the script may run and reads the skip key; the update phase counts the
+// timed wait, draws the layers in order and ends the transitions' wait.
+#include <algorithm>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "input/CInput.h"
+#include "platform/GameFiles.h"
+#include "platform/KeyCodes.h"
+#include "render/RenderDevice.h"
+
+namespace {
+
+// The ending's black quad grows by this much alpha per millisecond, and the
+// title comes back once the alpha has passed kEndingFadeEnd.
+constexpr int kEndingFadePerMs = 4;
+constexpr int kEndingFadeEnd = 300;
+
+bool AltReturnHeld(CInput* input) {
+    return input &&
+           (input->KeyHeld(platform::key::LMenu) || input->KeyHeld(platform::key::RMenu)) &&
+           input->KeyHeld(platform::key::Return);
+}
+
+}  // namespace
+
+void CADV::StartStory(const std::string& scriptName) {
+    // What the title's new game sets; the message window, the menus and the
+    // layer reset of a new game join here as they arrive.
+    if (!Reader.Open(scriptName))
+        app::gLog.Line(2, "CADV::StartStory", 0, "ERROR: Load fail [" + scriptName + "]");
+    ScreenMode = 2;
+    AdvState = 0;
+    ScriptOwnerMode = 6;
+    Wait = {};
+    Busy = false;
+    EndingMode = false;
+    EndingFade = 0;
+}
+
+void CADV::StoryInput() {
+    // 1. The message window's switched-off state clears the player's hidden
+    //    flag here once the message window exists.
+
+    // 2. The ending: a right click inside the picture or Escape starts the
+    //    fade-out to the title.
+    if (EndingMode) {
+        if (AdvState == 999) return;
+        if (!AltReturnHeld(input_) && WindowActive() && !ConfirmOpen &&
+            ((RightClick && PointerInside) ||
+             (input_ && input_->KeyPressed(platform::key::Escape)))) {
+            AdvState = 999;
+            EndingFade = 0;
+        }
+    }
+
+    // 3. A playing scene movie holds the input until it ends (with the movies).
+    // 4. The character animation advances here (with the animation).
+
+    // 5. An open menu or confirmation box holds the input.
+    if (MenuOpen || ConfirmOpen) return;
+
+    // 6. and 7. The message window's menu button and the skip-mode button
+    //    come with the text states.
+
+    // 8. The skip key: either Ctrl.
+    SkipKeyHeld = input_ && (input_->KeyHeld(platform::key::LControl) ||
+                             input_->KeyHeld(platform::key::RControl));
+
+    // 9. By state.
+    switch (AdvState) {
+        case 0:
+            if (!Wait.active && !Busy && !(Scene.scrollWait && Scene.bg.scroll.skippable))
+                RunScript();
+            break;
+        case 1:  // text being revealed: reveal, click, skip key, hide keys (with the text pages)
+        case 2:  // page full: click, skip key, auto mode, hide keys (with the text pages)
+        case 3:  // text ended: as 2 (with the text pages)
+            break;
+        default:  // 4, 5, 10-15, 50 and 999 take no input here
+            break;
+    }
+}
+
+void CADV::DrawStoryLayers() {
+    DrawBackground();
+    // The scene movie is drawn here when its layer number is 0 (with the movies).
+    DrawCharacters();
+    // The scene movie is drawn here when its layer number is 1 (with the movies).
+}
+
+void CADV::DrawQuakeBars() {
+    // The black bar over the edge a quake's shift has opened. The offsets
+    // stay 0 until the screen effects set them, and a bar of no size is not
+    // drawn.
+    const int dx = Scene.quakeX, dy = Scene.quakeY;
+    if (dx < 0) BlackSprite.Draw(device_, 800.0f + dx, 0, 32, 600);
+    if (dx > 0) BlackSprite.Draw(device_, 0, 0, static_cast<float>(dx), 600);
+    if (dy < 0) BlackSprite.Draw(device_, 0, 600.0f + dy, 800, 32);
+    if (dy > 0) BlackSprite.Draw(device_, 0, 0, 800, static_cast<float>(dy));
+}
+
+void CADV::StoryUpdate() {
+    // 1. The timed wait of "@wait"; the skip key ends it outside the ending.
+    if (Wait.active) {
+        Wait.count += FrameMs;
+        if (Wait.count >= Wait.length || (SkipKeyHeld && !EndingMode)) Wait.active = false;
+    }
+
+    // 2. and 3. The menu-button test and the skip-mode advance of states 2
+    //    and 3 come with the text states.
+
+    // 4. By state. Until the screen effects run a quake, its offsets are 0.
+    Scene.quakeX = 0;
+    Scene.quakeY = 0;
+    switch (AdvState) {
+        case 0:
+            DrawStoryLayers();
+            // The message window and the in-game menu are drawn here (overlay).
+            break;
+        case 1:   // text being revealed: layers, overlay (with the text pages)
+        case 2:   // page full: skip-mode advance, layers, overlay (with the text pages)
+        case 3:   // text ended: as 2 (with the text pages)
+        case 5:   // choice: layers, choices, overlay (with the choices)
+        case 10:  // the player hides the message window (with the text pages)
+        case 11:  // the player shows it again (with the text pages)
+        case 12:  // window effect hides the window (with the text pages)
+        case 13:  // window effect shows the window (with the text pages)
+        case 14:  // "@textwindow hide" fades the window out (with the text pages)
+        case 15:  // "@textwindow show" fades the window in (with the text pages)
+        case 50:  // battle choice (with the choices)
+            break;
+        case 4:
+            WindowHiddenByPlayer = false;
+            // The quake advances here (with the screen effects).
+            DrawStoryLayers();
+            // Overlay as in state 0.
+            DrawQuakeBars();
+            if (!Busy) AdvState = 0;
+            break;
+        case 999:
+            DrawStoryLayers();
+            EndingFade += kEndingFadePerMs * FrameMs;
+            BlackSprite.SetAlpha(std::min(EndingFade, 255));
+            BlackSprite.Draw(device_, 0, 0, 800, 600);
+            if (EndingFade > kEndingFadeEnd) {
+                // Back to the title. The title screen replaces this with its
+                // return-to-title operation (music, title pictures, dialog).
+                ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
+                EndingMode = false;
+                ScreenMode = 6;
+                TitleState = 20;
+            }
+            break;
+        default:  // any other state draws nothing
+            break;
+    }
+
+    // 5. The screen-effect overlay and 6. the raster step run here with the
+    //    screen effects.
+}
