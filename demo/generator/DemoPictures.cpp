@@ -1,9 +1,11 @@
 // Draws the demo game's pictures. Every picture is made here from simple
-// shapes, so the demo carries no art of anybody else's.
+// shapes and gradients, so the demo carries no art of anybody else's.
 //
-// usage: demo_pictures OUTDIR   (writes OUTDIR/bg/..., OUTDIR/chr/..., OUTDIR/thumb/...)
+// usage: demo_pictures OUTDIR
+//   writes OUTDIR/bg/BG/..., OUTDIR/chr/CHR/..., OUTDIR/system/SYSTEM/...
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,14 +16,95 @@
 
 namespace {
 
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return {static_cast<int>(a.r + (b.r - a.r) * t), static_cast<int>(a.g + (b.g - a.g) * t),
+            static_cast<int>(a.b + (b.b - a.b) * t)};
+}
+
+// An RGBA picture with "over" painting: each shape gives a coverage per
+// pixel (0..1, soft at the edges) and its colour is laid over what is there.
 struct Picture {
     int width, height;
     std::vector<std::uint8_t> rgba;
     Picture(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
-    void Set(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
+
+    void Blend(int x, int y, Rgb c, double cover) {
+        if (x < 0 || y < 0 || x >= width || y >= height || cover <= 0) return;
+        cover = std::min(cover, 1.0);
         std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+        const double da = p[3] / 255.0;
+        const double oa = cover + da * (1 - cover);
+        auto channel = [&](int src, std::uint8_t dst) {
+            return static_cast<std::uint8_t>(
+                std::lround((src * cover + dst * da * (1 - cover)) / oa));
+        };
+        p[0] = channel(c.r, p[0]);
+        p[1] = channel(c.g, p[1]);
+        p[2] = channel(c.b, p[2]);
+        p[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
+    }
+
+    // Paints every pixel of the box [x0, x1) x [y0, y1) with the coverage the
+    // function gives for its centre.
+    void Shape(int x0, int y0, int x1, int y1, Rgb c,
+               const std::function<double(double, double)>& f) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, width), y1 = std::min(y1, height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Blend(x, y, c, f(x + 0.5, y + 0.5));
+    }
+
+    void Ellipse(double cx, double cy, double rx, double ry, Rgb c) {
+        Shape(static_cast<int>(cx - rx - 2), static_cast<int>(cy - ry - 2),
+              static_cast<int>(cx + rx + 2), static_cast<int>(cy + ry + 2), c,
+              [=](double x, double y) {
+                  const double k = std::hypot((x - cx) / rx, (y - cy) / ry);
+                  return std::clamp((1 - k) * std::min(rx, ry) + 0.5, 0.0, 1.0);
+              });
+    }
+
+    void Rect(double x0, double y0, double x1, double y1, Rgb c) {
+        Shape(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 + 1),
+              static_cast<int>(y1 + 1), c, [=](double x, double y) {
+                  return std::clamp(std::min({x - x0, x1 - x, y - y0, y1 - y}) + 0.5, 0.0, 1.0);
+              });
+    }
+
+    // A shape symmetric about x = cx whose half width runs linearly from
+    // topHalf at y0 to bottomHalf at y1.
+    void Trapezoid(double cx, double y0, double y1, double topHalf, double bottomHalf, Rgb c) {
+        const double widest = std::max(topHalf, bottomHalf);
+        Shape(static_cast<int>(cx - widest - 2), static_cast<int>(y0),
+              static_cast<int>(cx + widest + 2), static_cast<int>(y1 + 1), c,
+              [=](double x, double y) {
+                  const double half = topHalf + (bottomHalf - topHalf) * (y - y0) / (y1 - y0);
+                  return std::clamp(std::min(half - std::fabs(x - cx), y1 - y) + 0.5, 0.0, 1.0);
+              });
+    }
+
+    // A stroke along part of a circle: the angles (radians, y down) from a0 to a1.
+    void Arc(double cx, double cy, double r, double a0, double a1, double thick, Rgb c) {
+        Shape(static_cast<int>(cx - r - thick), static_cast<int>(cy - r - thick),
+              static_cast<int>(cx + r + thick), static_cast<int>(cy + r + thick), c,
+              [=](double x, double y) {
+                  double a = std::atan2(y - cy, x - cx);
+                  if (a < a0) a += 2 * M_PI;
+                  if (a > a1) return 0.0;
+                  const double d = std::fabs(std::hypot(x - cx, y - cy) - r);
+                  return std::clamp(thick / 2 - d + 0.5, 0.0, 1.0);
+              });
+    }
+
+    void VerticalGradient(int y0, int y1, Rgb top, Rgb bottom) {
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
+            const Rgb c = Mix(top, bottom, static_cast<double>(y - y0) / std::max(1, y1 - y0 - 1));
+            for (int x = 0; x < width; ++x) Blend(x, y, c, 1.0);
+        }
     }
 };
 
@@ -49,22 +132,216 @@ bool WritePng(const std::filesystem::path& path, const Picture& pic) {
     return true;
 }
 
-std::uint8_t Mix(int a, int b, double t) {
-    return static_cast<std::uint8_t>(a + (b - a) * t);
+// A small deterministic hash for scattered details (stars, windows).
+unsigned Hash(unsigned x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    return x ^ (x >> 16);
 }
+
+// ---- Backgrounds (800 x 600, opaque) --------------------------------------
 
 // An evening sky over a platform: gradient, sun, rails.
 Picture StationEvening() {
     Picture p(800, 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            double t = y / 599.0;
-            p.Set(x, y, Mix(40, 250, t), Mix(40, 150, t), Mix(110, 90, t));
-            double dx = x - 600, dy = y - 380;
-            if (dx * dx + dy * dy < 60 * 60) p.Set(x, y, 255, 210, 120);
-            if (y > 430) p.Set(x, y, 60, 55, 70);
-            if (y > 430 && (y - 430) % 40 < 4) p.Set(x, y, 150, 140, 150);
+    p.VerticalGradient(0, 430, {40, 40, 110}, {250, 150, 90});
+    p.Ellipse(600, 380, 60, 60, {255, 210, 120});
+    p.Rect(0, 430, 800, 600, {60, 55, 70});
+    for (int y = 434; y < 600; y += 40) p.Rect(0, y, 800, y + 3, {150, 140, 150});
+    p.Rect(80, 250, 96, 430, {40, 36, 50});  // a lamp post
+    p.Ellipse(88, 246, 18, 10, {255, 240, 190});
+    return p;
+}
+
+// A bedroom in the morning: wall, floor boards, a window with sky, a shelf.
+Picture RoomMorning() {
+    Picture p(800, 600);
+    p.VerticalGradient(0, 420, {245, 232, 210}, {225, 205, 180});
+    p.VerticalGradient(420, 600, {170, 120, 80}, {120, 80, 50});
+    for (int x = 0; x < 800; x += 100) p.Rect(x, 420, x + 2, 600, {100, 65, 40});
+    p.Rect(470, 70, 730, 330, {255, 255, 255});
+    p.Rect(482, 82, 718, 318, {150, 200, 250});
+    p.Ellipse(560, 150, 45, 18, {250, 250, 255});
+    p.Ellipse(620, 170, 55, 20, {250, 250, 255});
+    p.Rect(596, 82, 604, 318, {255, 255, 255});
+    p.Rect(482, 196, 718, 204, {255, 255, 255});
+    p.Rect(60, 160, 300, 176, {140, 95, 60});  // shelf with books
+    const Rgb books[] = {{200, 70, 70}, {70, 120, 200}, {90, 170, 90}, {220, 190, 80}};
+    for (int i = 0; i < 8; ++i)
+        p.Rect(70 + i * 26, 100 + (i % 3) * 6, 92 + i * 26, 160, books[i % 4]);
+    return p;
+}
+
+// Green hills under a blue sky with clouds and the sun.
+Picture MeadowDay() {
+    Picture p(800, 600);
+    p.VerticalGradient(0, 600, {80, 150, 235}, {200, 230, 255});
+    p.Ellipse(680, 90, 50, 50, {255, 250, 200});
+    for (int i = 0; i < 4; ++i) {
+        const double cx = 120 + i * 170, cy = 80 + (i % 2) * 50;
+        p.Ellipse(cx, cy, 60, 22, {255, 255, 255});
+        p.Ellipse(cx + 30, cy - 14, 36, 20, {255, 255, 255});
+    }
+    p.Shape(0, 300, 800, 600, {120, 190, 90}, [](double x, double y) {
+        return std::clamp(y - (380 + 40 * std::sin(x / 130.0)) + 0.5, 0.0, 1.0);
+    });
+    p.Shape(0, 380, 800, 600, {80, 160, 70}, [](double x, double y) {
+        return std::clamp(y - (450 + 30 * std::sin(x / 90.0 + 1.5)) + 0.5, 0.0, 1.0);
+    });
+    for (int i = 0; i < 40; ++i) {  // flowers
+        const unsigned h = Hash(static_cast<unsigned>(i) + 11);
+        p.Ellipse(h % 800, 480 + (h >> 10) % 110, 4, 4,
+                  i % 2 ? Rgb{255, 240, 120} : Rgb{250, 150, 190});
+    }
+    return p;
+}
+
+// The sea at dusk: sky, a low sun, stripes of light on the water, sand.
+Picture SeaDusk() {
+    Picture p(800, 600);
+    p.VerticalGradient(0, 330, {90, 60, 140}, {250, 130, 110});
+    p.Ellipse(400, 330, 70, 70, {255, 200, 120});
+    p.VerticalGradient(330, 500, {60, 80, 150}, {30, 50, 110});
+    for (int i = 0; i < 12; ++i) {
+        const double y = 340 + i * 13, half = 80 - i * 5;
+        p.Rect(400 - half, y, 400 + half, y + 3, {255, 190, 130});
+    }
+    p.Shape(0, 480, 800, 600, {220, 190, 140}, [](double x, double y) {
+        return std::clamp(y - (520 - 20 * std::cos(x / 200.0)) + 0.5, 0.0, 1.0);
+    });
+    return p;
+}
+
+// A city at night: stars, buildings with lit windows, a moon.
+Picture CityNight() {
+    Picture p(800, 600);
+    p.VerticalGradient(0, 600, {10, 15, 40}, {50, 40, 90});
+    for (unsigned i = 0; i < 120; ++i) {
+        const unsigned h = Hash(i + 101);
+        p.Ellipse(h % 800, (h >> 12) % 300, 1.2, 1.2, {255, 255, 230});
+    }
+    p.Ellipse(140, 110, 40, 40, {250, 245, 210});
+    p.Ellipse(156, 100, 36, 36, {20, 25, 55});  // the dark side of a crescent
+    int x = 0;
+    for (unsigned i = 0; x < 800; ++i) {
+        const unsigned h = Hash(i + 7);
+        const int w = 70 + static_cast<int>(h % 60), top = 250 + static_cast<int>((h >> 8) % 200);
+        p.Rect(x, top, x + w - 4, 600, {25 + static_cast<int>(i % 3) * 8, 25, 45});
+        for (int wy = top + 14; wy < 590; wy += 24)
+            for (int wx = x + 10; wx < x + w - 18; wx += 18)
+                if (Hash(static_cast<unsigned>(wx * 31 + wy)) % 3 == 0)
+                    p.Rect(wx, wy, wx + 8, wy + 12, {255, 220, 120});
+        x += w;
+    }
+    return p;
+}
+
+// ---- Characters (512 x 600, transparent around the figure) ----------------
+
+enum class Face { Normal, Smile, Surprised, Sad };
+
+struct Look {
+    Rgb hair, clothes, accent, eyes;
+    bool longHair;
+    bool ears;  // a pair of cat ears on the hair
+};
+
+void DrawEyes(Picture& p, Face face, Rgb iris) {
+    const Rgb dark{40, 30, 40};
+    for (int side = -1; side <= 1; side += 2) {
+        const double ex = 256 + side * 38, ey = 236;
+        switch (face) {
+            case Face::Smile:
+                p.Arc(ex, ey + 8, 16, M_PI * 1.1, M_PI * 1.9, 5, dark);
+                break;
+            case Face::Surprised:
+                p.Ellipse(ex, ey, 17, 22, {255, 255, 255});
+                p.Ellipse(ex, ey, 9, 11, iris);
+                p.Arc(ex, ey - 34, 14, M_PI * 1.15, M_PI * 1.85, 4, dark);  // raised brow
+                break;
+            case Face::Sad:
+                p.Ellipse(ex, ey + 4, 13, 14, iris);
+                p.Ellipse(ex + 3, ey, 4, 4, {255, 255, 255});
+                p.Shape(static_cast<int>(ex - 22), static_cast<int>(ey - 40),
+                        static_cast<int>(ex + 22), static_cast<int>(ey - 10), dark,
+                        [=](double x, double y) {  // brows slanting down outward
+                            const double line = ey - 26 + side * (x - ex) * 0.35;
+                            return std::clamp(2.5 - std::fabs(y - line) + 0.5, 0.0, 1.0) *
+                                   (std::fabs(x - ex) < 16 ? 1.0 : 0.0);
+                        });
+                break;
+            case Face::Normal:
+                p.Ellipse(ex, ey, 13, 18, iris);
+                p.Ellipse(ex + 4, ey - 6, 4, 5, {255, 255, 255});
+                break;
         }
+    }
+}
+
+void DrawMouth(Picture& p, Face face) {
+    const Rgb mouth{170, 60, 70};
+    switch (face) {
+        case Face::Smile:
+            p.Arc(256, 272, 22, M_PI * 0.15, M_PI * 0.85, 5, mouth);
+            p.Ellipse(206, 272, 16, 8, {250, 160, 160});
+            p.Ellipse(306, 272, 16, 8, {250, 160, 160});
+            break;
+        case Face::Surprised:
+            p.Ellipse(256, 298, 10, 13, mouth);
+            break;
+        case Face::Sad:
+            p.Arc(256, 312, 16, M_PI * 1.2, M_PI * 1.8, 4, mouth);
+            break;
+        case Face::Normal:
+            p.Rect(244, 296, 268, 299, mouth);
+            break;
+    }
+}
+
+Picture Figure(const Look& look, Face face) {
+    Picture p(512, 600);
+    const Rgb skin{250, 222, 200};
+    if (look.longHair) p.Trapezoid(256, 200, 470, 108, 140, look.hair);
+    if (look.ears)
+        for (int side = -1; side <= 1; side += 2)
+            p.Trapezoid(256 + side * 62, 92, 170, 3, 34, look.hair);
+    p.Trapezoid(256, 360, 600, 95, 170, look.clothes);  // body
+    p.Trapezoid(256, 360, 420, 40, 20, look.accent);    // collar
+    p.Rect(236, 300, 276, 372, skin);                   // neck
+    p.Ellipse(256, 240, 96, 108, skin);                 // head
+    p.Shape(150, 120, 362, 230, look.hair, [](double x, double y) {
+        // a cap of hair with a fringe cut in three curves
+        const double top = std::hypot((x - 256) / 104, (y - 232) / 116);
+        const double fringe = 190 + 16 * std::fabs(std::sin((x - 256) / 30.0));
+        return std::clamp(std::min((1 - top) * 104, fringe - y) + 0.5, 0.0, 1.0);
+    });
+    DrawEyes(p, face, look.eyes);
+    DrawMouth(p, face);
+    return p;
+}
+
+const Look kMika{{120, 70, 40}, {230, 120, 140}, {255, 255, 255}, {90, 60, 40}, true, false};
+const Look kSora{{40, 50, 80}, {70, 110, 170}, {230, 230, 240}, {40, 70, 120}, false, false};
+const Look kNeko{{240, 200, 90}, {100, 170, 110}, {250, 240, 200}, {60, 120, 60}, false, true};
+
+// ---- System pictures (256 x 256) -----------------------------------------
+
+// Button faces in two states on a shared sheet: rounded bars and round icons.
+Picture SystemSheet(Rgb face, Rgb lit) {
+    Picture p(256, 256);
+    for (int i = 0; i < 4; ++i) {
+        const double y = 8 + i * 40;
+        for (int state = 0; state < 2; ++state) {
+            const double x = 4 + state * 128;
+            const Rgb c = state ? lit : face;
+            p.Rect(x + 8, y, x + 112, y + 30, c);
+            p.Ellipse(x + 8, y + 15, 8, 15, c);
+            p.Ellipse(x + 112, y + 15, 8, 15, c);
+        }
+    }
+    for (int i = 0; i < 4; ++i) p.Ellipse(24 + i * 40, 200, 15, 15, i % 2 ? lit : face);
     return p;
 }
 
@@ -82,6 +359,30 @@ int main(int argc, char** argv) {
     };
     const Job jobs[] = {
         {"bg/BG/station_evening.png", StationEvening},
+        {"bg/BG/room_morning.png", RoomMorning},
+        {"bg/BG/meadow_day.png", MeadowDay},
+        {"bg/BG/sea_dusk.png", SeaDusk},
+        {"bg/BG/city_night.png", CityNight},
+        {"chr/CHR/mika_normal.png", [] { return Figure(kMika, Face::Normal); }},
+        {"chr/CHR/mika_smile.png", [] { return Figure(kMika, Face::Smile); }},
+        {"chr/CHR/mika_sad.png", [] { return Figure(kMika, Face::Sad); }},
+        {"chr/CHR/sora_normal.png", [] { return Figure(kSora, Face::Normal); }},
+        {"chr/CHR/sora_smile.png", [] { return Figure(kSora, Face::Smile); }},
+        {"chr/CHR/sora_surprised.png", [] { return Figure(kSora, Face::Surprised); }},
+        {"chr/CHR/neko_normal.png", [] { return Figure(kNeko, Face::Normal); }},
+        {"chr/CHR/neko_smile.png", [] { return Figure(kNeko, Face::Smile); }},
+        {"system/SYSTEM/systex1.png",
+         [] {
+             return SystemSheet({90, 110, 160}, {150, 180, 240});
+         }},
+        {"system/SYSTEM/systex2.png",
+         [] {
+             return SystemSheet({160, 90, 110}, {240, 150, 180});
+         }},
+        {"system/SYSTEM/systex3.png",
+         [] {
+             return SystemSheet({90, 150, 100}, {150, 230, 160});
+         }},
     };
     for (const Job& job : jobs) {
         if (!WritePng(out / job.path, job.draw())) {

@@ -1,18 +1,31 @@
 #include "app/Adv.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app/Log.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 #include "platform/Window.h"
 #include "render/RenderDevice.h"
+#include "resource/Image.h"
+#include "resource/PackArchive.h"
 
 // Input and update handlers of each ScreenMode, by mode number. Modes
 // without handlers (0, 7, 10, 11 and any number outside the table) run only
 // the steps of the turn that follow the handlers.
 //   1 opening movie   2 story   3 save/load   4 configuration   5 text history
 //   6 title           8 CG gallery   9 memories gallery   12 sound mode
-const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {};
+const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
+    {},
+    // Shortcut: the opening goes straight into the story until the title
+    // screen exists; the title screen removes it and puts the opening's own
+    // handlers here.
+    {&CADV::OpeningShortcutInput, nullptr},
+    {&CADV::StoryInput, &CADV::StoryUpdate},
+};
 
 void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input) {
     window_ = window;
@@ -20,13 +33,67 @@ void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input)
     input_ = input;
 }
 
+namespace {
+
+// A 256 x 256 system texture from "SYSTEM\\systex%d.png" of the system
+// package. A missing or damaged picture is logged and leaves the texture
+// transparent black; a picture of another size gives its top-left part.
+void LoadSystemTexture(CTexture* texture, RenderDevice* device, int number) {
+    if (!texture->Create(device, 256, 256, kFormatA8R8G8B8)) return;
+    const std::string name = "SYSTEM\\systex" + std::to_string(number) + ".png";
+    CImage32 picture;
+    if (picture.LoadPngFromPack(name, &gSystemPack) != kImageOk) {
+        app::gLog.Line(2, "CADV::CreateDeviceResources", 0,
+                       name + ": no such picture, its texture stays blank");
+        return;
+    }
+    CImage32 page;
+    if (!page.Create(256, 256)) return;
+    page.CopyRect(picture, 0, 0, std::min(picture.Width(), 256), std::min(picture.Height(), 256), 0,
+                  0);
+    texture->Upload(page.Pixels());
+}
+
+void SetupPlainSprite(CSprite* sprite, RenderDevice* device, std::uint32_t rgb) {
+    sprite->Reset();
+    sprite->SetUntextured(0, 0, 8, 8);
+    sprite->SetColor(rgb);
+    sprite->SetDevice(device);
+}
+
+}  // namespace
+
 void CADV::CreateDeviceResources() {
+    // The game cursor is the platform window's built-in one (UseGameCursor).
+    ScreenMode = 1;
+    SetupPlainSprite(&BlackSprite, device_, 0x000000);
+    SetupPlainSprite(&WhiteSprite, device_, 0xFFFFFF);
+    SetupPlainSprite(&PlainSprite, device_, 0xFFFFFF);
+    // The message window is created here when it arrives.
+    for (int i = 0; i < 3; ++i) LoadSystemTexture(&SysTex[i], device_, i + 1);
+    SysTexSpare.Create(device_, 256, 256, kFormatA8R8G8B8);
+    InitSceneLayers();
+    // Still to come in this order: the message window reset and the movie
+    // quad; the text history, confirmation dialog, save/load textures,
+    // button sprites, choice buttons, title and configuration screens.
+
     // Gallery flags (a missing file leaves them all 0) and read-text marks.
     const std::string folder = platform::GameFolder();
     save::ReadGalleryData(folder, &Gallery);
+    // The message window's alpha and the system button sprites on the systex
+    // textures come here with the in-game menu.
+    MenuOpen = false;
+    WindowHiddenByPlayer = false;
     ReadText.Read(save::ReadTextDataPath(folder));
     ready_ = true;
-    ScreenMode = 1;
+    CSprite::SetDepth(0.9f);
+    // The opening movie and the gallery lists are prepared here later.
+}
+
+void CADV::OpeningShortcutInput() {
+    // Until the title screen exists, the opening starts the story at once,
+    // as the title's new game will.
+    StartStory("SCP\\startup.scp");
 }
 
 void CADV::SetupFontsAndLine() {
@@ -41,6 +108,8 @@ void CADV::ReleaseFontsAndLine() {
 
 void CADV::ReleaseDeviceObjects() {
     ReleaseFontsAndLine();
+    for (CTexture& texture : SysTex) texture.Release();
+    SysTexSpare.Release();
 }
 
 void CADV::OnWindowClose() {

@@ -1,11 +1,19 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "render/DirectLine.h"
 #include "render/InterfaceFont.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 #include "save/GalleryData.h"
 #include "save/ReadTextData.h"
 #include "save/SystemData.h"
+#include "scene/SceneState.h"
+#include "script/ScriptReader.h"
 
 class CInput;
 class RenderDevice;
@@ -62,6 +70,157 @@ class CADV {
     // or recorded input): the window's pointer is not read while it is set.
     void SetPointerOverride(int x, int y);
     void ClearPointerOverride() { pointerOverride_ = false; }
+
+    RenderDevice* Device() const { return device_; }
+    CInput* Input() const { return input_; }
+
+    // ---- Story scene (ScreenMode 2) -------------------------------------
+    // The member functions below are implemented in the folder of the
+    // subsystem that owns them: the interpreter in script/, the layers and
+    // the story frame in scene/.
+
+    // One interpreter call: runs commands until one ends the turn.
+    // (script/Interpreter.cpp)
+    void RunScript();
+
+    // A command handler reads its own argument tokens from Reader; the word
+    // it was called by is passed in for messages. The command table in
+    // script/CommandTable.cpp maps each word to its handler and says whether
+    // the turn continues after it.
+    using CommandHandler = void (CADV::*)(std::string_view command);
+
+    // Interpreter-owned handlers (flow, system and the commands whose
+    // subsystems arrive later) are declared here. (script/)
+    // INTERPRETER-HANDLERS-BEGIN
+    // Flow and system commands.
+    void CmdRollbackOff(std::string_view command);
+    void CmdRollbackOn(std::string_view command);
+    void CmdEndingStart(std::string_view command);
+    void CmdExit(std::string_view command);
+    void CmdOmoideFlagSet(std::string_view command);
+    void CmdKeyWait(std::string_view command);
+    void CmdWait(std::string_view command);
+    void CmdLoad(std::string_view command);
+    void CmdJump(std::string_view command);
+    void CmdQuitToOp(std::string_view command);
+    void CmdSetComment(std::string_view command);
+    void CmdPictureIf(std::string_view command);
+    void CmdPictureEndIf(std::string_view command);
+    void CmdCgQuit(std::string_view command);
+    // Text and message window.
+    void CmdTextPage(std::string_view command);
+    void CmdDefText(std::string_view command);
+    // Choices.
+    void CmdSelect(std::string_view command);
+    void CmdBattleSelect(std::string_view command);
+    // Screen effects and animation.
+    void CmdRaster(std::string_view command);
+    void CmdEffectQuake(std::string_view command);
+    void CmdAnimeSet(std::string_view command);
+    void CmdAnimeLoad(std::string_view command);
+    // Sound.
+    void CmdSeChannel(std::string_view command);
+    void CmdSeChannelValue(std::string_view command);
+    // Commands whose effect is still to come: they only take their arguments.
+    void CmdNoArguments(std::string_view command);
+    void CmdOneArgument(std::string_view command);
+
+    // The statements of variables and conditions ("$", "if(", "}else{").
+    void RunVariableStatement(const std::string& token);
+    void RunConditional(const std::string& token);
+    void RunElseSkip();
+    // End of the script: back to the gallery that started a replay.
+    void HandleEndOfScript();
+    // Raises the read-text mark of the running script to the current line.
+    void RecordReadPosition();
+    // Logs an error line with the script name and line number as source.
+    void LogScriptError(const std::string& message);
+    void LogScriptInfo(const std::string& message);
+
+    // Interpreter state.
+    // "@rollback_on" / "@rollback_off"; the two flags are always kept equal.
+    bool RollbackEnabled = false;
+    bool RollbackEnabledCopy = false;
+    // One entry per running "if(" branch (true: the "if" part); size is the depth.
+    std::vector<bool> ConditionStack;
+    // "@SET_COMMENT": at most 62 bytes and a terminator.
+    std::array<char, 63> SaveComment{};
+    // Set by a continuing command whose block is broken: the call returns.
+    bool EndTurnRequested = false;
+    // INTERPRETER-HANDLERS-END
+
+    // Background and character layers. (scene/BackgroundLayer.cpp,
+    // scene/CharacterLayer.cpp)
+    bool SubBGLoadFromPNG(int channel, const std::string& name);
+    bool SubChrLoadFromPNG(int slot, int channel, const std::string& name);
+    void DrawBackground();
+    void DrawCharacters();
+    // Creates the texture pages and tiles and resets the layers; logs
+    // "BG_INIT %d ms" and "CHR_INIT %d ms".
+    void InitSceneLayers();
+    void CmdBgLoad(std::string_view command);
+    void CmdBgChange(std::string_view command);
+    void CmdBgScroll(std::string_view command);
+    void CmdBgSync(std::string_view command);
+    void CmdChrLoad(std::string_view command);
+    void CmdChrChange(std::string_view command);
+    void CmdChrSlideIn(std::string_view command);
+    void CmdChrSlideOut(std::string_view command);
+    void CmdChrTurn(std::string_view command);
+    void CmdChrMove(std::string_view command);
+    void CmdChrSetPos(std::string_view command);
+    void CmdChrShow(std::string_view command);
+    void CmdChrHide(std::string_view command);
+    void CmdChrFadeIn(std::string_view command);
+    void CmdChrFadeOut(std::string_view command);
+    void CmdChrSwapScreen(std::string_view command);
+    void CmdChrShadow(std::string_view command);
+    void CmdShadow(std::string_view command);
+
+    // The story frame's two phases and the start of play. (scene/StoryFrame.cpp)
+    void StoryInput();
+    void StoryUpdate();
+    // Opens the script and enters the story (the title's new game).
+    void StartStory(const std::string& scriptName);
+
+    // Story state shared by the interpreter and the scene.
+    ScriptReader Reader;
+    SceneState Scene;
+    int AdvState = 0;                   // story state number (0 run the script, 4 transition, ...)
+    int ScriptOwnerMode = 6;            // 8 or 9 while a gallery replay runs
+    int TitleState = 0;                 // sub-state of the title screen
+    bool Busy = false;                  // a scene transition runs
+    bool EndingMode = false;            // set by "@ending_start"
+    bool SkipKeyHeld = false;           // either Ctrl held this frame
+    bool MenuOpen = false;              // the in-game menu holds the input (pause condition)
+    bool WindowHiddenByPlayer = false;  // pause condition
+    struct TimedWait {
+        bool active = false;
+        int count = 0;
+        int length = 0;
+    } Wait;  // "@wait"
+    struct ScreenEffect {
+        bool active = false;
+        int kind = 0;                           // 0..7
+    } Effect;                                   // screen overlay of the "@effect_" commands
+    std::uint32_t LoadTimer[4] = {0, 0, 0, 0};  // t0..t3 of the picture and sound loaders
+
+    // Story frame and system start-up (scene/StoryFrame.cpp, app/Adv.cpp).
+    // The three 8 x 8 untextured sprites: black and white for the screen
+    // effects and the ending fade, the third for the screens.
+    CSprite BlackSprite;
+    CSprite WhiteSprite;
+    CSprite PlainSprite;
+    // The system pictures "SYSTEM\systex1.png" .. 3 and one spare texture.
+    CTexture SysTex[3];
+    CTexture SysTexSpare;
+    int EndingFade = 0;  // alpha of the ending's black quad (state 999)
+    // Mode 1 until the title exists: starts the story at once.
+    void OpeningShortcutInput();
+    // The layers in order (background, movie, characters, movie) and the
+    // black bars over the edge a quake opens.
+    void DrawStoryLayers();
+    void DrawQuakeBars();
 
     // Dispatcher fields.
     int FrameMs = 0;

@@ -1,7 +1,9 @@
 // advplay: plays an adventure game from the game folder.
 #include "app/Entry.h"
 
-int main(int argc, char** argv) { return RunEngine(argc, argv); }
+int main(int argc, char** argv) {
+    return RunEngine(argc, argv);
+}
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

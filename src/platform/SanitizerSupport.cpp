@@ -16,8 +16,11 @@ namespace platform {
 void PinGraphicsDrivers() {
 #ifdef ADVPLAY_ASAN
     static const char* const kLibraries[] = {
-        "libEGL.so.1",         "libGL.so.1",        "libEGL_mesa.so.0",
-        "libGLX_mesa.so.0",    "libglapi.so.0",
+        "libEGL.so.1",
+        "libGL.so.1",
+        "libEGL_mesa.so.0",
+        "libGLX_mesa.so.0",
+        "libglapi.so.0",
         "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
         "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so",
     };

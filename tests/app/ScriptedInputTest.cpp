@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <set>
 
@@ -119,7 +120,9 @@ TEST(InputScript, ErrorNamesFileAndLine) {
 // The player applied to a real input object and game object.
 struct Player {
     CInput input;
-    CADV adv;
+    // The game object is megabytes large (the scene's tiles): never on the stack.
+    std::unique_ptr<CADV> owned = std::make_unique<CADV>();
+    CADV& adv = *owned;
     app::InputRoute route;
     int closes = 0;
     Player() {

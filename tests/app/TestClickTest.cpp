@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,9 @@ using Rect = std::array<std::int32_t, 4>;
 // click flags and pointer are set as the dispatcher would set them.
 struct Click {
     CInput input;
-    CADV adv;
+    // The game object is megabytes large (the scene's tiles): never on the stack.
+    std::unique_ptr<CADV> owned = std::make_unique<CADV>();
+    CADV& adv = *owned;
     Click() {
         input.Create();
         adv.Attach(nullptr, nullptr, &input);
@@ -189,7 +192,8 @@ TEST(DispatcherPointer, OutsideThePictureInEitherDisplayMode) {
     for (const Case& c : cases) {
         CInput input;
         input.Create();
-        CADV adv;
+        auto owned = std::make_unique<CADV>();
+        CADV& adv = *owned;
         adv.Attach(nullptr, nullptr, &input);
         adv.WindowModeCopy = c.windowModeCopy;
         adv.SetPointerOverride(c.x, c.y);

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sstream>
 
@@ -77,4 +78,63 @@ std::vector<std::string> LogLines(const std::string& stderrText) {
     while (std::getline(in, line))
         if (line.rfind("[", 0) == 0) lines.push_back(line);
     return lines;
+}
+
+std::string PngOf(int width, int height, const std::vector<std::uint32_t>& argb) {
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(argb.size() * 4);
+    for (std::uint32_t v : argb) {
+        rgba.push_back(static_cast<std::uint8_t>(v >> 16));
+        rgba.push_back(static_cast<std::uint8_t>(v >> 8));
+        rgba.push_back(static_cast<std::uint8_t>(v));
+        rgba.push_back(static_cast<std::uint8_t>(v >> 24));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string SolidPng(int width, int height, std::uint32_t argb) {
+    return PngOf(width, height,
+                 std::vector<std::uint32_t>(static_cast<size_t>(width) * height, argb));
+}
+
+std::string FigurePng(std::uint32_t rgb, int left, int right, int top) {
+    std::vector<std::uint32_t> pixels(512u * 600u, 0);
+    for (int y = top; y < 600; ++y)
+        for (int x = left; x < right; ++x)
+            pixels[static_cast<size_t>(y) * 512 + x] = 0xFF000000u | rgb;
+    return PngOf(512, 600, pixels);
+}
+
+std::uint32_t Screenshot::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height || rgb.empty()) return 0xFFFFFFFFu;
+    const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+}
+
+Screenshot ReadScreenshot(const std::filesystem::path& path) {
+    Screenshot shot;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return shot;
+    }
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    shot.rgb = std::move(pixels);
+    return shot;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,3 +43,22 @@ std::filesystem::path ProgramDir();
 
 // The lines of the log echoed to stderr, in order, converted to UTF-8.
 std::vector<std::string> LogLines(const std::string& stderrText);
+
+// PNG pictures for test games, written with libpng's simplified interface.
+// Pixels are 0xAARRGGBB values, rows top first.
+std::string PngOf(int width, int height, const std::vector<std::uint32_t>& argb);
+// A picture of one colour.
+std::string SolidPng(int width, int height, std::uint32_t argb);
+// A 512 x 600 character picture: an opaque rectangle of rgb over the columns
+// [left, right) from row top to the bottom, transparent everywhere else.
+std::string FigurePng(std::uint32_t rgb, int left = 128, int right = 384, int top = 100);
+
+// A screenshot read back as 8-bit RGB; empty when it cannot be read.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool Empty() const { return rgb.empty(); }
+    // 0xRRGGBB of the pixel; 0xFFFFFFFF outside the picture.
+    std::uint32_t At(int x, int y) const;
+};
+Screenshot ReadScreenshot(const std::filesystem::path& path);
