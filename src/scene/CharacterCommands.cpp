@@ -273,45 +273,41 @@ void CADV::CmdChrTurn(std::string_view command) {
     StartTransition(*this, &Scene.chrTurnActive);
 }
 
-void CADV::CmdChrFadeIn(std::string_view command) {
+namespace {
+
+// "@chr_fade_in" and "@chr_fade_out": a fade-in first swaps to the back
+// channel and starts it transparent; a fade-out keeps the current channel
+// fully opaque and lets the rate take it down.
+void StartChrFade(CADV& adv, std::string_view command, bool fadeIn) {
     Args args;
-    if (!ReadArgs(*this, command, 2, &args)) return;
+    if (!ReadArgs(adv, command, 2, &args)) return;
     const int mask = script::SlotMask(args.fields[0]);
     if (mask == 0) {
-        scene::LogArgumentError(*this, command, args.token);
+        scene::LogArgumentError(adv, command, args.token);
         return;
     }
     const int time = FadeTime(args);
+    const float rate = (fadeIn ? 255.0f : -255.0f) / static_cast<float>(time);
     for (int s = 0; s < kChrSlots; ++s) {
         if (!(mask & (1 << s))) continue;
-        ChrSlot& slot = Scene.chr[s];
-        slot.current = 1 - slot.current;
-        slot.fade = {0.0f, 255.0f / static_cast<float>(time), time, 0};
+        ChrSlot& slot = adv.Scene.chr[s];
+        if (fadeIn) slot.current = 1 - slot.current;
+        slot.fade = {0.0f, rate, time, 0};
         slot.visible = true;
-        scene::SetChannelAlpha(slot.channels[slot.current], 0);
+        scene::SetChannelAlpha(slot.channels[slot.current], fadeIn ? 0 : 255);
     }
-    FadeAnimationFrames(*this, args);
-    StartTransition(*this, &Scene.chrFadeActive);
+    FadeAnimationFrames(adv, args);
+    StartTransition(adv, &adv.Scene.chrFadeActive);
+}
+
+}  // namespace
+
+void CADV::CmdChrFadeIn(std::string_view command) {
+    StartChrFade(*this, command, true);
 }
 
 void CADV::CmdChrFadeOut(std::string_view command) {
-    Args args;
-    if (!ReadArgs(*this, command, 2, &args)) return;
-    const int mask = script::SlotMask(args.fields[0]);
-    if (mask == 0) {
-        scene::LogArgumentError(*this, command, args.token);
-        return;
-    }
-    const int time = FadeTime(args);
-    for (int s = 0; s < kChrSlots; ++s) {
-        if (!(mask & (1 << s))) continue;
-        ChrSlot& slot = Scene.chr[s];
-        slot.fade = {0.0f, -255.0f / static_cast<float>(time), time, 0};
-        slot.visible = true;
-        scene::SetChannelAlpha(slot.channels[slot.current], 255);
-    }
-    FadeAnimationFrames(*this, args);
-    StartTransition(*this, &Scene.chrFadeActive);
+    StartChrFade(*this, command, false);
 }
 
 void CADV::CmdChrShadow(std::string_view command) {

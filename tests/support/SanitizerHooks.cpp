@@ -1,17 +1,11 @@
 // Built into every test program.
 #include <cstdlib>
 
-// Leak-checker suppressions for system libraries the tests cannot fix:
-// fontconfig keeps its parsed configuration for the life of the process, and
-// the software GL driver keeps per-context data. The engine's sanitizer build
-// carries the same list (src/app/main.cpp).
+#include "platform/SanitizerSupport.h"
+
+// Leak-checker suppressions for system libraries only (see the header).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libEGL_mesa.so\n"
-           "leak:libGLX_mesa.so\n"
-           "leak:swrast_dri.so\n"
-           "leak:libglapi.so\n"
-           "leak:libLLVM\n";
+    return platform::kLeakSuppressions;
 }
 
 namespace {
