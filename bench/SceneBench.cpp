@@ -23,6 +23,7 @@
 #include "render/Sprite.h"
 #include "resource/PackArchive.h"
 #include "resource/PackWriter.h"
+#include "resource/PngWriter.h"
 
 namespace {
 
@@ -46,17 +47,7 @@ std::vector<std::uint8_t> MakePng(int w, int h, bool figure) {
             p[2] = static_cast<std::uint8_t>((x + y) / 6);
             p[3] = !figure || (x > w / 4 && x < w * 3 / 4 && y > h / 6) ? 255 : 0;
         }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::vector<std::uint8_t> bytes(size);
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr);
-    bytes.resize(size);
-    return bytes;
+    return EncodePng(w, h, rgba.data(), PngSamples::Rgba).value_or(std::vector<std::uint8_t>{});
 }
 
 // The plain decode: the PNG bytes from memory into a BGRA buffer.

@@ -7,6 +7,7 @@
 
 #include "platform/Sjis.h"
 #include "resource/PackWriter.h"
+#include "resource/PngWriter.h"
 
 GameFixture::GameFixture() {
     AddText("system", "CONFIG\\APPDATA.TXT", "APP_TITLE\tテストゲーム\r\nLOG_PREFIX\ttest\r\n");
@@ -89,18 +90,8 @@ std::string PngOf(int width, int height, const std::vector<std::uint32_t>& argb)
         rgba.push_back(static_cast<std::uint8_t>(v));
         rgba.push_back(static_cast<std::uint8_t>(v >> 24));
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
-    std::string bytes(size, '\0');
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr))
-        return {};
-    bytes.resize(size);
-    return bytes;
+    auto png = EncodePng(width, height, rgba.data(), PngSamples::Rgba);
+    return png ? std::string(png->begin(), png->end()) : std::string();
 }
 
 std::string SolidPng(int width, int height, std::uint32_t argb) {

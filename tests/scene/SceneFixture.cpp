@@ -1,6 +1,5 @@
 #include "SceneFixture.h"
 
-#include <png.h>
 
 #include <map>
 
@@ -8,21 +7,12 @@
 #include "platform/Clock.h"
 #include "resource/PackArchive.h"
 #include "resource/PackWriter.h"
+#include "resource/PngWriter.h"
 
 std::vector<std::uint8_t> EncodeRgbaPng(int width, int height,
                                         const std::vector<std::uint8_t>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
-        return {};
-    out.resize(size);
-    return out;
+    return EncodePng(width, height, rgba.data(), PngSamples::Rgba)
+        .value_or(std::vector<std::uint8_t>{});
 }
 
 std::uint32_t PatternPixel(int x, int y) {
