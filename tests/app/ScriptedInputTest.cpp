@@ -184,6 +184,41 @@ TEST(InputScript, WheelFocusAndQuit) {
     EXPECT_EQ(s->LastFrame(), 9);
 }
 
+TEST(InputScript, ScriptedClicksAndKeysDecideAndCancelThroughTheClickTest) {
+    // The script drives the real input object; the click flags and pointer
+    // are latched as the dispatcher latches them, then the click test asks.
+    Player p;
+    p.adv.Attach(nullptr, nullptr, &p.input);
+    p.adv.SetWindowActive(true);
+    auto s = p.Load(
+        "1 click 100 100\n2 click 300 300\n3 key Space\n4 rclick 50 50\n5 key Escape\n"
+        "6 key Backspace\n");
+    const std::int32_t button[4] = {80, 80, 200, 200};
+    const std::int32_t keysOnly[4] = {-1, -1, 200, 200};
+    struct Step {
+        int kind;
+        const std::int32_t* rect;
+        bool expect;
+    } steps[] = {
+        {0, button, true},    // 1: left click inside the button
+        {0, button, false},   // 2: left click outside it
+        {0, button, true},    // 3: Space decides wherever the pointer is
+        {1, nullptr, true},   // 4: right click cancels anywhere
+        {1, keysOnly, true},  // 5: Escape cancels
+        {1, keysOnly, true},  // 6: Backspace cancels with a keyboard-only rectangle
+    };
+    for (int f = 1; f <= 6; ++f) {
+        p.Frame(*s, f);
+        p.adv.PointerInside = true;
+        p.adv.CursorX = s->PointerX();
+        p.adv.CursorY = s->PointerY();
+        p.adv.LeftClick = p.input.MouseButtonPressed(0);
+        p.adv.RightClick = p.input.MouseButtonPressed(1);
+        const Step& step = steps[f - 1];
+        EXPECT_EQ(p.adv.TestClick(step.kind, step.rect), step.expect) << "frame " << f;
+    }
+}
+
 TEST(InputScript, RecordReadsBackAsTheSameInput) {
     testsupport::TempDir dir;
     const char* script =

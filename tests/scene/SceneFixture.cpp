@@ -1,6 +1,5 @@
 #include "SceneFixture.h"
 
-
 #include <map>
 
 #include "app/Log.h"
