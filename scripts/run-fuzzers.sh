@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a sanitizer build for a short while.
+# Runs every fuzz target of a sanitizer build for a short while, each seeded
+# with real inputs: the demo game's packages, the PNG test suite, the demo's
+# scripts.
 # usage: scripts/run-fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
-dir=$1
+dir=$(cd "$1" && pwd)
 secs=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+seed() {  # seed NAME CORPUS
+    case "$1" in
+        fuzz_pack) cp "$dir"/demo-game/*.pkd "$2"/ 2>/dev/null || true ;;
+        fuzz_png) find "$root/tests/data/pngsuite" -name '*.png' -size -2k -exec cp {} "$2"/ \; ;;
+        fuzz_tokenizer | fuzz_interpreter)
+            find "$root/demo/source" -name '*.scp' -exec cp {} "$2"/ \; ;;
+    esac
+}
+
 for fuzzer in "$dir"/bin/fuzz_*; do
     [ -x "$fuzzer" ] || continue
     name=$(basename "$fuzzer")
     corpus=$(mktemp -d)
-    seeds="$root/tests/fuzz/seeds/$name"
-    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-    echo "fuzzing $name for ${secs}s"
-    "$fuzzer" -max_total_time="$secs" -rss_limit_mb=4096 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+    seed "$name" "$corpus"
+    echo "fuzzing $name for ${secs}s ($(ls "$corpus" | wc -l) seeds)"
+    "$fuzzer" -max_total_time="$secs" -rss_limit_mb=4096 -print_final_stats=0 "$corpus" 2>&1 | tail -n 1
     rm -rf "$corpus"
 done
