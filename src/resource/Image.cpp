@@ -28,40 +28,54 @@ bool InsidePicture(int x, int y, int width, int rows, int pictureWidth, int pict
 
 }  // namespace
 
-bool CImage32::Create(int width, int height) {
+bool PixelBuffer::Create(int newWidth, int newHeight, int bytesPerPixel) {
     Release();
-    std::int64_t bytes = PictureBytes(width, height, 4);
+    std::int64_t bytes = PictureBytes(newWidth, newHeight, bytesPerPixel);
     if (bytes < 0) return false;
-    pixels_ = AllocatePixels(bytes);
-    if (!pixels_) return false;
-    width_ = width;
-    height_ = height;
-    byteSize_ = static_cast<std::int32_t>(bytes);
+    pixels = AllocatePixels(bytes);
+    if (!pixels) return false;
+    width = newWidth;
+    height = newHeight;
+    byteSize = static_cast<std::int32_t>(bytes);
     return true;
 }
 
+void PixelBuffer::Release() {
+    pixels.reset();
+    width = 0;
+    height = 0;
+    byteSize = 0;
+}
+
+void PixelBuffer::Fill(const std::uint8_t* pixel, int bytesPerPixel) {
+    if (!pixels) return;
+    for (std::int32_t i = 0; i + bytesPerPixel <= byteSize; i += bytesPerPixel)
+        std::memcpy(pixels.get() + i, pixel, static_cast<std::size_t>(bytesPerPixel));
+}
+
+bool CImage32::Create(int width, int height) {
+    return buffer_.Create(width, height, 4);
+}
+
 void CImage32::Release() {
-    pixels_.reset();
-    width_ = 0;
-    height_ = 0;
-    byteSize_ = 0;
+    buffer_.Release();
 }
 
 void CImage32::Fill(std::uint32_t value) {
-    if (!pixels_) return;
     const std::uint8_t bytes[4] = {
         static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
         static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    for (std::int32_t i = 0; i < byteSize_; i += 4) std::memcpy(pixels_.get() + i, bytes, 4);
+    buffer_.Fill(bytes, 4);
 }
 
 void CImage32::CopyRect(const CImage32& source, int destX, int destY, int width, int rows,
                         int sourceX, int sourceY) {
-    if (width <= 0 || rows <= 0 || !pixels_ || !source.pixels_) return;
-    if (!InsidePicture(destX, destY, width, rows, width_, height_)) return;
+    if (width <= 0 || rows <= 0 || !buffer_.pixels || !source.buffer_.pixels) return;
+    if (!InsidePicture(destX, destY, width, rows, buffer_.width, buffer_.height)) return;
     // The source is tested too: a rectangle reaching outside it would read
     // beyond its pixels.
-    if (!InsidePicture(sourceX, sourceY, width, rows, source.width_, source.height_)) return;
+    if (!InsidePicture(sourceX, sourceY, width, rows, source.buffer_.width, source.buffer_.height))
+        return;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     // Within one picture, moving down copies the bottom row first so that no
     // source row is overwritten before it is read.
@@ -69,36 +83,24 @@ void CImage32::CopyRect(const CImage32& source, int destX, int destY, int width,
     for (int i = 0; i < rows; ++i) {
         const int row = bottomUp ? rows - 1 - i : i;
         const std::uint8_t* from =
-            source.pixels_.get() +
-            (static_cast<std::size_t>(sourceY + row) * source.width_ + sourceX) * 4;
-        std::uint8_t* to =
-            pixels_.get() + (static_cast<std::size_t>(destY + row) * width_ + destX) * 4;
+            source.buffer_.pixels.get() +
+            (static_cast<std::size_t>(sourceY + row) * source.buffer_.width + sourceX) * 4;
+        std::uint8_t* to = buffer_.pixels.get() +
+                           (static_cast<std::size_t>(destY + row) * buffer_.width + destX) * 4;
         std::memmove(to, from, rowBytes);  // rows may overlap within one picture
     }
 }
 
 bool CImage16::Create(int width, int height) {
-    Release();
-    std::int64_t bytes = PictureBytes(width, height, 2);
-    if (bytes < 0) return false;
-    pixels_ = AllocatePixels(bytes);
-    if (!pixels_) return false;
-    width_ = width;
-    height_ = height;
-    byteSize_ = static_cast<std::int32_t>(bytes);
-    return true;
+    return buffer_.Create(width, height, 2);
 }
 
 void CImage16::Release() {
-    pixels_.reset();
-    width_ = 0;
-    height_ = 0;
-    byteSize_ = 0;
+    buffer_.Release();
 }
 
 void CImage16::Fill(std::uint16_t value) {
-    if (!pixels_) return;
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value),
                                    static_cast<std::uint8_t>(value >> 8)};
-    for (std::int32_t i = 0; i < byteSize_; i += 2) std::memcpy(pixels_.get() + i, bytes, 2);
+    buffer_.Fill(bytes, 2);
 }

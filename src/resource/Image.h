@@ -7,6 +7,23 @@
 
 class PackArchive;
 
+// The pixel store both picture classes share: width x height pixels of a
+// fixed byte count, rows without padding, one spare byte after them.
+struct PixelBuffer {
+    // Releases the old pixels and makes a zeroed picture. False (and empty)
+    // when the size is negative, does not fit the 32-bit byte count, or the
+    // memory runs out.
+    bool Create(int width, int height, int bytesPerPixel);
+    void Release();
+    // Repeats one pixel's bytes over the whole picture.
+    void Fill(const std::uint8_t* pixel, int bytesPerPixel);
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t byteSize = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;  // byteSize + 1 bytes
+};
+
 // Results of the picture loaders.
 inline constexpr int kImageOk = 0;
 inline constexpr int kImageRefused = -1;      // missing, not a PNG, unsupported or damaged
@@ -47,19 +64,16 @@ class CImage32 {
     int LoadPngFromFile(std::string_view relativeName);
     int LoadPngFromMemory(std::span<const std::uint8_t> bytes);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int Width() const { return buffer_.width; }
+    int Height() const { return buffer_.height; }
     std::int16_t BitsPerPixel() const { return 32; }
-    std::int32_t ByteSize() const { return byteSize_; }
+    std::int32_t ByteSize() const { return buffer_.byteSize; }
     // Null while empty.
-    std::uint8_t* Pixels() { return pixels_.get(); }
-    const std::uint8_t* Pixels() const { return pixels_.get(); }
+    std::uint8_t* Pixels() { return buffer_.pixels.get(); }
+    const std::uint8_t* Pixels() const { return buffer_.pixels.get(); }
 
   private:
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    std::int32_t byteSize_ = 0;
-    std::unique_ptr<std::uint8_t[]> pixels_;  // byteSize_ + 1 bytes
+    PixelBuffer buffer_;
 };
 
 // A 16-bit picture in system memory: rows top to bottom without padding, each
@@ -86,15 +100,12 @@ class CImage16 {
     int LoadRawPngFromPack(std::string_view entryName, const PackArchive* pack);
     int LoadRawPngFromMemory(std::span<const std::uint8_t> bytes);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    std::int32_t ByteSize() const { return byteSize_; }
-    std::uint8_t* Pixels() { return pixels_.get(); }
-    const std::uint8_t* Pixels() const { return pixels_.get(); }
+    int Width() const { return buffer_.width; }
+    int Height() const { return buffer_.height; }
+    std::int32_t ByteSize() const { return buffer_.byteSize; }
+    std::uint8_t* Pixels() { return buffer_.pixels.get(); }
+    const std::uint8_t* Pixels() const { return buffer_.pixels.get(); }
 
   private:
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    std::int32_t byteSize_ = 0;
-    std::unique_ptr<std::uint8_t[]> pixels_;  // byteSize_ + 1 bytes
+    PixelBuffer buffer_;
 };
