@@ -149,6 +149,20 @@ class CADV {
     bool EndTurnRequested = false;
     // INTERPRETER-HANDLERS-END
 
+    // Story text. Each block below belongs to one part of the story text:
+    // the message window, pages and text states (TEXT), the choices
+    // (CHOICES), the variables, conditions and jumps (VARIABLES).
+    // The skip-mode and auto buttons: read by the text states and switched
+    // off by the choices unless the player's options keep them.
+    bool SkipModeOn = false;
+    bool AutoModeOn = false;
+    // TEXT-BEGIN
+    // TEXT-END
+    // CHOICES-BEGIN
+    // CHOICES-END
+    // VARIABLES-BEGIN
+    // VARIABLES-END
+
     // Background and character layers. (scene/BackgroundLayer.cpp,
     // scene/CharacterLayer.cpp)
     bool SubBGLoadFromPNG(int channel, const std::string& name);
