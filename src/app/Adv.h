@@ -161,6 +161,11 @@ class CADV {
     // CHOICES-BEGIN
     // CHOICES-END
     // VARIABLES-BEGIN
+    // Script variables $[0..100] and favour variables $FAV[0..5]: part of
+    // the scene record that pages copy for rollback and saves. The system
+    // variables $SYS live in System (system.dat).
+    std::array<std::int32_t, 101> ScriptVars{};
+    std::array<std::int32_t, 6> FavourVars{};
     // VARIABLES-END
 
     // Background and character layers. (scene/BackgroundLayer.cpp,
