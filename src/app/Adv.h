@@ -8,6 +8,7 @@
 #include "render/DirectLine.h"
 #include "render/InterfaceFont.h"
 #include "render/Sprite.h"
+#include "render/TextBox.h"
 #include "render/Texture.h"
 #include "save/GalleryData.h"
 #include "save/ReadTextData.h"
@@ -157,6 +158,13 @@ class CADV {
     bool SkipModeOn = false;
     bool AutoModeOn = false;
     // TEXT-BEGIN
+    // The message window. (render/TextBox.cpp)
+    CTEXTBOX TextBox;
+    // The window is switched on: set by the window commands' "show", cleared
+    // by their "hide" and at start-up. The player's own hiding is
+    // WindowHiddenByPlayer below; the window's page, alpha, name plate, wait
+    // mark and effect live in TextBox.
+    bool TextWindowOn = false;
     // TEXT-END
     // CHOICES-BEGIN
     // CHOICES-END

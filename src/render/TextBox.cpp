@@ -1,0 +1,4 @@
+#include "render/TextBox.h"
+
+CTEXTBOX::CTEXTBOX() = default;
+CTEXTBOX::~CTEXTBOX() = default;
