@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <system_error>
 
 #include "platform/Sjis.h"
@@ -89,66 +91,208 @@ std::optional<ResolvedPath> ResolveGamePath(std::string_view sjisName, std::stri
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path) {
-    // Plain POSIX reads: a folder or a read error is an answer, never an exception.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
+namespace {
+
+std::string ErrnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
+
+// "a FIFO", "a folder"...: what stands at a name instead of a regular file.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a link";
+    return "not a regular file";
+}
+
+bool ReadAll(int fd, std::vector<std::uint8_t>* out) {
     std::uint8_t buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buf, buf + n);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out->insert(out->end(), buf, buf + n);
     }
-    ::close(fd);
-    return data;
 }
 
-bool WriteFileAtomic(const fs::path& path, const void* data, std::size_t size) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+bool WriteAll(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
-    std::size_t left = size;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
+        if (n <= 0) return false;
         p += n;
-        left -= static_cast<std::size_t>(n);
+        size -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
+    return true;
+}
+
+// Whether an existing name may be replaced by a new file. A link is
+// replaced itself; a regular file only when it can be read (what could not
+// be read is never destroyed) and is not read-only. Permission bits are
+// checked as well as access(), since a process running as root passes every
+// access() test. *mode receives a regular file's permissions.
+bool MayReplace(const fs::path& path, mode_t* mode, std::string* why) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        *why = ErrnoText(errno);
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    if (S_ISLNK(st.st_mode)) return true;
+    if (!S_ISREG(st.st_mode)) {
+        *why = "it is " + KindOf(st.st_mode) + ", not a regular file";
         return false;
     }
-    // Make the rename itself durable.
+    if ((st.st_mode & 0444) == 0 || ::access(path.c_str(), R_OK) != 0) {
+        *why = "the existing file cannot be read";
+        return false;
+    }
+    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+        *why = "the existing file is read-only";
+        return false;
+    }
+    *mode = st.st_mode & 07777;
+    return true;
+}
+
+// Creates a fresh temporary file beside path: a new name each time, opened
+// exclusively and without following links, so nothing planted in the folder
+// can redirect the write. Returns the descriptor (or -1) and its name.
+int CreateTemporary(const fs::path& path, fs::path* tmp, std::string* why) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld-%08x-%u.tmp", static_cast<long>(::getpid()),
+                      seed, counter.fetch_add(1));
+        *tmp = path;
+        *tmp += suffix;
+        int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    *why = "cannot create a temporary file: " + ErrnoText(errno);
+    return -1;
+}
+
+void SyncFolder(const fs::path& path) {
     fs::path dir = path.parent_path();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const fs::path& path) {
+    FileRead out;
+    // Non-blocking, so that opening a FIFO returns at once; the type check
+    // then refuses it. Plain POSIX calls: every failure is an answer, never
+    // an exception.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        out.status =
+            (err == ENOENT || err == ENOTDIR) ? FileStatus::Missing : FileStatus::Unreadable;
+        out.why = ErrnoText(err);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        out.status = FileStatus::Unreadable;
+        out.why = ErrnoText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        out.status = FileStatus::NotRegular;
+        out.why = "it is " + KindOf(st.st_mode) + ", not a regular file";
+    } else {
+        out.bytes.reserve(static_cast<std::size_t>(st.st_size));
+        if (ReadAll(fd, &out.bytes)) {
+            out.status = FileStatus::Ok;
+        } else {
+            out.status = FileStatus::Unreadable;
+            out.why = ErrnoText(errno);
+            out.bytes.clear();
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path) {
+    FileRead r = ReadRegularFile(path);
+    if (r.status != FileStatus::Ok) return std::nullopt;
+    return std::move(r.bytes);
+}
+
+bool WriteFileAtomic(const fs::path& path, const void* data, std::size_t size, std::string* why) {
+    std::string reason;
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    mode_t mode = 0;
+    if (!MayReplace(path, &mode, &reason)) return fail(reason + "; left as it is");
+    fs::path tmp;
+    int fd = CreateTemporary(path, &tmp, &reason);
+    if (fd < 0) return fail(reason);
+    // A replaced file keeps its permissions.
+    bool ok = (mode == 0 || ::fchmod(fd, mode) == 0) && WriteAll(fd, data, size);
+    if (!ok) reason = ErrnoText(errno);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        reason = ErrnoText(errno);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = ErrnoText(errno);
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        reason = ErrnoText(errno);
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return fail(reason);
+    }
+    SyncFolder(path);  // makes the rename itself durable
     return true;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, std::string* why) {
+    int err = 0;
+    for (int n = 1; n <= 100; ++n) {
+        fs::path bad = path;
+        bad += n == 1 ? std::string(".bad") : ".bad" + std::to_string(n);
+        // Never replaces: renameat2 with RENAME_NOREPLACE, or where the file
+        // system lacks it, a hard link (which fails on an existing name)
+        // followed by removing the old name.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, bad.c_str(), RENAME_NOREPLACE) == 0) {
+            SyncFolder(path);
+            return bad;
+        }
+        err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            if (::link(path.c_str(), bad.c_str()) == 0) {
+                if (::unlink(path.c_str()) == 0) {
+                    SyncFolder(path);
+                    return bad;
+                }
+                err = errno;
+                ::unlink(bad.c_str());
+                break;
+            }
+            err = errno;
+        }
+        if (err != EEXIST) break;
+    }
+    if (why) *why = ErrnoText(err);
+    return std::nullopt;
 }
 
 fs::path ProgramDir() {

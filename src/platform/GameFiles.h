@@ -25,12 +25,47 @@ struct ResolvedPath {
 // created.
 std::optional<ResolvedPath> ResolveGamePath(std::string_view sjisName, std::string* why);
 
-// Whole-file read; nullopt when the file cannot be opened or read.
+// What reading a file found.
+enum class FileStatus {
+    Ok,          // a regular file, read whole
+    Missing,     // nothing at that name (or a part of the path is missing)
+    NotRegular,  // a folder, FIFO, device or socket: never read, never replaced
+    Unreadable,  // a regular file that could not be opened or read (permissions, I/O)
+};
+
+struct FileRead {
+    FileStatus status = FileStatus::Missing;
+    std::vector<std::uint8_t> bytes;  // the whole file when status is Ok
+    std::string why;                  // what stood in the way, for a log line
+};
+
+// Reads a regular file whole. The name is opened non-blocking and its type
+// checked before any read, so a FIFO or device in a file's place is refused
+// at once instead of stalling the program.
+FileRead ReadRegularFile(const std::filesystem::path& path);
+
+// Whole-file read; nullopt when the file cannot be opened or read or is not
+// a regular file.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes a file so that a crash mid-write leaves the old file whole: the data
-// goes to a temporary file beside it, is flushed to disk, then renamed over.
-bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size);
+// goes to a temporary file beside it, created exclusively under a fresh name
+// without following links, is flushed to disk, then renamed over. Nothing
+// outside the file's folder is ever written: a link planted at a temporary
+// name is refused, and a link at the final name is replaced itself (its
+// target is left alone). An existing file is only replaced when it is a
+// regular file that can be read and written; the new file keeps its mode. A
+// folder, FIFO or device at the name, a read-only file or an unreadable one
+// is left as it is and the write fails. False with the reason in *why.
+bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size,
+                     std::string* why = nullptr);
+
+// Moves a file out of the way without replacing anything: renamed to
+// "<path>.bad", or "<path>.bad2", "<path>.bad3"... when that name is taken.
+// The file keeps its bytes, mode and owner, even when it cannot be read.
+// Returns the new name; nullopt with the reason in *why when it cannot move.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                               std::string* why = nullptr);
 
 // The folder that holds the program file.
 std::filesystem::path ProgramDir();

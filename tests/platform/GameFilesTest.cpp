@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/GameFiles.h"
@@ -117,6 +122,158 @@ TEST(ReadWholeFile, AnswersForFilesFoldersAndMissingNames) {
     EXPECT_EQ(data->size(), 3u);
     EXPECT_FALSE(platform::ReadWholeFile(dir.path()));
     EXPECT_FALSE(platform::ReadWholeFile(dir / "missing"));
+}
+
+}  // namespace
+
+namespace {
+
+using Status = platform::FileStatus;
+
+fs::perms PermsOf(const fs::path& p) {
+    return fs::symlink_status(p).permissions();
+}
+
+// Everything in a folder, by name, for checking that nothing was left behind.
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ReadRegularFile, TellsFilesFromEverythingElseWithoutBlocking) {
+    TempDir dir;
+    testsupport::WriteFile(dir / "a.bin", std::string("\0\1\2", 3));
+    testsupport::WriteFile(dir / "locked.bin", "x");
+    fs::permissions(dir / "locked.bin", fs::perms::none);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    struct Case {
+        const char* name;
+        Status status;
+    };
+    std::vector<Case> cases = {
+        {"a.bin", Status::Ok},          {"missing", Status::Missing},
+        {"missing/x", Status::Missing}, {"a.bin/x", Status::Missing},
+        {"folder", Status::NotRegular}, {"pipe", Status::NotRegular},
+    };
+    if (::geteuid() != 0) cases.push_back({"locked.bin", Status::Unreadable});  // root reads it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FileRead r = platform::ReadRegularFile(dir / c.name);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.why.empty(), c.status == Status::Ok);
+        if (c.status == Status::Ok) {
+            EXPECT_EQ(r.bytes.size(), 3u);
+        }
+    }
+    EXPECT_NE(platform::ReadRegularFile(dir / "pipe").why.find("FIFO"), std::string::npos);
+}
+
+// A link planted at the old fixed temporary name or at the final name never
+// leads the write out of the folder: the target outside keeps its bytes.
+TEST(AtomicWrite, PlantedLinksNeverRedirectTheWrite) {
+    struct Case {
+        const char* link;  // planted in the folder, pointing outside
+        bool finalName;    // the link stands at the name written
+    };
+    const Case cases[] = {{"system.dat.tmp", false}, {"system.dat", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        TempDir outside, dir;
+        const fs::path target = outside / "victim.txt";
+        testsupport::WriteFile(target, "outside the folder");
+        fs::create_symlink(target, dir / c.link);
+        const std::string data(252, '\x07');
+        std::string why;
+        ASSERT_TRUE(platform::WriteFileAtomic(dir / "system.dat", data.data(), data.size(), &why))
+            << why;
+        EXPECT_EQ(testsupport::ReadFile(target), "outside the folder");
+        EXPECT_EQ(Listing(outside.path()), std::vector<std::string>{"victim.txt"});
+        // The link at the final name is replaced itself; one elsewhere is
+        // left alone, and no temporary file is left behind.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "system.dat")));
+        EXPECT_EQ(testsupport::ReadFile(dir / "system.dat"), data);
+        std::vector<std::string> expected = {"system.dat"};
+        if (!c.finalName) {
+            EXPECT_TRUE(fs::is_symlink(dir / c.link));
+            expected.push_back(c.link);
+        }
+        EXPECT_EQ(Listing(dir.path()), expected);
+    }
+}
+
+// What the engine could not read, or was told not to write, is never
+// replaced: the write fails and leaves it exactly as it was.
+TEST(AtomicWrite, LeavesWhatItMustNotReplace) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"read-only file",
+         [](const fs::path& p) {
+             testsupport::WriteFile(p, "mine");
+             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
+         }},
+        {"unreadable file",
+         [](const fs::path& p) {
+             testsupport::WriteFile(p, "mine");
+             fs::permissions(p, fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "data.dat";
+        c.plant(file);
+        const auto type = fs::symlink_status(file).type();
+        const fs::perms perms = PermsOf(file);
+        std::string why;
+        EXPECT_FALSE(platform::WriteFileAtomic(file, "new", 3, &why));
+        EXPECT_NE(why.find("left as it is"), std::string::npos) << why;
+        EXPECT_EQ(fs::symlink_status(file).type(), type);
+        EXPECT_EQ(PermsOf(file), perms);
+        if (type == fs::file_type::regular) {
+            fs::permissions(file, fs::perms::owner_read);
+            EXPECT_EQ(testsupport::ReadFile(file), "mine");
+        }
+        EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"data.dat"});
+    }
+}
+
+TEST(AtomicWrite, ReplacedFileKeepsItsMode) {
+    TempDir dir;
+    const fs::path file = dir / "text.dat";
+    testsupport::WriteFile(file, "old");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(file, mode, fs::perm_options::replace);
+    ASSERT_TRUE(platform::WriteFileAtomic(file, "new", 3));
+    EXPECT_EQ(testsupport::ReadFile(file), "new");
+    EXPECT_EQ(PermsOf(file), mode);
+}
+
+TEST(MoveAside, KeepsBytesAndModeAndNeverReplaces) {
+    TempDir dir;
+    const fs::path file = dir / "system.dat";
+    testsupport::WriteFile(dir / "system.dat.bad", "earlier damage");
+    testsupport::WriteFile(file, "unreadable");
+    fs::permissions(file, fs::perms::none);  // a move needs no read access
+    std::string why;
+    auto moved = platform::MoveAside(file, &why);
+    ASSERT_TRUE(moved) << why;
+    EXPECT_EQ(*moved, dir / "system.dat.bad2");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(PermsOf(*moved), fs::perms::none);
+    fs::permissions(*moved, fs::perms::owner_read);
+    EXPECT_EQ(testsupport::ReadFile(*moved), "unreadable");
+    EXPECT_EQ(testsupport::ReadFile(dir / "system.dat.bad"), "earlier damage");
+
+    EXPECT_FALSE(platform::MoveAside(dir / "missing", &why));
+    EXPECT_FALSE(why.empty());
 }
 
 }  // namespace
