@@ -65,12 +65,16 @@ class GlyphFont {
     bool Render(std::uint16_t sjisCode, Levels* out) const;
 
   private:
+    // The rasteriser writes FreeType's coverage straight into the cell.
+    friend void RasterizeGlyph(CImage16* dest, std::string_view ch, std::uint16_t base, int x,
+                               int y, const GlyphFont& font, const ExternalGlyphTable* external);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// The Shift-JIS code of the character at ch (1 or 2 bytes): a byte in
-// 0x20..0x7D is a one-byte code; anything else is first * 256 + second.
+// The Shift-JIS code of the character at ch (1 or 2 bytes): a byte below
+// 0x80 is a one-byte code; anything else is first * 256 + second.
 std::uint16_t GlyphCode(std::string_view ch);
 
 // Draws one character into a 16-bit picture at (x, y): only covered pixels
