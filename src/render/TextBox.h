@@ -107,9 +107,9 @@ class CTEXTBOX {
     bool IsEffectRunning() const { return effectRunning_; }
     int EffectType() const { return effectType_; }
 
-    // Reads an external glyph table from the system package entry of that
-    // Shift-JIS name. False (logged, the old table kept) when the entry is
-    // missing or not a 4-bit 128 x 128 bitmap.
+    // Reads an external glyph table from the system package entry
+    // "textbox\\" followed by the Shift-JIS name. False (logged, the old
+    // table kept) when the entry is missing or not a 4-bit 128 x 128 bitmap.
     bool LoadExternalGlyphs(std::string_view sjisEntryName);
     // The current external glyph table, or null; handed to the choice texts.
     const render::ExternalGlyphTable* ExternalGlyphs() const { return externalGlyphs_.get(); }
@@ -133,6 +133,12 @@ class CTEXTBOX {
         int x = 0, y = 0;
     };
     CellPosition CellAt(int cell) const;
+    // An effect tile (row 0..7, column 0..49): milliseconds until it starts
+    // to change, and its alpha.
+    struct TileState {
+        int delay = 0, alpha = 0;
+    };
+    TileState EffectTileAt(int row, int column) const;
 
   private:
     struct SavedPage {
@@ -171,10 +177,12 @@ class CTEXTBOX {
     int RevealStep(int mode);
 
     void DrawWindow();
-    void DrawDecorated(CSprite& cell, int x, int y, int shadowX, int shadowY);
+    // The decoration copies of the text style, then the glyph at (x, y).
+    void DrawDecorated(CSprite& cell, int x, int y);
     void DrawName();
     void DrawWaitMark(int elapsedMs);
     void DrawEffect(int elapsedMs);
+    void DrawTileStretched(EffectTile& tile, int row, int column, float f, int bottomAlpha);
     int BackgroundAlpha() const { return (alpha_ / 5) * 4; }
     int ShadowAlpha() const { return (6 * (alpha_ - 255)) / 10 + 153; }
 
@@ -215,6 +223,7 @@ class CTEXTBOX {
     CTexture windowA_, windowB_, glyphsA_, glyphsB_;
     CImage32 windowPictureB_;
     CImage16 glyphScratch_;
+    render::GlyphFont font_;
     std::unique_ptr<render::ExternalGlyphTable> externalGlyphs_;
 
     SavedPage saved_;
