@@ -54,6 +54,23 @@ bool InFile(std::int32_t offset, std::int32_t size, std::int64_t begin, std::int
     return offset >= begin && size >= 0 && std::int64_t{offset} + size <= fileSize;
 }
 
+// A name for a log line: control bytes, which could act on a terminal the
+// log is echoed to, become backslash, x and two hex digits.
+std::string Printable(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            out += c;
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", b);
+        out += code;
+    }
+    return out;
+}
+
 struct Record {
     std::string name;
     bool terminated = false;
@@ -170,14 +187,16 @@ struct Fit {
     auto operator<=>(const Fit&) const = default;
 };
 
+// nullopt when a name is not name-like (see NameScore), unless
+// anyNames: then such names only score lowest.
 std::optional<Fit> FitOf(const std::vector<std::uint8_t>& records, PackCipher cipher,
-                         std::int64_t dirEnd, std::int64_t fileSize) {
+                         std::int64_t dirEnd, std::int64_t fileSize, bool anyNames = false) {
     std::vector<Record> decoded;
     for (std::size_t pos = 0; pos < records.size(); pos += kPackRecordSize)
         decoded.push_back(DecodeRecord(records.data() + pos, cipher));
     auto names = NameScore(decoded);
-    if (!names) return std::nullopt;
-    return Fit{KnownNameScore(decoded), LayoutScore(decoded, dirEnd, fileSize), *names};
+    if (!names && !anyNames) return std::nullopt;
+    return Fit{KnownNameScore(decoded), LayoutScore(decoded, dirEnd, fileSize), names.value_or(-1)};
 }
 
 // The transform of a package whose directory does not decode plausibly with
@@ -185,12 +204,13 @@ std::optional<Fit> FitOf(const std::vector<std::uint8_t>& records, PackCipher ci
 // and (P + 128, K ^ 128) are the same transform, so offsets up to 127 cover
 // them all. Pairs close to the right one decode most bytes alike, so the
 // first plausible pair is not enough: among the plausible ones the best fit
-// wins. The default pair competes too, whatever its offsets, so that a
-// package of ours with one damaged record keeps it; it also wins ties.
+// wins. The default pair competes too, whatever its offsets and names, so
+// that a package of ours with one damaged record (data outside the file, a
+// control byte in a name) keeps it; it also wins ties.
 PackCipher ChooseCipher(const std::vector<std::uint8_t>& records, std::int64_t dirEnd,
                         std::int64_t fileSize) {
     PackCipher best = kDefaultPackCipher;
-    Fit bestFit = FitOf(records, best, dirEnd, fileSize).value_or(Fit{});
+    Fit bestFit = FitOf(records, best, dirEnd, fileSize, /*anyNames=*/true).value_or(Fit{});
     for (int offset = 0; offset < 128; ++offset) {
         for (int key = 0; key < 256; ++key) {
             PackCipher cipher{static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(key)};
@@ -245,6 +265,7 @@ bool PackArchive::Open(std::string path) {
     directory_.clear();
     info_.clear();
     entryCount_ = 0;
+    skippedRecords_ = 0;
     cipher_ = kDefaultPackCipher;
 
     FilePtr f(std::fopen(path_.c_str(), "rb"));
@@ -262,6 +283,11 @@ bool PackArchive::Open(std::string path) {
         LogError(path_ + " is not a package (no PACK header)");
         return false;
     }
+    // A negative count cannot be a directory; the package opens empty so a
+    // game goes on, but the damage is worth a line.
+    if (entryCount_ < 0)
+        LogError(path_ + " is damaged: its entry count is " + std::to_string(entryCount_) +
+                 "; it is read as an empty package");
     if (entryCount_ <= 0) return true;
 
     // The format does not say how long the file is; a directory that runs
@@ -302,11 +328,12 @@ void PackArchive::LoadRecords(const std::vector<std::uint8_t>& records, std::int
         if (!r.terminated) {
             LogError(path_ + ": directory record " + std::to_string(i) +
                      " has a name without an end; skipped");
+            ++skippedRecords_;
             continue;
         }
         const bool damaged = !InFile(r.offset, r.size, 0, fileSize);
         if (damaged)
-            LogError(path_ + ": entry " + r.name + " (size " + std::to_string(r.size) +
+            LogError(path_ + ": entry " + Printable(r.name) + " (size " + std::to_string(r.size) +
                      " at offset " + std::to_string(r.offset) + ") lies outside the file of " +
                      std::to_string(fileSize) + " bytes and cannot be read");
         std::string key = Normalise(r.name);
@@ -320,7 +347,7 @@ const PackEntry* PackArchive::FindReadable(std::string_view name) const {
     if (it == directory_.end()) return nullptr;
     auto info = info_.find(it->first);
     if (info != info_.end() && info->second.damaged) {
-        LogError("entry " + info->second.storedName + " of " + path_ +
+        LogError("entry " + Printable(info->second.storedName) + " of " + path_ +
                  " lies outside the file and cannot be read");
         return nullptr;
     }
@@ -337,7 +364,7 @@ int PackArchive::ReadEntry(std::string_view name, void* buffer) const {
     if (!entry) return -1;
     auto* out = static_cast<std::uint8_t*>(buffer);
     if (!out && entry->size > 0) {
-        LogError("no buffer given to read entry " + std::string(StoredName(entry->name)));
+        LogError("no buffer given to read entry " + Printable(StoredName(entry->name)));
         return -1;
     }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -345,7 +372,7 @@ int PackArchive::ReadEntry(std::string_view name, void* buffer) const {
         for (std::int32_t i = 0; i < entry->size; ++i) out[i] = cipher_.Unscramble(out[i]);
         return entry->size;
     }
-    LogError("cannot read entry " + std::string(StoredName(entry->name)) + " of " + path_ +
+    LogError("cannot read entry " + Printable(StoredName(entry->name)) + " of " + path_ +
              " after " + std::to_string(kAttempts) + " attempts");
     return -1;
 }

@@ -36,7 +36,11 @@ class PackArchive {
     std::optional<std::vector<std::uint8_t>> ReadEntryBytes(std::string_view name) const;
 
     const std::string& Path() const { return path_; }
+    // The count the header gives; a negative one opens as an empty package
+    // (logged).
     std::int32_t EntryCount() const { return entryCount_; }
+    // Directory records left out because their name has no end (logged).
+    int SkippedRecords() const { return skippedRecords_; }
     const std::map<std::string, PackEntry>& Directory() const { return directory_; }
     // The name of a directory entry as the package spells it (case kept),
     // for tools that show or extract entries; the key itself when unknown.
@@ -58,6 +62,7 @@ class PackArchive {
     std::map<std::string, PackEntry> directory_;
     std::map<std::string, EntryInfo> info_;
     std::int32_t entryCount_ = 0;
+    int skippedRecords_ = 0;
     PackCipher cipher_ = kDefaultPackCipher;
 };
 

@@ -145,6 +145,8 @@ TEST_F(PackArchiveTest, EmptyCountsOpenWithNoEntries) {
         ASSERT_TRUE(OpenBytes(bytes));
         EXPECT_EQ(pack_.EntryCount(), count);
         EXPECT_TRUE(pack_.Directory().empty());
+        // A negative count is damage, said once; an empty package is not.
+        EXPECT_EQ(LogHas("its entry count is -5; it is read as an empty package"), count < 0);
         std::uint8_t buffer[4];
         EXPECT_EQ(pack_.EntrySize("A"), -1);
         EXPECT_EQ(pack_.ReadEntry("A", buffer), -1);
@@ -232,8 +234,32 @@ TEST_F(PackArchiveTest, NameWithoutTerminatorIsSkipped) {
     endless.terminated = false;
     ASSERT_TRUE(OpenBytes(RawPackage({endless, {"OK", 2, start}}, "ok")));
     EXPECT_TRUE(LogHas("record 0 has a name without an end"));
+    EXPECT_EQ(pack_.SkippedRecords(), 1);
     EXPECT_EQ(pack_.Directory().size(), 1u);
     EXPECT_EQ(Read("OK"), "ok");
+}
+
+TEST_F(PackArchiveTest, ControlBytesOfDamagedNamesAreLoggedEscaped) {
+    const std::int32_t start = DataStart(2);
+    ASSERT_TRUE(OpenBytes(RawPackage({{"OK", 2, start}, {"E\x1B[2J\n", 99, start}}, "ok")));
+    EXPECT_TRUE(LogHas("entry E\\x1B[2J\\x0A (size 99"));
+    EXPECT_EQ(Read("E\x1B[2J\n"), kMissing);
+    EXPECT_TRUE(LogHas("entry E\\x1B[2J\\x0A of "));
+    for (std::string line : app::gLog.Lines()) {
+        if (line.ends_with('\n')) line.pop_back();
+        EXPECT_EQ(line.find_first_of("\x1B\n"), std::string::npos) << line;
+    }
+}
+
+// A control byte makes a name implausible for every pair; the default pair
+// must still win over a nearby pair that turns the names into other text.
+TEST_F(PackArchiveTest, ControlByteInANameKeepsTheDefaultPair) {
+    const std::int32_t start = DataStart(2);
+    ASSERT_TRUE(OpenBytes(
+        RawPackage({{"SCP\\ok.scp", 2, start}, {"BG\\del\x7F.png", 4, start + 2}}, "okevil")));
+    EXPECT_EQ(pack_.Cipher(), kDefaultPackCipher);
+    EXPECT_EQ(Read("SCP\\ok.scp"), "ok");
+    EXPECT_EQ(Read("BG\\del\x7F.png"), "evil");
 }
 
 TEST_F(PackArchiveTest, PackagesWithOtherConstantsOpen) {

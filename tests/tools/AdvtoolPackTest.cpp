@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -172,6 +173,118 @@ TEST(AdvtoolPackErrors, UnpackRefusesNamesThatLeaveTheFolder) {
         EXPECT_EQ(FilesBelow(tmp / "deep"), (std::map<std::string, std::string>{}));
         EXPECT_FALSE(fs::exists(tmp / "evil.txt"));
     }
+}
+
+// Writes a package of the given entries (in this order) whose names may
+// hold control bytes, which the writer refuses: it is built with a stand-in
+// byte in their place and the stored names are patched afterwards.
+void WriteRawNamedPackage(const fs::path& file,
+                          const std::vector<std::pair<std::string, std::string>>& entries) {
+    PackWriter writer;
+    std::string error;
+    for (const auto& [name, bytes] : entries) {
+        std::string standIn = name;
+        for (char& c : standIn)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = 'Q';
+        ASSERT_TRUE(
+            writer.Add(standIn, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), &error))
+            << error;
+    }
+    auto image = writer.Build(&error);
+    ASSERT_TRUE(image) << error;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t k = 0; k < entries[i].first.size(); ++k)
+            (*image)[kPackHeaderSize + i * kPackRecordSize + k] =
+                kDefaultPackCipher.Scramble(static_cast<std::uint8_t>(entries[i].first[k]));
+    testsupport::WriteFile(file, std::string(image->begin(), image->end()));
+}
+
+bool HasControlByte(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; });
+}
+
+TEST(AdvtoolPackErrors, ControlCharactersInNamesAreShownEscapedAndNeverUnpacked) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"SCP\\\x1B]0;title\x07.scp", "SCP\\\\x1B]0;title\\x07.scp"},
+        {"a\x1B[2Jb.txt", "a\\x1B[2Jb.txt"},
+        {"line\nbreak", "line\\x0Abreak"},
+        {"BG\\del\x7F.png", "BG\\del\\x7F.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        testsupport::TempDir tmp;
+        WriteRawNamedPackage(tmp / "bad.pkd", {{"SCP\\ok.scp", "ok"}, {c.name, "evil"}});
+
+        auto listed = Advtool({"list", (tmp / "bad.pkd").string()});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_NE(listed.out.find("         4  " + c.shown + "\n"), std::string::npos)
+            << listed.out;
+        EXPECT_FALSE(HasControlByte(listed.out + listed.err)) << listed.out << listed.err;
+
+        auto r = Advtool({"unpack", (tmp / "bad.pkd").string(), (tmp / "out").string()});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find("entry " + c.shown + " refused: the name holds a control character"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(HasControlByte(r.err)) << r.err;
+        EXPECT_FALSE(fs::exists(tmp / "out" / "SCP" / "ok.scp"));
+    }
+}
+
+// Entries are checked before anything is written: a package with one
+// damaged entry gives no files at all, whatever the entry's place.
+TEST(AdvtoolPackErrors, UnpackWritesNothingFromADamagedPackage) {
+    PackWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Add("A.txt", {'a'}, &error));
+    ASSERT_TRUE(writer.Add("Z.bin", std::vector<std::uint8_t>(64, 'z'), &error));
+    auto image = writer.Build(&error);
+    ASSERT_TRUE(image) << error;
+    const std::string whole(image->begin(), image->end());
+
+    std::string endless = whole;  // the first record's name fills its field
+    for (int k = 0; k < kPackNameSize; ++k) endless[kPackHeaderSize + k] = 'X';
+    struct Case {
+        std::string label;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"last entry cut short", whole.substr(0, whole.size() - 10),
+         "entry Z.bin refused: its data lies outside the file"},
+        {"record without a name end", endless, "1 directory records have a name without an end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::TempDir tmp;
+        testsupport::WriteFile(tmp / "bad.pkd", c.bytes);
+        auto r = Advtool({"unpack", (tmp / "bad.pkd").string(), (tmp / "out").string()});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing unpacked"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(tmp / "out"));
+    }
+}
+
+TEST(AdvtoolPackErrors, NegativeEntryCountIsReported) {
+    testsupport::TempDir tmp;
+    testsupport::WriteFile(tmp / "neg.pkd", std::string("PACK\xFE\xFF\xFF\xFF", 8));
+    for (const char* command : {"list", "unpack"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, (tmp / "neg.pkd").string()};
+        if (std::string(command) == "unpack") args.push_back((tmp / "out").string());
+        auto r = Advtool(args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find("neg.pkd is damaged: its entry count is -2"), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "out"));
 }
 
 }  // namespace

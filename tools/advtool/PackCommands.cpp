@@ -147,17 +147,61 @@ void Pack(const fs::path& dir, const fs::path& out) {
     PrintWritten(writer.Count(), out);
 }
 
+// A control character (C0, DEL or C1) at text[i] of UTF-8 text: its length
+// in bytes, else 0. A package can hold such names, and printed raw they
+// would reach the terminal as escape sequences.
+std::size_t ControlAt(std::string_view text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F) return 1;
+    if (b == 0xC2 && i + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (next >= 0x80 && next <= 0x9F) return 2;  // U+0080..U+009F
+    }
+    return 0;
+}
+
+bool HasControl(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (ControlAt(text, i) > 0) return true;
+    return false;
+}
+
+// A stored entry name as UTF-8 safe to print: a C0 control or DEL becomes
+// backslash, x and two hex digits; a C1 control backslash, u and four.
+// Backslashes stay as they are, being the entry names' folder separator.
+std::string Shown(std::string_view storedName) {
+    const std::string utf8 = platform::Utf8(storedName);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t control = ControlAt(utf8, i);
+        if (control == 0) {
+            out += utf8[i++];
+            continue;
+        }
+        char code[8];
+        const auto last = static_cast<unsigned char>(utf8[i + control - 1]);
+        std::snprintf(code, sizeof code, control == 1 ? "\\x%02X" : "\\u%04X", last);
+        out += code;
+        i += control;
+    }
+    return out;
+}
+
 void OpenOrFail(PackArchive* pack, const std::string& file) {
     // Damage the reader finds (entries outside the file) is worth seeing.
     app::gLog.SetEchoToStderr(true);
     if (!pack->Open(file)) Fail("cannot open " + file + " as a package");
+    // The reader treats a negative count as an empty package so that a game
+    // goes on; a tool says the file is damaged.
+    if (pack->EntryCount() < 0)
+        Fail(file + " is damaged: its entry count is " + std::to_string(pack->EntryCount()));
 }
 
 void List(const std::string& file) {
     PackArchive pack;
     OpenOrFail(&pack, file);
     for (const auto& [key, entry] : pack.Directory())
-        std::printf("%10d  %s\n", entry.size, platform::Utf8(pack.StoredName(key)).c_str());
+        std::printf("%10d  %s\n", entry.size, Shown(pack.StoredName(key)).c_str());
 }
 
 void Cat(const std::string& file, const std::string& utf8Name) {
@@ -166,7 +210,7 @@ void Cat(const std::string& file, const std::string& utf8Name) {
     PackArchive pack;
     OpenOrFail(&pack, file);
     auto bytes = pack.ReadEntryBytes(*name);
-    if (!bytes) Fail("cannot read entry " + utf8Name + " from " + file);
+    if (!bytes) Fail("cannot read entry " + Shown(*name) + " from " + file);
     if (std::fwrite(bytes->data(), 1, bytes->size(), stdout) != bytes->size() ||
         std::fflush(stdout) != 0)
         Fail("cannot write to standard output");
@@ -179,6 +223,10 @@ std::optional<fs::path> UnpackPath(std::string_view storedName, std::string* why
     auto utf8 = platform::TrySjisToUtf8(storedName);
     if (!utf8) {
         *why = "the name is not valid Shift-JIS";
+        return std::nullopt;
+    }
+    if (HasControl(*utf8)) {
+        *why = "the name holds a control character";
         return std::nullopt;
     }
     if (!utf8->empty() &&
@@ -210,15 +258,24 @@ std::optional<fs::path> UnpackPath(std::string_view storedName, std::string* why
 void Unpack(const std::string& file, const fs::path& dir) {
     PackArchive pack;
     OpenOrFail(&pack, file);
-    // Every name is checked before anything is written.
+    // Every entry is checked before anything is written: its name, and that
+    // its data lies inside the file. A damaged package yields no files at
+    // all rather than a part of them.
     std::vector<std::pair<std::string, fs::path>> targets;
-    bool refused = false;
+    bool refused = pack.SkippedRecords() > 0;
+    if (refused)
+        std::fprintf(stderr, "advtool: %d directory records have a name without an end\n",
+                     pack.SkippedRecords());
     for (const auto& [key, entry] : pack.Directory()) {
         std::string why;
         auto relative = UnpackPath(pack.StoredName(key), &why);
+        if (relative && pack.EntrySize(key) < 0) {
+            relative.reset();
+            why = "its data lies outside the file";
+        }
         if (!relative) {
             std::fprintf(stderr, "advtool: entry %s refused: %s\n",
-                         platform::Utf8(pack.StoredName(key)).c_str(), why.c_str());
+                         Shown(pack.StoredName(key)).c_str(), why.c_str());
             refused = true;
             continue;
         }
@@ -226,7 +283,7 @@ void Unpack(const std::string& file, const fs::path& dir) {
     }
     if (refused) Fail("nothing unpacked");
     for (const auto& [key, target] : targets) {
-        const std::string shown = platform::Utf8(pack.StoredName(key));
+        const std::string shown = Shown(pack.StoredName(key));
         auto bytes = pack.ReadEntryBytes(key);
         if (!bytes) Fail("cannot read entry " + shown);
         std::error_code ec;
