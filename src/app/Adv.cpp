@@ -69,19 +69,29 @@ void CADV::CreateDeviceResources() {
     SetupPlainSprite(&BlackSprite, device_, 0x000000);
     SetupPlainSprite(&WhiteSprite, device_, 0xFFFFFF);
     SetupPlainSprite(&PlainSprite, device_, 0xFFFFFF);
-    // The message window is created here when it arrives.
+    // The message window with the player's text style, where the story
+    // scene shows it.
+    TextBox.Create(device_, System.textStyle);
+    TextBox.SetPosition(0, 444);
     for (int i = 0; i < 3; ++i) LoadSystemTexture(&SysTex[i], device_, i + 1);
     SysTexSpare.Create(device_, 256, 256, kFormatA8R8G8B8);
     InitSceneLayers();
-    // Still to come in this order: the message window reset and the movie
-    // quad; the text history, confirmation dialog, save/load textures,
+    // The message window starts with an empty page, no name, no mark, and
+    // not hidden by the player.
+    TextBox.Clear();
+    WindowHiddenByPlayer = false;
+    // Still to come in this order: the movie quad; the text
+    // history, confirmation dialog, save/load textures,
     // button sprites, choice buttons, title and configuration screens.
 
     // Gallery flags (a missing file leaves them all 0) and read-text marks.
     const std::string folder = platform::GameFolder();
     save::ReadGalleryData(folder, &Gallery);
-    // The message window's alpha and the system button sprites on the systex
-    // textures come here with the in-game menu.
+    // The message window is opaque but switched off until a script shows it.
+    TextBox.SetAlpha(255);
+    TextWindowOn = false;
+    // The system button sprites on the systex textures come here with the
+    // in-game menu.
     MenuOpen = false;
     WindowHiddenByPlayer = false;
     ReadText.Read(save::ReadTextDataPath(folder));
@@ -110,6 +120,7 @@ void CADV::ReleaseDeviceObjects() {
     ReleaseFontsAndLine();
     for (CTexture& texture : SysTex) texture.Release();
     SysTexSpare.Release();
+    TextBox.Release();
 }
 
 void CADV::OnWindowClose() {

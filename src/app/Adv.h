@@ -165,6 +165,8 @@ class CADV {
     // WindowHiddenByPlayer below; the window's page, alpha, name plate, wait
     // mark and effect live in TextBox.
     bool TextWindowOn = false;
+    // "@font_load": the window's external glyph table. (script/FontLoadCommand.cpp)
+    void CmdFontLoad(std::string_view command);
     // TEXT-END
     // CHOICES-BEGIN
     // CHOICES-END

@@ -334,7 +334,13 @@ bool CTEXTBOX::LoadExternalGlyphs(std::string_view sjisName) {
                            "), the glyph table stays as it was");
         return false;
     }
-    externalGlyphs_ = std::move(table);
+    // The choice texts may hold the table's address: a later table is copied
+    // into the same storage rather than replacing it.
+    if (externalGlyphs_) {
+        *externalGlyphs_ = *table;
+    } else {
+        externalGlyphs_ = std::move(table);
+    }
     return true;
 }
 

@@ -41,7 +41,7 @@ constexpr CommandEntry kCommands[] = {
     {"@textwindow", &CADV::CmdOneArgument, kEnds, kText},
     {"@text_cls", &CADV::CmdNoArguments, kEnds, kText},
     {"@def_text", &CADV::CmdDefText, kContinues, kText},
-    {"@font_load", &CADV::CmdOneArgument, kEnds, kText},
+    {"@font_load", &CADV::CmdFontLoad, kEnds, kText},
     {"@charname_window", &CADV::CmdOneArgument, kEnds, kText},
     {"@text_clear", &CADV::CmdNoArguments, kEnds, kText},
 

@@ -506,6 +506,9 @@ TEST_F(TextBoxTest, BadExternalGlyphFilesAreRefusedAndTheOldTableStays) {
         ASSERT_FALSE(app::gLog.Lines().empty());
         EXPECT_NE(app::gLog.Lines().back().find(name), std::string::npos);
     }
+    // A later good table keeps the address the choice texts may hold.
+    ASSERT_TRUE(box_->LoadExternalGlyphs("glyphs.bmp"));
+    EXPECT_EQ(box_->ExternalGlyphs(), before);
 }
 
 TEST_F(TextBoxTest, MissingPicturesAreLoggedAndLeaveTheWindowTransparent) {
