@@ -178,12 +178,13 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
 
 bool LoadInputScript(const std::filesystem::path& path, std::vector<InputEvent>* out,
                      std::string* error) {
-    auto bytes = platform::ReadWholeFile(path);
-    if (!bytes) {
-        *error = "cannot read the input file " + path.string();
+    // Only a regular file is read: a FIFO or device would stall start-up.
+    platform::FileRead file = platform::ReadRegularFile(path);
+    if (file.status != platform::FileStatus::Ok) {
+        *error = "cannot read the input file " + path.string() + ": " + file.why;
         return false;
     }
-    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
     return ParseInputScript(text, path.string(), out, error);
 }
 

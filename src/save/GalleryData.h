@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "save/KeptFile.h"
+
 // The gallery unlock flags, kept in "data.dat" in the game folder: 316
 // bytes, one byte per flag, 1 = unlocked.
 namespace save {
@@ -29,9 +31,18 @@ struct GalleryData {
 // folder + "/data.dat".
 std::string GalleryDataPath(const std::string& folder);
 
-// Reads folder/data.dat into *out. A missing or unreadable file leaves
-// every flag 0 and returns false. A short file keeps the flags it holds
-// (the rest are 0) with a log line, and returns true.
+// Parses a file image of any size into *out: a short image keeps the flags
+// it holds (the rest are 0); bytes past the layout are not used. Notes each
+// of those in *notes (a longer image as lossy). Always true.
+bool ParseGalleryData(const std::uint8_t* bytes, std::size_t size, GalleryData* out,
+                      ParseNotes* notes);
+
+// Reads folder/data.dat into *out. A missing file leaves every flag 0 and
+// returns false; so does a file that cannot be read, which is logged and
+// kept (moved aside as data.dat.bad, or left in place when it is not a
+// regular file). A short file keeps the flags it holds (the rest are 0) with
+// a log line, and returns true. A longer file is logged, moved aside as
+// data.dat.bad, and its flags are written back at once.
 bool ReadGalleryData(const std::string& folder, GalleryData* out);
 
 // Replaces folder/data.dat atomically. False (and a log line) on failure.

@@ -69,25 +69,38 @@ std::int32_t ReadTextData::FurthestLine(const std::string& name) const {
     return it == marks_.end() ? 0 : it->second;
 }
 
-bool ReadTextData::Read(const std::string& path) {
-    std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeFile(path);
-    if (!bytes) {
-        LogOpenFailure();
-        return false;
-    }
-    const std::size_t count = bytes->size() / kRecordSize;
-    if (bytes->size() % kRecordSize != 0)
-        Log(2, "size " + std::to_string(bytes->size()) + " is not a multiple of " +
-                   std::to_string(kRecordSize) + "; the incomplete last record is ignored");
+void ReadTextData::Parse(const std::uint8_t* bytes, std::size_t size, ParseNotes* notes) {
     marks_.clear();
+    const std::size_t count = size / kRecordSize;
+    if (size % kRecordSize != 0 && notes)
+        notes->Add("size " + std::to_string(size) + " is not a multiple of " +
+                       std::to_string(kRecordSize) + "; the incomplete last record is ignored",
+                   true);
     for (std::size_t i = 0; i < count; ++i) {
-        auto rec = DecodeRecord(bytes->data() + i * kRecordSize);
+        auto rec = DecodeRecord(bytes + i * kRecordSize);
         if (!rec) {
-            Log(2, "record " + std::to_string(i) + " is damaged (its name has no end); skipped");
+            if (notes)
+                notes->Add(
+                    "record " + std::to_string(i) + " is damaged (its name has no end); skipped",
+                    true);
             continue;
         }
         marks_[rec->first] = rec->second;
     }
+}
+
+bool ReadTextData::Read(const std::string& path) {
+    DataFileRead file = ReadDataFile(path, "text.dat");
+    if (!file.bytes) {
+        LogOpenFailure();
+        return false;
+    }
+    ParseNotes notes;
+    Parse(file.bytes->data(), file.bytes->size(), &notes);
+    for (const std::string& line : notes.lines) Log(2, line);
+    // The next write would drop the damaged parts: the file goes aside
+    // first, and the marks that could be read take its place at once.
+    if (notes.lossy && KeepUnusableFile(path, "text.dat", "was not used as it is")) Write(path);
     return true;
 }
 
@@ -107,6 +120,8 @@ bool ReadTextData::Write(const std::string& path) const {
         bytes.insert(bytes.end(), rec.begin(), rec.end());
     }
     if (platform::WriteFileAtomic(path, bytes.data(), bytes.size())) return true;
+    // A read-only text.dat, or a folder or FIFO in its place, is refused by
+    // the write and kept as it is.
     LogOpenFailure();
     return false;
 }

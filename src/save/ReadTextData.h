@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "save/KeptFile.h"
+
 // How far each script file has been read, kept in "text.dat": one 36-byte
 // record per script (entry name, 32 bytes zero-terminated; furthest line,
 // int32 little-endian), every byte XOR-ed with kReadTextKey. No header.
@@ -29,8 +31,17 @@ class ReadTextData {
     const std::map<std::string, std::int32_t>& Marks() const { return marks_; }
     void Clear() { marks_.clear(); }
 
+    // Replaces the marks with those of a file image of any size: whole
+    // records only, a record whose name has no end skipped. Each problem is
+    // noted in *notes (may be null) as lossy.
+    void Parse(const std::uint8_t* bytes, std::size_t size, ParseNotes* notes);
+
     // Replaces the marks with the file's. A file that cannot be opened logs
-    // the read-text error and leaves the marks as they were (false).
+    // the read-text error and leaves the marks as they were (false); one
+    // that is there but cannot be read is also kept (moved aside as
+    // text.dat.bad, or left in place when it is not a regular file). A file
+    // with damaged records or a cut-off record is logged, moved aside as
+    // text.dat.bad, and the marks read from it are written back at once.
     bool Read(const std::string& path);
 
     // Replaces the file with the marks, in name order, atomically. False and

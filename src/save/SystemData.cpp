@@ -1,7 +1,7 @@
 #include "save/SystemData.h"
 
-#include <filesystem>
-#include <optional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/Log.h"
@@ -57,14 +57,33 @@ void Log(int level, const std::string& message) {
     app::gLog.Line(level, "system.dat", 0, message);
 }
 
-// A file too short to hold the settings cannot be used, and the caller
-// replaces it with the defaults. Its bytes are kept beside it as
-// system.dat.bad (the latest damaged file only) so that nothing the player
-// had is destroyed without a trace.
-void KeepDamagedCopy(const std::string& folder, const std::vector<std::uint8_t>& bytes) {
-    const std::string bad = SystemDataPath(folder) + ".bad";
-    if (!platform::WriteFileAtomic(bad, bytes.data(), bytes.size()))
-        Log(2, "could not keep the damaged file as " + bad);
+// The range of every setting, with its name for the log. The defaults come
+// from a default-constructed block. Data is SystemData or const SystemData.
+template <typename Data, typename Visit>
+void ForEachRange(Data& d, Visit&& visit) {
+    visit("window mode", d.windowMode, 0, 1);
+    visit("text speed", d.textSpeed, 0, 7);
+    visit("auto speed", d.autoSpeed, 0, 7);
+    visit("text style", d.textStyle, 0, 2);
+    visit("skip unread", d.skipUnread, 0, 1);
+    visit("effect speed", d.effectSpeed, 0, 2);
+    visit("keep auto on choice", d.keepAutoOnChoice, 0, 1);
+    visit("keep skip on choice", d.keepSkipOnChoice, 0, 1);
+    visit("music enabled", d.musicEnabled, 0, 1);
+    visit("music volume", d.musicVolume, 0, 8);
+    visit("effects enabled", d.seEnabled, 0, 1);
+    visit("effects volume", d.seVolume, 0, 8);
+    visit("voice enabled", d.voiceEnabled, 0, 1);
+    visit("voice volume", d.voiceVolume, 0, 8);
+    for (std::size_t i = 0; i < SystemData::kSpeakerCount; ++i)
+        visit("speaker flag " + std::to_string(i), d.speakerFlags[i], 0, 1);
+    for (std::size_t i = 0; i < SystemData::kSpeakerCount; ++i)
+        visit("speaker volume " + std::to_string(i), d.speakerVolumes[i], 0, 8);
+    visit("movie volume", d.movieVolume, 0, 8);
+    visit("movie resolution", d.movieHigh, 0, 1);
+    visit("confirm overwrite", d.confirmOverwrite, 0, 1);
+    visit("cache size", d.cacheSize, 0, 3);
+    visit("vsync", d.vsync, 0, 1);
 }
 
 }  // namespace
@@ -92,41 +111,90 @@ SystemData SystemData::Deserialize(const std::uint8_t* bytes) {
     return d;
 }
 
+int SystemData::ResetOutOfRange(ParseNotes* notes) {
+    // Offsets match: the defaults are read off a default block walked in
+    // the same order.
+    const SystemData defaults;
+    std::vector<std::int32_t> defaultValues;
+    ForEachRange(defaults, [&](const std::string&, const auto& field, int, int) {
+        defaultValues.push_back(field);
+    });
+    int replaced = 0;
+    std::size_t i = 0;
+    ForEachRange(*this, [&](const std::string& name, auto& field, int lo, int hi) {
+        const std::int32_t fallback = defaultValues[i++];
+        const std::int32_t value = field;
+        if (value >= lo && value <= hi) return;
+        if (notes)
+            notes->Add(name + " " + std::to_string(value) + " is outside " + std::to_string(lo) +
+                           ".." + std::to_string(hi) + "; the default " + std::to_string(fallback) +
+                           " is used",
+                       true);
+        field = static_cast<std::remove_reference_t<decltype(field)>>(fallback);
+        ++replaced;
+    });
+    return replaced;
+}
+
 std::string SystemDataPath(const std::string& folder) {
     return folder + "/system.dat";
 }
 
-bool ReadSystemData(const std::string& folder, SystemData* out, bool* windowModeCopy) {
-    const std::string path = SystemDataPath(folder);
-    std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeFile(path);
-    if (!bytes) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec))
-            Log(2, "cannot be read; the settings start from their defaults");
-        else
-            Log(1, "not found; the settings start from their defaults");
-        return false;
-    }
-    if (bytes->size() < SystemData::kFileSize) {
-        Log(2, "is " + std::to_string(bytes->size()) + " bytes, shorter than " +
-                   std::to_string(SystemData::kFileSize) +
-                   "; the settings start from their defaults and the old file is kept as "
-                   "system.dat.bad");
-        KeepDamagedCopy(folder, *bytes);
-        return false;
-    }
-    if (bytes->size() > SystemData::kFileSize)
-        Log(1, "is longer than " + std::to_string(SystemData::kFileSize) +
-                   " bytes; the extra bytes are ignored");
-    if (out) *out = SystemData::Deserialize(bytes->data());
-    if (windowModeCopy) *windowModeCopy = (*bytes)[0] != 0;
+bool ParseSystemData(const std::uint8_t* bytes, std::size_t size, SystemData* out,
+                     bool* windowModeCopy, ParseNotes* notes) {
+    if (size < SystemData::kFileSize) return false;
+    if (size > SystemData::kFileSize && notes)
+        notes->Add("is " + std::to_string(size) + " bytes, longer than " +
+                       std::to_string(SystemData::kFileSize) + "; the extra bytes are not used",
+                   true);
+    SystemData d = SystemData::Deserialize(bytes);
+    d.ResetOutOfRange(notes);
+    // Byte 0 is the window-mode copy as well as the setting: a bad byte
+    // gives the default for both.
+    if (windowModeCopy) *windowModeCopy = d.windowMode != 0;
+    if (out) *out = d;
     return true;
+}
+
+SystemDataLoad LoadSystemData(const std::string& folder, SystemData* out, bool* windowModeCopy) {
+    const std::string path = SystemDataPath(folder);
+    DataFileRead file = ReadDataFile(path, "system.dat");
+    if (file.missing) {
+        Log(1, "not found; the settings start from their defaults");
+        return SystemDataLoad::Missing;
+    }
+    if (!file.bytes) return file.pathFree ? SystemDataLoad::Kept : SystemDataLoad::InPlace;
+    SystemData data;
+    bool copy = true;
+    ParseNotes notes;
+    if (!ParseSystemData(file.bytes->data(), file.bytes->size(), &data, &copy, &notes)) {
+        const bool moved = KeepUnusableFile(
+            path, "system.dat",
+            "is " + std::to_string(file.bytes->size()) + " bytes, shorter than " +
+                std::to_string(SystemData::kFileSize) + "; the settings start from their defaults");
+        return moved ? SystemDataLoad::Kept : SystemDataLoad::InPlace;
+    }
+    for (const std::string& line : notes.lines) Log(2, line);
+    // Writing the checked settings back would lose what the file held: the
+    // file goes aside first, then the checked settings take its place, so
+    // the next run finds them.
+    if (notes.lossy && KeepUnusableFile(path, "system.dat", "was not used as it is"))
+        WriteSystemData(folder, data, copy);
+    if (out) *out = data;
+    if (windowModeCopy) *windowModeCopy = copy;
+    return SystemDataLoad::Read;
+}
+
+bool ReadSystemData(const std::string& folder, SystemData* out, bool* windowModeCopy) {
+    return LoadSystemData(folder, out, windowModeCopy) == SystemDataLoad::Read;
 }
 
 bool WriteSystemData(const std::string& folder, const SystemData& data, bool windowModeCopy) {
     const Image bytes = data.Serialize(windowModeCopy ? 1 : 0);
-    if (platform::WriteFileAtomic(SystemDataPath(folder), bytes.data(), bytes.size())) return true;
-    Log(2, "cannot be written; the settings of this run are not kept");
+    std::string why;
+    if (platform::WriteFileAtomic(SystemDataPath(folder), bytes.data(), bytes.size(), &why))
+        return true;
+    Log(2, "cannot be written (" + why + "); the settings of this run are not kept");
     return false;
 }
 
@@ -134,12 +202,16 @@ StartupDisplay ApplyStartupOptions(const std::string& commandLine, SystemData* d
                                    bool* windowModeCopy, const std::string& folder) {
     StartupDisplay result;
     bool copy = true;
-    if (!ReadSystemData(folder, data, &copy)) {
+    const SystemDataLoad load = LoadSystemData(folder, data, &copy);
+    // An unusable file that stays where it is must not be replaced: this run
+    // keeps its settings in memory only.
+    const bool mayWrite = load != SystemDataLoad::InPlace;
+    if (load != SystemDataLoad::Read) {
         // No usable file: the copy keeps its start value (windowed), and
         // the defaults are written at once.
         data->SetDefaults();
         copy = true;
-        result.wroteFile = WriteSystemData(folder, *data, copy);
+        if (mayWrite) result.wroteFile = WriteSystemData(folder, *data, copy);
     }
     if (windowModeCopy) *windowModeCopy = copy;
 
@@ -161,7 +233,7 @@ StartupDisplay ApplyStartupOptions(const std::string& commandLine, SystemData* d
         result.windowed = true;
         anyOption = true;
     }
-    if (anyOption && WriteSystemData(folder, *data, copy)) result.wroteFile = true;
+    if (anyOption && mayWrite && WriteSystemData(folder, *data, copy)) result.wroteFile = true;
     return result;
 }
 

@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "save/KeptFile.h"
+
 // The player's settings and the $SYS variables, kept in "system.dat" in the
-// game folder: a 252-byte little-endian block. Byte fields hold 0 or 1 in
-// normal use but keep whatever byte the file had.
+// game folder: a 252-byte little-endian block. Every setting has a range
+// (flags 0 or 1, speeds 0..7, volume steps 0..8...); a value read from the
+// file outside its range is replaced by its default, so the screens can index
+// their tables with any setting. The $SYS variables take any int32.
 namespace save {
 
 template <typename T, std::size_t N>
@@ -56,9 +60,14 @@ struct SystemData {
     // The gaps between fields are zero.
     std::array<std::uint8_t, kFileSize> Serialize(std::uint8_t windowModeCopy) const;
 
-    // Reads a file image; bytes points at kFileSize bytes. Gap bytes are
-    // ignored.
+    // Reads a file image as it is, unchecked; bytes points at kFileSize
+    // bytes. Gap bytes are ignored.
     static SystemData Deserialize(const std::uint8_t* bytes);
+
+    // Puts every setting outside its range back to its default and notes
+    // each one in *notes ("text speed 9 is outside 0..7; the default 5 is
+    // used"). Returns the number of settings replaced.
+    int ResetOutOfRange(ParseNotes* notes);
 
     bool operator==(const SystemData&) const = default;
 };
@@ -66,15 +75,38 @@ struct SystemData {
 // folder + "/system.dat".
 std::string SystemDataPath(const std::string& folder);
 
-// Reads folder/system.dat. On success fills *out and sets *windowModeCopy
-// from byte 0 (either may be null). False, with nothing changed, when the
-// file is missing, cannot be read or is shorter than 252 bytes; a short file
-// is logged and kept as system.dat.bad before the caller replaces it.
+// Parses a file image of any size: false, with *out untouched, when it is too
+// short to hold the settings. Otherwise fills *out with every setting checked
+// against its range and *windowModeCopy from byte 0 (1 when byte 0 is not 0
+// or 1), and notes in *notes each setting replaced and bytes past the block.
+bool ParseSystemData(const std::uint8_t* bytes, std::size_t size, SystemData* out,
+                     bool* windowModeCopy, ParseNotes* notes);
+
+// How reading system.dat went.
+enum class SystemDataLoad {
+    Read,     // the settings came from the file
+    Missing,  // there was no file
+    Kept,     // the file could not be used; it was moved aside (system.dat.bad)
+    InPlace,  // the file could not be used and stays where it is (a folder, a
+              // FIFO, or it could not be moved): it must not be replaced
+};
+
+// Reads folder/system.dat. On Read fills *out and sets *windowModeCopy from
+// byte 0 (either may be null); otherwise nothing is changed. A file that is
+// there but cannot be used (unreadable, not a regular file, too short) is
+// logged and kept. A file that is used but would lose bytes when written
+// back (settings out of range, longer than 252 bytes) is logged, moved aside
+// as system.dat.bad, and the checked settings are written in its place at
+// once.
+SystemDataLoad LoadSystemData(const std::string& folder, SystemData* out, bool* windowModeCopy);
+
+// LoadSystemData as a yes/no: true when the settings came from the file.
 bool ReadSystemData(const std::string& folder, SystemData* out, bool* windowModeCopy);
 
 // Replaces folder/system.dat with data, byte 0 being the window-mode copy.
 // The write is atomic: a crash mid-write leaves the old file whole. False
-// (and a log line) when it cannot be written.
+// (and a log line) when it cannot be written; a read-only system.dat, or a
+// folder or FIFO in its place, is never replaced.
 bool WriteSystemData(const std::string& folder, const SystemData& data, bool windowModeCopy);
 
 struct StartupDisplay {
@@ -83,11 +115,11 @@ struct StartupDisplay {
 };
 
 // The start-up handling of the system data and the display options: read
-// system.dat (when that fails: defaults, written at once, and the copy is
-// windowed), then "-low_movie", "-full" and "-window" found anywhere in the
-// command line, each on its own and in that order; system.dat is written
-// again when any of them was given. The display the program starts in
-// follows the options alone: windowed unless "-full" is given without
+// system.dat (when there is no usable file: defaults, written at once unless
+// an unusable file stays in place, and the copy is windowed), then "-low_movie", "-full" and
+// "-window" found anywhere in the command line, each on its own and in that order; system.dat is
+// written again when any of them was given. The display the program starts in follows the options
+// alone: windowed unless "-full" is given without
 // "-window". data must not be null; windowModeCopy may be.
 StartupDisplay ApplyStartupOptions(const std::string& commandLine, SystemData* data,
                                    bool* windowModeCopy, const std::string& folder);

@@ -1,9 +1,13 @@
 #include "save/GalleryData.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "app/Log.h"
@@ -68,6 +72,86 @@ TEST_F(GalleryDataFiles, ShortFileKeepsTheFlagsItHolds) {
 TEST_F(GalleryDataFiles, WriteIntoMissingFolderFails) {
     EXPECT_FALSE(WriteGalleryData((dir_ / "absent").string(), GalleryData{}));
     EXPECT_FALSE(app::gLog.Lines().empty());
+}
+
+}  // namespace
+}  // namespace save
+
+namespace save {
+namespace {
+
+bool LogHas(const std::string& text) {
+    for (const std::string& line : app::gLog.Lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(GalleryDataFiles, LongerFileIsKeptAsBadAndItsFlagsWrittenBack) {
+    std::string bytes(400, '\0');
+    bytes[0] = 1;
+    bytes[294] = 1;  // last movie flag
+    bytes[399] = 1;  // past the layout
+    testsupport::WriteFile(dir_ / "data.dat", bytes);
+    GalleryData g;
+    ASSERT_TRUE(ReadGalleryData(folder(), &g));
+    EXPECT_EQ(g.cg[0], 1);
+    EXPECT_EQ(g.movies[8], 1);
+    EXPECT_TRUE(LogHas("is 400 bytes, longer than 316"));
+    EXPECT_TRUE(LogHas("kept as " + (dir_ / "data.dat.bad").string()));
+    EXPECT_EQ(testsupport::ReadFile(dir_ / "data.dat.bad"), bytes);
+    EXPECT_EQ(testsupport::ReadFile(dir_ / "data.dat"), bytes.substr(0, GalleryData::kFileSize));
+}
+
+// A data.dat that cannot be read or must not be written survives both the
+// read and the next write with its bytes and mode.
+TEST_F(GalleryDataFiles, UnusableOrReadOnlyFileIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        bool readable;
+        const char* keptAs;  // where the file is after the read
+    };
+    std::vector<Case> cases = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, false, "data.dat"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false,
+         "data.dat"},
+        {"read-only file",
+         [](const fs::path& p) {
+             testsupport::WriteFile(p, std::string(GalleryData::kFileSize, '\1'));
+             fs::permissions(p, fs::perms::owner_read, fs::perm_options::replace);
+         },
+         true, "data.dat"},
+    };
+    if (::geteuid() != 0)  // root reads any file; the folder case stands for it
+        cases.push_back({"unreadable file",
+                         [](const fs::path& p) {
+                             testsupport::WriteFile(p, std::string(GalleryData::kFileSize, '\1'));
+                             fs::permissions(p, fs::perms::none);
+                         },
+                         false, "data.dat.bad"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const fs::path file = dir / "data.dat";
+        c.plant(file);
+        const auto type = fs::symlink_status(file).type();
+        const fs::perms perms = fs::symlink_status(file).permissions();
+        GalleryData g;
+        EXPECT_EQ(ReadGalleryData(dir.path().string(), &g), c.readable);
+        EXPECT_EQ(g.cg[5], c.readable ? 1 : 0);
+        g.cg[5] = 0;
+        g.memories[0] = 1;
+        const bool wrote = WriteGalleryData(dir.path().string(), g);
+        EXPECT_EQ(wrote, std::string(c.keptAs) != "data.dat");
+
+        const fs::path kept = dir / c.keptAs;
+        EXPECT_EQ(fs::symlink_status(kept).type(), type);
+        EXPECT_EQ(fs::symlink_status(kept).permissions(), perms);
+        if (type == fs::file_type::regular) {
+            fs::permissions(kept, fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_NE(testsupport::ReadFile(kept).find("\1\1\1"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "save/ReadTextData.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -136,6 +138,79 @@ TEST_F(ReadTextFiles, EmptyMarksWriteAnEmptyFile) {
     ReadTextData back;
     ASSERT_TRUE(back.Read(path()));
     EXPECT_TRUE(back.Marks().empty());
+}
+
+}  // namespace
+}  // namespace save
+
+namespace save {
+namespace {
+
+// A damaged text.dat is read as far as it can be, then kept whole as
+// text.dat.bad before the marks read from it take its place.
+TEST_F(ReadTextFiles, DamagedFileIsKeptAsBadBeforeItIsRewritten) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"record without name end",
+         FileRecord("SCP\\a.scp", 4) + FileRecord(std::string(32, 'z'), 8), "record 1 is damaged"},
+        {"cut-off last record", FileRecord("SCP\\a.scp", 4) + std::string(20, '\x11'),
+         "not a multiple of 36"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ / "text.dat.bad");
+        app::gLog.Clear();
+        testsupport::WriteFile(path(), c.bytes);
+        ReadTextData data;
+        ASSERT_TRUE(data.Read(path()));
+        EXPECT_EQ(data.Marks(), (Marks{{"SCP\\a.scp", 4}}));
+        EXPECT_TRUE(LogHas(c.logged));
+        EXPECT_TRUE(LogHas("kept as " + (dir_ / "text.dat.bad").string()));
+        EXPECT_EQ(testsupport::ReadFile(dir_ / "text.dat.bad"), c.bytes);
+        EXPECT_EQ(testsupport::ReadFile(path()), FileRecord("SCP\\a.scp", 4));
+    }
+}
+
+TEST_F(ReadTextFiles, FileThatCannotBeReadOrWrittenIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path());
+        app::gLog.Clear();
+        c.plant(path());
+        const auto type = fs::symlink_status(path()).type();
+        ReadTextData data;
+        data.Record("SCP\\a.scp", 3);
+        EXPECT_FALSE(data.Read(path()));
+        EXPECT_EQ(data.FurthestLine("SCP\\a.scp"), 3);
+        EXPECT_TRUE(LogHas(kOpenFailed));
+        EXPECT_TRUE(LogHas("left in place"));
+        EXPECT_FALSE(data.Write(path()));
+        EXPECT_EQ(fs::symlink_status(path()).type(), type);
+    }
+
+    // A read-only text.dat is read, and kept as it is at the next write.
+    fs::remove_all(path());
+    const std::string bytes = FileRecord("SCP\\b.scp", 9);
+    testsupport::WriteFile(path(), bytes);
+    fs::permissions(path(), fs::perms::owner_read, fs::perm_options::replace);
+    ReadTextData data;
+    ASSERT_TRUE(data.Read(path()));
+    data.Record("SCP\\b.scp", 20);
+    EXPECT_FALSE(data.Write(path()));
+    EXPECT_EQ(testsupport::ReadFile(path()), bytes);
+    EXPECT_EQ(fs::status(path()).permissions(), fs::perms::owner_read);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "save/SystemData.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -291,6 +293,226 @@ TEST_F(SystemDataFiles, StartupOptionsDecideDisplayAndWrite) {
         expected[109] = c.movieByte;
         EXPECT_EQ(ReadBytes(FilePath()), expected);
     }
+}
+
+}  // namespace
+}  // namespace save
+
+namespace save {
+namespace {
+
+// One setting poked out of its range in an otherwise valid file image.
+struct RangeCase {
+    const char* name;  // as the log names it
+    std::size_t offset;
+    int size;              // 1 or 4 bytes
+    std::int32_t bad;      // outside the range
+    std::int32_t highest;  // the top of the range, which is kept
+    std::function<std::int32_t(const SystemData&)> get;
+};
+
+const std::vector<RangeCase>& RangeCases() {
+    static const std::vector<RangeCase> cases = {
+        {"window mode", 0, 1, 2, 1, [](const SystemData& d) { return d.windowMode; }},
+        {"text speed", 4, 4, 8, 7, [](const SystemData& d) { return d.textSpeed; }},
+        {"auto speed", 12, 4, -1, 7, [](const SystemData& d) { return d.autoSpeed; }},
+        {"text style", 16, 4, 3, 2, [](const SystemData& d) { return d.textStyle; }},
+        {"skip unread", 20, 1, 0xFF, 1, [](const SystemData& d) { return d.skipUnread; }},
+        {"effect speed", 24, 4, 3, 2, [](const SystemData& d) { return d.effectSpeed; }},
+        {"keep auto on choice", 28, 1, 2, 1,
+         [](const SystemData& d) { return d.keepAutoOnChoice; }},
+        {"keep skip on choice", 29, 1, 2, 1,
+         [](const SystemData& d) { return d.keepSkipOnChoice; }},
+        {"music enabled", 30, 1, 7, 1, [](const SystemData& d) { return d.musicEnabled; }},
+        {"music volume", 32, 4, 9, 8, [](const SystemData& d) { return d.musicVolume; }},
+        {"effects enabled", 36, 1, 2, 1, [](const SystemData& d) { return d.seEnabled; }},
+        {"effects volume", 40, 4, INT32_MIN, 8, [](const SystemData& d) { return d.seVolume; }},
+        {"voice enabled", 44, 1, 2, 1, [](const SystemData& d) { return d.voiceEnabled; }},
+        {"voice volume", 48, 4, INT32_MAX, 8, [](const SystemData& d) { return d.voiceVolume; }},
+        {"speaker flag 0", 52, 1, 2, 1, [](const SystemData& d) { return d.speakerFlags[0]; }},
+        {"speaker flag 8", 60, 1, 2, 1, [](const SystemData& d) { return d.speakerFlags[8]; }},
+        {"speaker volume 0", 64, 4, 9, 8, [](const SystemData& d) { return d.speakerVolumes[0]; }},
+        {"speaker volume 8", 96, 4, -8, 8, [](const SystemData& d) { return d.speakerVolumes[8]; }},
+        {"movie volume", 104, 4, 9, 8, [](const SystemData& d) { return d.movieVolume; }},
+        {"movie resolution", 109, 1, 2, 1, [](const SystemData& d) { return d.movieHigh; }},
+        {"confirm overwrite", 110, 1, 2, 1, [](const SystemData& d) { return d.confirmOverwrite; }},
+        {"cache size", 112, 4, 4, 3, [](const SystemData& d) { return d.cacheSize; }},
+        {"vsync", 116, 1, 2, 1, [](const SystemData& d) { return d.vsync; }},
+    };
+    return cases;
+}
+
+void Poke(Bytes& image, const RangeCase& c, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < c.size; ++i) image[c.offset + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+// A stored block whose settings all differ from the defaults where they can.
+SystemData Stored() {
+    SystemData d;
+    d.textSpeed = 1;
+    d.autoSpeed = 6;
+    d.textStyle = 0;
+    d.musicVolume = 2;
+    d.sysVars[0] = INT32_MIN;
+    d.sysVars[32] = -1;
+    return d;
+}
+
+TEST(SystemDataRanges, SettingOutOfRangeFallsBackToItsDefaultAlone) {
+    const Bytes base = ToBytes(Stored().Serialize(1));
+    for (const RangeCase& c : RangeCases()) {
+        SCOPED_TRACE(c.name);
+        Bytes image = base;
+        Poke(image, c, c.bad);
+        SystemData d;
+        bool copy = false;
+        ParseNotes notes;
+        ASSERT_TRUE(ParseSystemData(image.data(), image.size(), &d, &copy, &notes));
+        EXPECT_EQ(c.get(d), c.get(SystemData{}));
+        ASSERT_EQ(notes.lines.size(), 1u);
+        EXPECT_EQ(
+            notes.lines[0].find(std::string(c.name) + " " + std::to_string(c.bad) + " is outside"),
+            0u)
+            << notes.lines[0];
+        EXPECT_TRUE(notes.lossy);
+        EXPECT_TRUE(copy);  // byte 0 out of range gives the windowed default too
+        // Every other field is as stored.
+        Bytes expected = base;
+        Poke(expected, c, c.get(SystemData{}));
+        EXPECT_EQ(ToBytes(d.Serialize(expected[0])), expected);
+
+        // The top of the range is a value like any other.
+        Poke(image, c, c.highest);
+        notes = {};
+        ASSERT_TRUE(ParseSystemData(image.data(), image.size(), &d, &copy, &notes));
+        EXPECT_EQ(c.get(d), c.highest);
+        EXPECT_TRUE(notes.lines.empty());
+    }
+}
+
+TEST(SystemDataRanges, AnyImageParsesIntoSettingsInRange) {
+    // Every byte the same value: each setting is either in range or replaced.
+    for (int fill : {0x00, 0x01, 0x07, 0x80, 0xFF}) {
+        SCOPED_TRACE(fill);
+        const Bytes image(SystemData::kFileSize, static_cast<std::uint8_t>(fill));
+        SystemData d;
+        ASSERT_TRUE(ParseSystemData(image.data(), image.size(), &d, nullptr, nullptr));
+        SystemData again = d;
+        ParseNotes notes;
+        EXPECT_EQ(again.ResetOutOfRange(&notes), 0) << (notes.lines.empty() ? "" : notes.lines[0]);
+        EXPECT_EQ(again, d);
+    }
+    SystemData d;
+    EXPECT_FALSE(ParseSystemData(nullptr, 0, &d, nullptr, nullptr));
+    const Bytes shortImage(SystemData::kFileSize - 1, 0);
+    EXPECT_FALSE(ParseSystemData(shortImage.data(), shortImage.size(), &d, nullptr, nullptr));
+}
+
+TEST_F(SystemDataFiles, OutOfRangeFileIsKeptAsBadAndTheCheckedSettingsTakeItsPlace) {
+    Bytes image = ToBytes(Stored().Serialize(0));
+    image[4] = 9;  // text speed
+    image[0] = 2;  // window mode / copy
+    testsupport::WriteFile(FilePath(), std::string(image.begin(), image.end()));
+    fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+
+    SystemData d;
+    bool copy = false;
+    StartupDisplay shown = ApplyStartupOptions("", &d, &copy, folder());
+    EXPECT_FALSE(shown.wroteFile);  // no defaults written: the file was used
+    EXPECT_EQ(d.textSpeed, 5);
+    EXPECT_EQ(d.autoSpeed, 6);
+    EXPECT_EQ(d.sysVars[0], INT32_MIN);
+    EXPECT_TRUE(copy);
+    EXPECT_TRUE(LogHas("text speed 9 is outside 0..7; the default 5 is used"));
+    EXPECT_TRUE(LogHas("window mode 2 is outside 0..1"));
+    EXPECT_TRUE(LogHas("kept as " + (dir_ / "system.dat.bad").string()));
+
+    EXPECT_EQ(ReadBytes(dir_ / "system.dat.bad"), image);
+    EXPECT_EQ(fs::status(dir_ / "system.dat.bad").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(FilePath()), ToBytes(d.Serialize(1)));
+}
+
+TEST_F(SystemDataFiles, LongerFileIsKeptAsBadAndItsSettingsWrittenBack) {
+    Bytes image = ToBytes(Stored().Serialize(1));
+    image.resize(300, 0xAB);
+    testsupport::WriteFile(FilePath(), std::string(image.begin(), image.end()));
+    SystemData back;
+    ASSERT_TRUE(ReadSystemData(folder(), &back, nullptr));
+    EXPECT_EQ(back, Stored());
+    EXPECT_TRUE(LogHas("is 300 bytes, longer than 252"));
+    EXPECT_EQ(ReadBytes(dir_ / "system.dat.bad"), image);
+    EXPECT_EQ(ReadBytes(FilePath()), ToBytes(Stored().Serialize(1)));
+}
+
+// A system.dat that cannot be used is never destroyed: a regular file goes
+// aside with its bytes and mode before the defaults are written; a folder or
+// FIFO stays, and the run keeps its settings in memory, options included.
+TEST_F(SystemDataFiles, UnusableFileSurvivesStartup) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        bool movedAside;
+    };
+    std::vector<Case> cases = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"short file", [](const fs::path& p) { testsupport::WriteFile(p, "short"); }, true},
+    };
+    if (::geteuid() != 0)  // root reads any file; the folder case stands for it
+        cases.push_back({"unreadable file",
+                         [](const fs::path& p) {
+                             testsupport::WriteFile(p, "short");
+                             fs::permissions(p, fs::perms::none);
+                         },
+                         true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(FilePath());
+        fs::remove_all(dir_ / "system.dat.bad");
+        app::gLog.Clear();
+        c.plant(FilePath());
+        const auto type = fs::symlink_status(FilePath()).type();
+        const fs::perms perms = fs::symlink_status(FilePath()).permissions();
+
+        SystemData d;
+        d.textSpeed = 0;
+        StartupDisplay shown = ApplyStartupOptions("-low_movie -full", &d, nullptr, folder());
+        EXPECT_FALSE(shown.windowed);
+        EXPECT_EQ(d.textSpeed, 5);  // defaults in memory
+        EXPECT_EQ(d.movieHigh, 0);
+        EXPECT_EQ(shown.wroteFile, c.movedAside);
+
+        const fs::path kept = c.movedAside ? dir_ / "system.dat.bad" : FilePath();
+        EXPECT_EQ(fs::symlink_status(kept).type(), type);
+        EXPECT_EQ(fs::symlink_status(kept).permissions(), perms);
+        if (type == fs::file_type::regular) {
+            fs::permissions(kept, fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_EQ(testsupport::ReadFile(kept), "short");
+        }
+        EXPECT_TRUE(LogHas(c.movedAside ? "kept as" : "left in place"));
+        if (c.movedAside) {
+            EXPECT_EQ(ReadBytes(FilePath()).size(), SystemData::kFileSize);
+        }
+    }
+}
+
+TEST_F(SystemDataFiles, ReadOnlyFileIsReadButNeverReplaced) {
+    const Bytes image = ToBytes(Stored().Serialize(1));
+    testsupport::WriteFile(FilePath(), std::string(image.begin(), image.end()));
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+    fs::permissions(FilePath(), readOnly, fs::perm_options::replace);
+
+    SystemData d;
+    StartupDisplay shown = ApplyStartupOptions("-low_movie", &d, nullptr, folder());
+    EXPECT_FALSE(shown.wroteFile);
+    EXPECT_EQ(d.textSpeed, Stored().textSpeed);
+    EXPECT_EQ(d.movieHigh, 0);  // this run only
+    EXPECT_TRUE(LogHas("read-only"));
+    EXPECT_EQ(ReadBytes(FilePath()), image);
+    EXPECT_EQ(fs::status(FilePath()).permissions(), readOnly);
 }
 
 }  // namespace

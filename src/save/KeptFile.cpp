@@ -1,0 +1,50 @@
+#include "save/KeptFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/Log.h"
+#include "platform/GameFiles.h"
+
+namespace save {
+
+bool KeepUnusableFile(const std::string& path, const std::string& source,
+                      const std::string& problem) {
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(path, ec).type();
+    std::string where;
+    bool moved = false;
+    if (type != std::filesystem::file_type::regular) {
+        where = "left in place untouched; this run keeps its data in memory only";
+    } else {
+        std::string why;
+        auto bad = platform::MoveAside(path, &why);
+        moved = bad.has_value();
+        where = moved ? "kept as " + bad->string()
+                      : "could not be moved aside (" + why +
+                            "), left in place; this run keeps its data in memory only";
+    }
+    app::gLog.Line(2, source, 0, problem + "; " + where);
+    return moved;
+}
+
+DataFileRead ReadDataFile(const std::string& path, const std::string& source) {
+    DataFileRead out;
+    platform::FileRead file = platform::ReadRegularFile(path);
+    switch (file.status) {
+        case platform::FileStatus::Ok:
+            out.bytes = std::move(file.bytes);
+            break;
+        case platform::FileStatus::Missing:
+            out.missing = true;
+            out.pathFree = true;
+            break;
+        case platform::FileStatus::NotRegular:
+        case platform::FileStatus::Unreadable:
+            out.pathFree = KeepUnusableFile(path, source, "cannot be read: " + file.why);
+            break;
+    }
+    return out;
+}
+
+}  // namespace save
