@@ -178,7 +178,7 @@ bool PrepareProcess(Shell& shell, int argc, char** argv, int* exitCode) {
     return true;
 }
 
-int RunStartedEngine(Shell& shell) {
+int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
     if (!gSystemPack.Open("system.pkd")) {
         Box("system.pkd not found. Initialize failed.", "");
         return -1;
@@ -200,7 +200,6 @@ int RunStartedEngine(Shell& shell) {
 
     gDirectX9.SetFrameLimit(shell.options.frames);
     gDirectX9.Device().SetIntegerScaling(shell.options.integerScale);
-    app::Screenshots screenshots(std::move(shell.screenshots));
     if (!screenshots.Empty())
         gDirectX9.SetAfterDraw(
             [&](int frame) { screenshots.AfterDraw(frame, gDirectX9.Device()); });
@@ -212,7 +211,6 @@ int RunStartedEngine(Shell& shell) {
     io.recorder = shell.recorder.IsOpen() ? &shell.recorder : nullptr;
     int code = app::RunMainLoop(shell.window, shell.instance, shell.options.headless, io);
     gDirectX9.SetAfterDraw(nullptr);
-    screenshots.ReportMissed();
     shell.recorder.Close();
     WriteLogIfAsked(shell);
     return code;
@@ -224,7 +222,12 @@ int RunEngine(int argc, char** argv) {
     Shell shell;
     int exitCode = 0;
     if (!PrepareProcess(shell, argc, argv, &exitCode)) return exitCode;
-    int code = RunStartedEngine(shell);
+    app::Screenshots screenshots(std::move(shell.screenshots));
+    int code = RunStartedEngine(shell, screenshots);
+    // A deterministic run whose requested picture is missing (not writable,
+    // or the run ended before its frame) has failed, even when it ended
+    // normally; a run that failed already keeps its own code.
+    if (!screenshots.Finish() && code == 0) code = 2;
     gSoundDevice.Release();
     shell.window.Destroy();
     shell.instance.Release();

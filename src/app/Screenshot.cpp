@@ -1,5 +1,7 @@
 #include "app/Screenshot.h"
 
+#include <cstdio>
+
 #include "app/Log.h"
 #include "platform/GameFiles.h"
 #include "render/RenderDevice.h"
@@ -27,22 +29,36 @@ bool WritePngRgb(const std::filesystem::path& path, int width, int height,
 }
 
 void Screenshots::AfterDraw(int frame, const RenderDevice& device) {
-    taken_.resize(requests_.size(), false);
     for (std::size_t i = 0; i < requests_.size(); ++i) {
         if (requests_[i].frame != frame) continue;
-        taken_[i] = true;
         std::string why;
-        if (!WritePngRgb(requests_[i].path, RenderDevice::kWidth, RenderDevice::kHeight,
-                         device.ReadPixelsRgb(), &why))
+        outcome_[i].written = WritePngRgb(requests_[i].path, RenderDevice::kWidth,
+                                          RenderDevice::kHeight, device.ReadPixelsRgb(), &why);
+        if (!outcome_[i].written) {
+            outcome_[i].problem = why;
             gLog.Line(2, "Screenshot", frame, requests_[i].path.string() + ": " + why);
+        }
     }
 }
 
-void Screenshots::ReportMissed() const {
-    for (std::size_t i = 0; i < requests_.size(); ++i)
-        if (i >= taken_.size() || !taken_[i])
+bool Screenshots::Finish() const {
+    bool all = true;
+    for (std::size_t i = 0; i < requests_.size(); ++i) {
+        if (outcome_[i].written) continue;
+        all = false;
+        const std::string path = requests_[i].path.string();
+        if (outcome_[i].problem.empty()) {
             gLog.Line(2, "Screenshot", requests_[i].frame,
-                      requests_[i].path.string() + ": the run ended before this frame");
+                      path + ": the run ended before this frame");
+            std::fprintf(stderr,
+                         "advplay: screenshot %s not written: the run ended before frame %d\n",
+                         path.c_str(), requests_[i].frame);
+        } else {
+            std::fprintf(stderr, "advplay: screenshot %s not written: %s\n", path.c_str(),
+                         outcome_[i].problem.c_str());
+        }
+    }
+    return all;
 }
 
 }  // namespace app

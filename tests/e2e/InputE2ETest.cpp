@@ -125,7 +125,7 @@ TEST(InputE2E, ScreenshotsAreBlack800x600RgbPngs) {
     game.Build();
     // Frame 4 is the last one: the quit request ends the run after it.
     auto r = game.Run({"--frame-ms", "16", "--frames", "4", "--screenshot", "2:first.png",
-                       "--screenshot", "4:last.png", "--screenshot", "9:never.png"},
+                       "--screenshot", "4:last.png"},
                       60);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* name : {"first.png", "last.png"}) {
@@ -137,11 +137,39 @@ TEST(InputE2E, ScreenshotsAreBlack800x600RgbPngs) {
         EXPECT_EQ(std::count(pic.rgb.begin(), pic.rgb.end(), 0), static_cast<long>(pic.rgb.size()))
             << name << " is not black";
     }
-    EXPECT_FALSE(fs::exists(game.dir() / "never.png"));
-    EXPECT_NE(r.err.find("never.png: the run ended before this frame"), std::string::npos) << r.err;
     for (const auto& e : fs::directory_iterator(game.dir()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
             << "left behind: " << e.path();
+}
+
+// A requested picture that is not there at the end fails the run (exit 2)
+// and is named on stderr; the run still goes to its end and writes the
+// pictures it can.
+TEST(InputE2E, MissingScreenshotFailsTheRunNamingIt) {
+    GameFixture game;
+    game.Build();
+    fs::create_directories(game.dir() / "taken.png");  // a folder where the file should go
+    struct Case {
+        std::string request;
+        std::string path;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"9:never.png", "never.png", "the run ended before frame 9"},
+        {"3:no-such-folder/shot.png", "no-such-folder/shot.png", "cannot write the file"},
+        {"3:taken.png", "taken.png", "cannot write the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        fs::remove(game.dir() / "good.png");
+        auto r = game.Run({"--frame-ms", "16", "--frames", "4", "--screenshot", "2:good.png",
+                           "--screenshot", c.request},
+                          60);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("/" + c.path + " not written: " + c.why), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::exists(game.dir() / "good.png"));
+        EXPECT_TRUE(fs::is_directory(game.dir() / "taken.png"));
+    }
 }
 
 TEST(InputE2E, MalformedInputStopsStartUpNamingTheLine) {
