@@ -97,7 +97,8 @@ void CADV::CreateDeviceResources() {
     ReadText.Read(save::ReadTextDataPath(folder));
     ready_ = true;
     CSprite::SetDepth(0.9f);
-    // The opening movie and the gallery lists are prepared here later.
+    // The opening movie is prepared here later.
+    GalleryLists.Read(&gSystemPack);
 }
 
 void CADV::OpeningShortcutInput() {

@@ -11,6 +11,7 @@
 #include "render/TextBox.h"
 #include "render/Texture.h"
 #include "save/GalleryData.h"
+#include "save/GalleryList.h"
 #include "save/ReadTextData.h"
 #include "save/SystemData.h"
 #include "scene/SceneState.h"
@@ -171,6 +172,18 @@ class CADV {
     // CHOICES-BEGIN
     // CHOICES-END
     // VARIABLES-BEGIN
+    // Goes where a choice leads: a target that begins with "*" is a label of
+    // the running script (searched and logged as "@jump" does); any other
+    // target opens the script "SCP\\" + target + ".scp" (logged as "@load"
+    // does, the read mark of the script left being raised first). AdvState
+    // becomes 0 either way. False when the label or the script is missing:
+    // a missing label leaves the position where it was, a missing script
+    // leaves the reader empty. (script/ScriptChanges.cpp)
+    bool GoToTarget(const std::string& target);
+    // Leaves the story for the title: saves text.dat and enters the title.
+    // Until the title screen exists, the opening's shortcut (mode 1) stands
+    // for it and starts "SCP\\startup.scp" again. (script/ScriptChanges.cpp)
+    void ReturnToTitle();
     // Script variables $[0..100] and favour variables $FAV[0..5]: part of
     // the scene record that pages copy for rollback and saves. The system
     // variables $SYS live in System (system.dat).
@@ -271,6 +284,8 @@ class CADV {
     save::ReadTextData ReadText;
     // Gallery unlock flags, saved to data.dat.
     save::GalleryData Gallery;
+    // The CG list and the memories gallery's size, read at start-up.
+    save::GalleryList GalleryLists;
     // The seven interface fonts of the screens and the dashed selection frame.
     InterfaceFonts Fonts;
     CDirectLine Line;

@@ -1,11 +1,14 @@
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 #include "app/Adv.h"
 #include "app/Log.h"
 #include "platform/Clock.h"
+#include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "resource/PackArchive.h"
+#include "save/GalleryData.h"
 #include "scene/LayerTiles.h"
 #include "script/ScriptArgs.h"
 
@@ -75,8 +78,13 @@ void CADV::CmdBgLoad(std::string_view command) {
         scene::LogScript(*this, 2,
                          "@bg_load failed. channel" + std::to_string(channel) + " : " + name);
     }
-    // The CG gallery's seen flag of this picture is set here once the
-    // gallery list is read at start-up (it arrives with the gallery screens).
+    // Whether the picture loaded or not, a picture of the CG list counts as
+    // seen from now on.
+    const int cg = GalleryLists.FindCg(name);
+    if (cg >= 0) {
+        Gallery.cg[static_cast<std::size_t>(cg)] = 1;
+        save::WriteGalleryData(platform::GameFolder(), Gallery);
+    }
 }
 
 void CADV::CmdBgChange(std::string_view command) {

@@ -144,14 +144,7 @@ void CADV::StoryUpdate() {
             EndingFade += kEndingFadePerMs * FrameMs;
             BlackSprite.SetAlpha(std::min(EndingFade, 255));
             BlackSprite.Draw(device_, 0, 0, 800, 600);
-            if (EndingFade > kEndingFadeEnd) {
-                // Back to the title. The title screen replaces this with its
-                // return-to-title operation (music, title pictures, dialog).
-                ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
-                EndingMode = false;
-                ScreenMode = 6;
-                TitleState = 20;
-            }
+            if (EndingFade > kEndingFadeEnd) ReturnToTitle();
             break;
         default:  // any other state draws nothing
             break;

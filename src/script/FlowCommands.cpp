@@ -1,5 +1,5 @@
-// Flow and system commands: flags, waits, loads, jumps, the return to the
-// title and the save comment.
+// Flow and system commands: flags, waits and the save comment. Jumps, loads
+// and the return to the title are in ScriptChanges.cpp.
 #include <cstddef>
 #include <string>
 
@@ -52,46 +52,6 @@ void CADV::CmdWait(std::string_view /*command*/) {
     Wait.length = script::ParseInt(Reader.ReadToken());
 }
 
-void CADV::CmdLoad(std::string_view /*command*/) {
-    RecordReadPosition();
-    // Messages carry the place of the "@load", not of the script it opens.
-    const std::string source = Reader.GetName();
-    const int line = Reader.LineNumber();
-    std::string name = Reader.ReadToken();
-    if (name.find(".scp") == std::string::npos) name += ".scp";
-    if (Reader.Open("SCP\\" + name)) {
-        AdvState = 0;
-        app::gLog.Line(1, source, line, script::CutMessage("Load Script [" + name + "]"));
-    } else {
-        // The reader is empty now: the next call meets "EOF".
-        app::gLog.Line(2, source, line, script::CutMessage("ERROR: Load fail [" + name + "]"));
-    }
-}
-
-// Labels are searched in the running script only; the target's first
-// character (normally "*") is not part of the name.
-void CADV::CmdJump(std::string_view /*command*/) {
-    const std::string target = Reader.ReadToken();
-    if (Reader.FindLabel(target) == 0) {
-        LogScriptInfo(platform::Sjis("JUMP : ラベル ") + target + " ");
-        return;
-    }
-    // Not found: the script goes on after the "@jump" argument.
-    LogScriptError(platform::Sjis("ERROR : ラベル ") + target +
-                   platform::Sjis(" はスクリプトファイル ") + Reader.GetName() +
-                   platform::Sjis(" にありません。"));
-}
-
-// Back to the title: the read-text marks are kept and saved first. The title
-// screen is not part of the engine yet, so the story simply ends here with
-// the title's mode set; its return-to-title routine will be called here.
-void CADV::CmdQuitToOp(std::string_view /*command*/) {
-    RecordReadPosition();
-    ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
-    LogScriptInfo("@QUIT_TO_OP: the title screen is not available yet; the story ends here");
-    ScreenMode = 6;
-}
-
 // The comment shown with save slots: at most 62 bytes, whole characters
 // only, each backslash character becoming a line feed. A double-byte
 // character that would not fit, or a lead byte with nothing after it, is
@@ -114,18 +74,6 @@ void CADV::CmdSetComment(std::string_view /*command*/) {
         in += width;
     }
 }
-
-// Picture conditions need the gallery's picture list, which is not part of
-// the engine yet. The block runs (as it does for a name the list lacks) and
-// one line says that it was not tested.
-void CADV::CmdPictureIf(std::string_view command) {
-    const std::string name = Reader.ReadToken();
-    LogScriptError(std::string(command) + " " + name +
-                   ": picture conditions are not available yet; the block runs");
-}
-
-// An "#endif" met in normal flow closes a block that ran: nothing to do.
-void CADV::CmdPictureEndIf(std::string_view /*command*/) {}
 
 // The end of a CG gallery replay. The CG gallery is prepared again here once
 // the gallery screens exist.

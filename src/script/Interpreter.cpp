@@ -68,8 +68,11 @@ void CADV::RunScript() {
             return;
         }
         if (token.starts_with("$")) {
+            // An increment or decrement goes on; an assignment or a failed
+            // statement ends the turn.
             RunVariableStatement(token);
-            return;
+            if (EndTurnRequested) return;
+            continue;
         }
         const script::CommandEntry* command = script::FindCommand(token);
         if (!command) {
@@ -101,28 +104,6 @@ void CADV::HandleEndOfScript() {
     ScreenMode = ScriptOwnerMode;
     ScriptOwnerMode = 6;
     TitleState = 20;
-}
-
-// Script variables and their statements are not part of the engine yet. The
-// statement's own tokens are taken (an increment or decrement is one token,
-// an assignment three: variable, "=", value) so that they are not run as
-// commands, one line says what was skipped, and the turn ends.
-void CADV::RunVariableStatement(const std::string& token) {
-    const bool step =
-        token.find("++", 1) != std::string::npos || token.find("--", 1) != std::string::npos;
-    if (!step && Reader.ReadToken() == "=") Reader.ReadToken();
-    LogScriptError("script variables are not available yet: the statement is skipped (" + token +
-                   ")");
-}
-
-// Conditions are not part of the engine yet. The condition's tokens up to
-// "){" are taken so that they are not run as commands; nothing is pushed, so
-// the lines of both branches run and their "}else{" and "}" are logged as
-// unknown words. One line says so, and the turn ends.
-void CADV::RunConditional(const std::string& token) {
-    for (std::string t = Reader.ReadToken(); t != "){" && t != kEof; t = Reader.ReadToken()) {
-    }
-    LogScriptError("conditions are not available yet: both branches of '" + token + "' run");
 }
 
 // "}else{" after the "if" part of a true condition: skip the "else" part up

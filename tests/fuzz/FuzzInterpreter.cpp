@@ -20,13 +20,14 @@ namespace {
 
 // Tokens that steer the interpreter into its less common paths.
 const char* const kExtraTokens[] = {
-    "{",          "}",       "},nowait", "}else{", "if(",      "){",
-    "(",          ")",       "$[1]++",   "$[2]",   "$SYS[40]", "=",
-    "5",          "-3",      "A",        "D",      "ABC",      "*a",
-    "xa",         "a:",      "\r",       "EOF",    "@text,1",  "@text,200,v",
-    "1,2",        "1,2,3",   "1,2,3,4",  "show",   "hide",     "ver,100",
-    "A,face.png", "\"a b\"", "\\\\x\\",  "0",      "21",       "99999999999999",
-    "@LINE",      "\n"};
+    "{", "}", "},nowait", "}else{", "if(", "){", "(", ")", "$[1]++", "$[2]", "$SYS[40]", "=", "5",
+    "-3", "A", "D", "ABC", "*a", "xa", "a:", "\r", "EOF", "@text,1", "@text,200,v", "1,2", "1,2,3",
+    "1,2,3,4", "show", "hide", "ver,100", "A,face.png", "\"a b\"", "\\\\x\\", "0", "21",
+    "99999999999999", "@LINE", "\n",
+    // Variables and conditions: every bank, indexes out of range, negative,
+    // too long or not numbers, each operator, and picture conditions.
+    "$FAV[5]--", "$SYS[3]++", "$[]++", "$[-1]++", "$[x]", "$[4294967297]", "$[1", "$1]", "$FAV[6]",
+    "==", "<", ">", "!=", "#if", "#endif", "cg01", "CG02.png", "nothing"};
 
 std::string TokenFor(std::uint8_t a, std::uint8_t b) {
     const auto commands = script::Commands();
@@ -63,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto adv = std::make_unique<CADV>();
     const int owners[] = {6, 8, 9, 2};
     adv->ScriptOwnerMode = owners[data[0] >> 6];
+    // A small gallery list with one seen picture, for "#if" and "@bg_load".
+    ScriptReader list;
+    list.OpenBytes("CONFIG\\CGMODE.TXT", "cg01,cg02\r\ncg03\r\n");
+    adv->GalleryLists.LoadCgList(list);
+    adv->Gallery.cg[1] = 1;
     adv->Reader.OpenBytes("SCP\\fuzz.scp", BuildScript(data, size));
     for (int call = 0; call < 64; ++call) {
         adv->RunScript();
