@@ -25,4 +25,12 @@ function(advplay_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   advplay_target(${target})
+  # In the fuzz build every library carries coverage instrumentation, so the
+  # fuzz targets see the edges of the code they drive. fuzzer-no-link adds no
+  # libFuzzer main: the test programs linking these libraries still run as
+  # usual, getting only the runtime the instrumentation calls into.
+  if(ADVPLAY_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    target_link_options(${target} INTERFACE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()

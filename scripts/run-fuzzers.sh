@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a sanitizer build for a short while, each seeded
-# with real inputs: the demo game's packages, the PNG test suite, the demo's
-# scripts.
+# with its own small corpus (tests/fuzz/corpus) and real inputs: the demo
+# game's packages, the PNG test suite, the demo's scripts (fuzz-seeds.sh).
 # usage: scripts/run-fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
 dir=$(cd "$1" && pwd)
 secs=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-seed() {  # seed NAME CORPUS
-    case "$1" in
-        fuzz_pack) cp "$dir"/demo-game/*.pkd "$2"/ 2>/dev/null || true ;;
-        fuzz_png) find "$root/tests/data/pngsuite" -name '*.png' -size -2k -exec cp {} "$2"/ \; ;;
-        fuzz_tokenizer | fuzz_interpreter)
-            find "$root/demo/source" -name '*.scp' -exec cp {} "$2"/ \; ;;
-    esac
-}
+. "$root/scripts/fuzz-seeds.sh"
 
 for fuzzer in "$dir"/bin/fuzz_*; do
     [ -x "$fuzzer" ] || continue

@@ -1,0 +1,17 @@
+# Sourced by the fuzz scripts. seed NAME CORPUS fills the folder CORPUS with
+# the starting inputs of fuzz target NAME: the small seeds kept for it in
+# tests/fuzz/corpus/NAME, then real inputs where there are some (the demo
+# game's packages, the PNG test suite, the demo's scripts). Needs $dir (the
+# build folder) and $root (the source tree).
+seed() {
+    local name=$1 corpus=$2
+    if [ -d "$root/tests/fuzz/corpus/$name" ]; then
+        cp "$root/tests/fuzz/corpus/$name"/* "$corpus"/ 2>/dev/null || true
+    fi
+    case "$name" in
+        fuzz_pack) cp "$dir"/demo-game/*.pkd "$corpus"/ 2>/dev/null || true ;;
+        fuzz_png) find "$root/tests/data/pngsuite" -name '*.png' -size -2k -exec cp {} "$corpus"/ \; ;;
+        fuzz_tokenizer | fuzz_interpreter)
+            find "$root/demo/source" -name '*.scp' -exec cp {} "$corpus"/ \; ;;
+    esac
+}
