@@ -2,7 +2,8 @@
 // shapes and gradients, so the demo carries no art of anybody else's.
 //
 // usage: demo_pictures OUTDIR
-//   writes OUTDIR/bg/BG/..., OUTDIR/chr/CHR/..., OUTDIR/system/SYSTEM/...
+//   writes OUTDIR/bg/BG/..., OUTDIR/chr/CHR/..., OUTDIR/system/SYSTEM/...,
+//   OUTDIR/system/textbox/...
 #include <png.h>
 
 #include <algorithm>
@@ -345,6 +346,125 @@ Picture SystemSheet(Rgb face, Rgb lit) {
     return p;
 }
 
+// ---- Message window (system package, "textbox\") -------------------------
+
+const Rgb kWindowTop{44, 56, 100};
+const Rgb kWindowBottom{14, 18, 40};
+const Rgb kWindowEdge{205, 220, 250};
+
+// A translucent dark band, lighter towards the top, inside a thin light
+// border inset by 3 pixels; corners cut round by radius r.
+void DrawPanel(Picture& p, int x0, int y0, int w, int h, double r) {
+    for (int y = 0; y < h; ++y) {
+        const Rgb c = Mix(kWindowTop, kWindowBottom, static_cast<double>(y) / (h - 1));
+        for (int x = 0; x < w; ++x) {
+            // Distance inside the rounded rectangle (negative outside).
+            const double dx = std::max({r - x - 0.5, x + 0.5 - (w - r), 0.0});
+            const double dy = std::max({r - y - 0.5, y + 0.5 - (h - r), 0.0});
+            const double inside = r - std::hypot(dx, dy);
+            const double cover = std::clamp(inside + 0.5, 0.0, 1.0);
+            p.Blend(x0 + x, y0 + y, c, 0.8 * cover);
+            // The border: a one-pixel line 3 pixels inside the edge.
+            const double line = std::clamp(1.0 - std::fabs(inside - 3.5), 0.0, 1.0);
+            p.Blend(x0 + x, y0 + y, kWindowEdge, 0.85 * line);
+        }
+    }
+}
+
+// The 800 x 128 window and the 224 x 48 name plate, cut into the two
+// 256 x 256 pictures the window reads: window columns 0-255 and 256-511 in
+// the halves of the first; 512-767 and 768-799 in the halves of the second,
+// whose bottom half also holds the plate at x 32-255.
+void CopyInto(Picture& to, const Picture& from, int fromX, int fromY, int w, int h, int toX,
+              int toY) {
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&from.rgba[(static_cast<size_t>(fromY + y) * from.width + fromX) * 4], w * 4,
+                    &to.rgba[(static_cast<size_t>(toY + y) * to.width + toX) * 4]);
+}
+
+Picture WindowBand() {
+    Picture band(800, 128);
+    DrawPanel(band, 0, 0, 800, 128, 10);
+    return band;
+}
+
+Picture WindowPicture1() {
+    const Picture band = WindowBand();
+    Picture p(256, 256);
+    CopyInto(p, band, 0, 0, 256, 128, 0, 0);
+    CopyInto(p, band, 256, 0, 256, 128, 0, 128);
+    return p;
+}
+
+Picture WindowPicture2() {
+    const Picture band = WindowBand();
+    Picture p(256, 256);
+    CopyInto(p, band, 512, 0, 256, 128, 0, 0);
+    CopyInto(p, band, 768, 0, 32, 128, 0, 128);
+    DrawPanel(p, 32, 128, 224, 48, 8);
+    return p;
+}
+
+// The glyph table: empty cells (the window draws its glyphs there) and the
+// 14 frames of the page-wait mark in row 3, columns 2-7, and row 4: a small
+// downward chevron that bobs and brightens over one cycle.
+std::vector<std::uint16_t> GlyphTable() {
+    std::vector<std::uint16_t> table(256 * 256, 0);
+    for (int f = 0; f < 14; ++f) {
+        const double phase = 2 * M_PI * f / 14;
+        Picture cell(32, 32);
+        const double top = 12 + 3 * std::sin(phase);
+        const Rgb c = Mix({150, 170, 230}, {250, 250, 255}, 0.5 + 0.5 * std::cos(phase));
+        cell.Trapezoid(16, top, top + 8, 7, 0, c);
+        cell.Rect(9, top + 11, 23, top + 12, c);
+        const int slot = 3 * 8 + 2 + f;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const std::uint8_t* px = &cell.rgba[(static_cast<size_t>(y) * 32 + x) * 4];
+                auto nibble = [](int v) { return static_cast<std::uint16_t>((v + 8) / 17); };
+                table[(32 * (slot / 8) + y) * 256 + 32 * (slot % 8) + x] =
+                    static_cast<std::uint16_t>(nibble(px[3]) << 12 | nibble(px[0]) << 8 |
+                                               nibble(px[1]) << 4 | nibble(px[2]));
+            }
+        }
+    }
+    return table;
+}
+
+// A 16-bit greyscale PNG that the engine reads raw as A4R4G4B4: each
+// sample's first byte is the value's low byte.
+bool WriteRawGrey16Png(const std::filesystem::path& path, const std::vector<std::uint16_t>& values,
+                       int size) {
+    std::filesystem::create_directories(path.parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 16,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(static_cast<size_t>(size) * 2);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const std::uint16_t v = values[static_cast<size_t>(y) * size + x];
+            row[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
+            row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,12 +503,18 @@ int main(int argc, char** argv) {
          [] {
              return SystemSheet({90, 150, 100}, {150, 230, 160});
          }},
+        {"system/textbox/textbox_bg1.png", WindowPicture1},
+        {"system/textbox/textbox_bg2.png", WindowPicture2},
     };
     for (const Job& job : jobs) {
         if (!WritePng(out / job.path, job.draw())) {
             std::fprintf(stderr, "demo_pictures: cannot write %s\n", job.path);
             return 1;
         }
+    }
+    if (!WriteRawGrey16Png(out / "system/textbox/text_table1.png", GlyphTable(), 256)) {
+        std::fprintf(stderr, "demo_pictures: cannot write the glyph table\n");
+        return 1;
     }
     return 0;
 }
