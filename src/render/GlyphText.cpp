@@ -277,14 +277,14 @@ void RasterizeGlyph(CImage16* dest, std::string_view ch, std::uint16_t base, int
     const int k0 = std::max(0, -left), k1 = std::min(glyph.width, dest->Width() - left);
     for (int j = j0; j < j1; ++j) {
         const std::uint8_t* in = glyph.coverage.data() + static_cast<std::size_t>(j) * glyph.width;
-        std::uint8_t* out =
-            dest->Pixels() + (static_cast<std::size_t>(top + j) * dest->Width() + left) * 2;
+        std::uint8_t* row = dest->Pixels() + static_cast<std::size_t>(top + j) * dest->Width() * 2;
         for (int k = k0; k < k1; ++k) {
             const int f = CoverageToLevel(in[k]);
             if (f == 0) continue;
             const std::uint16_t value = Covered(base, std::min(f, 15));
-            out[2 * k] = static_cast<std::uint8_t>(value & 0xFF);
-            out[2 * k + 1] = static_cast<std::uint8_t>(value >> 8);
+            std::uint8_t* out = row + static_cast<std::size_t>(left + k) * 2;
+            out[0] = static_cast<std::uint8_t>(value & 0xFF);
+            out[1] = static_cast<std::uint8_t>(value >> 8);
         }
     }
 }
