@@ -76,13 +76,14 @@ void CADV::CreateDeviceResources() {
     for (int i = 0; i < 3; ++i) LoadSystemTexture(&SysTex[i], device_, i + 1);
     SysTexSpare.Create(device_, 256, 256, kFormatA8R8G8B8);
     InitSceneLayers();
+    InitChoices();
     // The message window starts with an empty page, no name, no mark, and
     // not hidden by the player.
     TextBox.Clear();
     WindowHiddenByPlayer = false;
     // Still to come in this order: the movie quad; the text
     // history, confirmation dialog, save/load textures,
-    // button sprites, choice buttons, title and configuration screens.
+    // button sprites, title and configuration screens.
 
     // Gallery flags (a missing file leaves them all 0) and read-text marks.
     const std::string folder = platform::GameFolder();
@@ -121,6 +122,7 @@ void CADV::ReleaseDeviceObjects() {
     ReleaseFontsAndLine();
     for (CTexture& texture : SysTex) texture.Release();
     SysTexSpare.Release();
+    ReleaseChoices();
     TextBox.Release();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/DirectLine.h"
+#include "render/GlyphString.h"
 #include "render/InterfaceFont.h"
 #include "render/Sprite.h"
 #include "render/TextBox.h"
@@ -170,6 +171,39 @@ class CADV {
     void CmdFontLoad(std::string_view command);
     // TEXT-END
     // CHOICES-BEGIN
+    // "@select" (up to four choices) and "@battle_select" (a timed choice of
+    // up to four answers, each open once its value reaches ScriptVars[99]).
+    // The commands fill ChoiceData and enter AdvState 5 or 50; the story
+    // update runs the handler of that state until the player decides.
+    // (script/Choices.cpp)
+    static constexpr int kChoiceMax = 4;
+    struct ChoiceData {
+        std::array<std::string, kChoiceMax> texts;  // "@select"
+        std::array<std::string, kChoiceMax> targets;
+        int count = 0;
+        int selected = 0;
+        int originX = 144;
+        int originY = 172;
+        std::array<std::string, kChoiceMax> battleTexts;  // "@battle_select"
+        std::array<std::string, kChoiceMax> battleTargets;
+        std::array<int, kChoiceMax> battleValues{};
+        int battleLimitMs = 0;
+        std::string timeoutTarget;
+        int battleTimer = 0;
+        int highestLitCell = 0;
+        float highlightAngle = 0;
+    } Choice;
+    // The four rendered choice texts, shared by both commands.
+    std::array<CGlyphString, kChoiceMax> ChoiceStrings;
+    // "SYSTEM\battle_select.png" (704 x 192), in three 256-wide pieces.
+    CTexture BattlePanel[3];
+    // Start-up: the glyph strings with their placeholder texts, the origin
+    // and the battle panel.
+    void InitChoices();
+    void ReleaseChoices();
+    // The handlers of AdvState 5 and 50.
+    void ChoiceHandler();
+    void BattleHandler();
     // CHOICES-END
     // VARIABLES-BEGIN
     // Goes where a choice leads: a target that begins with "*" is a label of

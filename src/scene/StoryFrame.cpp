@@ -122,14 +122,22 @@ void CADV::StoryUpdate() {
         case 1:   // text being revealed: layers, overlay (with the text pages)
         case 2:   // page full: skip-mode advance, layers, overlay (with the text pages)
         case 3:   // text ended: as 2 (with the text pages)
-        case 5:   // choice: layers, choices, overlay (with the choices)
         case 10:  // the player hides the message window (with the text pages)
         case 11:  // the player shows it again (with the text pages)
         case 12:  // window effect hides the window (with the text pages)
         case 13:  // window effect shows the window (with the text pages)
         case 14:  // "@textwindow hide" fades the window out (with the text pages)
         case 15:  // "@textwindow show" fades the window in (with the text pages)
-        case 50:  // battle choice (with the choices)
+            break;
+        case 5:  // a choice is on screen
+            DrawStoryLayers();
+            ChoiceHandler();
+            // The message window and the in-game menu are drawn here (overlay).
+            break;
+        case 50:  // the battle choice
+            DrawStoryLayers();
+            BattleHandler();
+            // Overlay as in state 0.
             break;
         case 4:
             WindowHiddenByPlayer = false;

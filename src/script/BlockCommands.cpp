@@ -1,7 +1,7 @@
-// The commands with a block in braces: text pages, the speaker table and the
-// two choices. Their pages, speakers and choices are shown by subsystems that
-// have not arrived yet; until then each command reads and checks its block to
-// the closing token, so the script goes on correctly after it.
+// The commands with a block in braces: text pages and the speaker table.
+// Their pages and speakers are shown by subsystems that have not arrived yet;
+// until then each command reads and checks its block to the closing token,
+// so the script goes on correctly after it. The choices are in Choices.cpp.
 #include <string>
 #include <vector>
 
@@ -85,48 +85,6 @@ void CADV::CmdDefText(std::string_view /*command*/) {
             LogScriptError(platform::Sjis("@def_text: errror ") + Reader.GetName() + "(" +
                            std::to_string(Reader.LineNumber()) +
                            platform::Sjis("行): キャラ名番号が(0-127)の範囲にありません"));
-        }
-    }
-}
-
-// A choice list: "{", then "text,target" tokens, then "}". The list is not
-// put on screen yet: the turn ends without the choice state (nothing would
-// take a decision), so the script goes on after the block.
-void CADV::CmdSelect(std::string_view /*command*/) {
-    if (!SkipToOpeningBrace(&Reader)) {
-        LogScriptError("not found { in @select");
-        return;
-    }
-    for (;;) {
-        const std::string token = Reader.ReadToken();
-        if (token == "}") return;
-        if (token == kEof) {
-            LogScriptError("not found } in @select");
-            return;
-        }
-    }
-}
-
-// The battle choice: "{", answer tokens "text,target,value", and a closing
-// token holding "}," followed by the time limit and the timeout target. Like
-// "@select", nothing is put on screen yet.
-void CADV::CmdBattleSelect(std::string_view command) {
-    if (!SkipToOpeningBrace(&Reader)) {
-        LogScriptError("not found { in @battle_select");
-        return;
-    }
-    for (;;) {
-        const std::string token = Reader.ReadToken();
-        if (token == "\n") continue;
-        if (token == kEof) {
-            LogScriptError("not found } in @battle_select");
-            return;
-        }
-        if (token.find("},") != std::string::npos) return;
-        if (script::SplitAtCommas(token).size() < 3) {
-            // A broken answer line is reported and left out of the choice.
-            LogScriptError(
-                script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, token));
         }
     }
 }

@@ -174,11 +174,12 @@ TEST_F(InterpreterTest, BlockCommandsSkipToTheirBodyAndPastIt) {
     struct Case {
         const char* block;
         bool endsTurn;
+        int state;  // AdvState the command leaves
     };
     const Case cases[] = {
-        {"@select dropped words { first,*a \"second choice\",next }", true},
-        {"@battle_select x { a,*x,1 b,*y,2 },10,*late", true},
-        {"@def_text { 0 name F00F on 1 other FFFF off }", false},
+        {"@select dropped words { first,*a \"second choice\",next }", true, 5},
+        {"@battle_select x { a,*x,1 b,*y,2 },10,*late", true, 50},
+        {"@def_text { 0 name F00F on 1 other FFFF off }", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
@@ -188,7 +189,8 @@ TEST_F(InterpreterTest, BlockCommandsSkipToTheirBodyAndPastIt) {
         adv_->RunScript();
         EXPECT_EQ(adv_->Wait.active, !c.endsTurn);
         if (c.endsTurn) {
-            EXPECT_EQ(adv_->AdvState, 0);
+            EXPECT_EQ(adv_->AdvState, c.state);
+            adv_->AdvState = 0;  // as once the player has decided
             adv_->RunScript();
             EXPECT_TRUE(adv_->Wait.active);
         }

@@ -1,0 +1,394 @@
+// The choices of the story: "@select" puts up to four choices on screen,
+// "@battle_select" a timed choice of up to four answers in a framed panel.
+// The commands collect their block and end the turn; the story update then
+// runs ChoiceHandler (AdvState 5) or BattleHandler (AdvState 50) every frame
+// until the player decides, and the decision jumps to a label or opens a
+// script (GoToTarget).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "input/CInput.h"
+#include "platform/KeyCodes.h"
+#include "platform/Sjis.h"
+#include "render/RenderDevice.h"
+#include "resource/Image.h"
+#include "resource/PackArchive.h"
+#include "script/ScriptArgs.h"
+
+namespace {
+
+constexpr std::string_view kEof = "EOF";
+constexpr int kKeyUp = 0xC8;
+constexpr int kKeyDown = 0xD0;
+
+// "@select" rows: 512 x 28 from the choice origin, spread by their count.
+constexpr int kRowWidth = 512;
+constexpr int kRowHeight = 28;
+constexpr int kRowOffsets[CADV::kChoiceMax][CADV::kChoiceMax] = {
+    {90}, {60, 120}, {30, 90, 150}, {0, 60, 120, 180}};
+constexpr int kBoxOpacity = 192;
+constexpr std::uint32_t kBoxBlue = 0x0040A0;
+
+// "@battle_select" layout.
+constexpr int kBattleLeft = 64, kBattleRight = 734;
+constexpr int kBattleTop = 220, kBattleRowHeight = 32;
+constexpr int kPanelX = 48, kPanelY = 172;
+constexpr int kPanelWidth = 704, kPanelHeight = 192;
+constexpr int kTimeCells = 30;
+constexpr int kBeepFromCell = 21;
+
+// Skips to the token "{", dropping whatever stands before it. False when the
+// script ends first.
+bool SkipToOpeningBrace(ScriptReader* reader) {
+    for (std::string token = reader->ReadToken(); token != "{"; token = reader->ReadToken()) {
+        if (token == kEof) return false;
+    }
+    return true;
+}
+
+// System sounds of the battle choice ("watch01" looping while the time runs,
+// "beep01" for the last cells of the time bar, "beep02" at a timeout). The
+// sound device has no system-sound channel yet: these call points play
+// nothing and log nothing until the sound channels arrive and fill them in.
+void StartSystemSound(std::string_view /*name*/, bool /*loop*/) {}
+void StopSystemSound(std::string_view /*name*/) {}
+
+bool AltReturnHeld(CInput* input) {
+    return input &&
+           (input->KeyHeld(platform::key::LMenu) || input->KeyHeld(platform::key::RMenu)) &&
+           input->KeyHeld(platform::key::Return);
+}
+
+bool DecideKeyPressed(CInput* input) {
+    return input &&
+           (input->KeyPressed(platform::key::Space) || input->KeyPressed(platform::key::Return) ||
+            input->KeyPressed(platform::key::NumpadEnter));
+}
+
+// Up selects the previous row (the last from the first), Down the next.
+void MoveSelection(CInput* input, int count, int* selected) {
+    if (!input || count <= 0) return;
+    if (input->KeyPressed(kKeyUp)) *selected = (*selected + count - 1) % count;
+    if (input->KeyPressed(kKeyDown)) *selected = (*selected + 1) % count;
+}
+
+void DrawRect(RenderDevice* device, std::uint32_t rgb, int alpha, float x, float y, float w,
+              float h) {
+    CSprite sprite;
+    sprite.SetUntextured(x, y, w, h);
+    sprite.SetColor(rgb);
+    sprite.SetAlpha(alpha);
+    sprite.Draw(device, x, y, w, h);
+}
+
+// The 8 x 8 corner piece of the system picture at (u, v), drawn at the four
+// corners of the rectangle x, y, w, h, turned a quarter further each time.
+void DrawCorners(RenderDevice* device, const CTexture& texture, int u, int v, std::uint32_t rgb,
+                 float x, float y, float w, float h) {
+    CSprite corner;
+    corner.Set(0, 0, 8, 8, u / 256.0f, v / 256.0f, (u + 8) / 256.0f, (v + 8) / 256.0f, &texture);
+    corner.SetColor(rgb);
+    corner.SetAlpha(kBoxOpacity);
+    corner.DrawRotated(device, x - 8, y - 8, 8, 8, 0);
+    corner.DrawRotated(device, x + w, y - 8, 8, 8, 90);
+    corner.DrawRotated(device, x + w, y + h, 8, 8, 180);
+    corner.DrawRotated(device, x - 8, y + h, 8, 8, 270);
+}
+
+// A framed box around the inner rectangle: the filled body with rounded
+// corners, then the rim's corners and 3-pixel strips.
+void DrawFramedBox(RenderDevice* device, const CTexture& corners, float x, float y, float w,
+                   float h, std::uint32_t fill, std::uint32_t rim) {
+    DrawCorners(device, corners, 240, 224, fill, x, y, w, h);
+    DrawRect(device, fill, kBoxOpacity, x - 8, y, 8, h);
+    DrawRect(device, fill, kBoxOpacity, x, y - 8, w, h + 16);
+    DrawRect(device, fill, kBoxOpacity, x + w, y, 8, h);
+    DrawCorners(device, corners, 224, 224, rim, x, y, w, h);
+    DrawRect(device, rim, kBoxOpacity, x, y - 8, w, 3);
+    DrawRect(device, rim, kBoxOpacity, x, y + h + 5, w, 3);
+    DrawRect(device, rim, kBoxOpacity, x - 8, y, 3, h);
+    DrawRect(device, rim, kBoxOpacity, x + w + 5, y, 3, h);
+}
+
+std::uint32_t TimeCellColour(int cell) {
+    if (cell < 15) return 0x55CC66;
+    if (cell < 21) return 0xCCCC55;
+    return 0xCC3300;
+}
+
+}  // namespace
+
+void CADV::InitChoices() {
+    static const char* const kPlaceholders[kChoiceMax] = {"選択肢①", "選択肢②", "選択肢③",
+                                                          "選択肢④"};
+    for (int i = 0; i < kChoiceMax; ++i) {
+        CGlyphString& line = ChoiceStrings[static_cast<std::size_t>(i)];
+        line.Init(device_);
+        line.SetExternalGlyphs(TextBox.ExternalGlyphs());
+        line.SetText(platform::Sjis(kPlaceholders[i]));
+        line.Build();
+    }
+    Choice.originX = 144;
+    Choice.originY = 172;
+
+    CImage32 picture;
+    const bool loaded =
+        picture.LoadPngFromPack("SYSTEM\\battle_select.png", &gSystemPack) == kImageOk;
+    if (!loaded)
+        app::gLog.Line(2, "CADV::InitChoices", 0,
+                       "SYSTEM\\battle_select.png: no such picture, the battle panel stays blank");
+    for (int piece = 0; piece < 3; ++piece) {
+        CTexture& texture = BattlePanel[piece];
+        if (!texture.Create(device_, 256, 256, kFormatA8R8G8B8) || !loaded) continue;
+        CImage32 page;
+        if (!page.Create(256, 256)) continue;
+        const int width = std::min(256, picture.Width() - 256 * piece);
+        const int rows = std::min(kPanelHeight, picture.Height());
+        if (width > 0 && rows > 0) page.CopyRect(picture, 0, 0, width, rows, 256 * piece, 0);
+        texture.Upload(page.Pixels());
+    }
+}
+
+void CADV::ReleaseChoices() {
+    for (CGlyphString& line : ChoiceStrings) line.Release();
+    for (CTexture& texture : BattlePanel) texture.Release();
+}
+
+namespace {
+
+// Shared end of both commands: the texts go to the glyph strings (with the
+// message window's external glyphs of the moment: "@font_load" may have
+// replaced the table since the last choice), the auto and skip buttons are
+// switched off unless the player's options keep them.
+void ShowChoiceTexts(CADV& adv, const std::array<std::string, CADV::kChoiceMax>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        CGlyphString& line = adv.ChoiceStrings[i];
+        line.SetExternalGlyphs(adv.TextBox.ExternalGlyphs());
+        line.SetBaseColor(CGlyphString::kDefaultBase);
+        if (line.SetText(texts[i]) == 0) line.Build();
+    }
+    if (!adv.System.keepAutoOnChoice) adv.AutoModeOn = false;
+    if (!adv.System.keepSkipOnChoice) adv.SkipModeOn = false;
+}
+
+}  // namespace
+
+// "@select" { text,target ... }: a token without a comma is ignored, a fifth
+// choice and any after it are dropped with a log line. A block without any
+// choice puts nothing on screen: the script goes on after it.
+void CADV::CmdSelect(std::string_view /*command*/) {
+    if (!SkipToOpeningBrace(&Reader)) {
+        LogScriptError("not found { in @select");
+        return;
+    }
+    ChoiceData found;
+    for (;;) {
+        const std::string token = Reader.ReadToken();
+        if (token == "\n") continue;
+        if (token == "}") break;
+        if (token == kEof) {
+            LogScriptError("not found } in @select");
+            return;
+        }
+        std::string text, target;
+        if (!script::SplitFirstComma(token, &text, &target)) continue;
+        if (found.count == kChoiceMax) {
+            LogScriptError("@select: only four choices are shown, dropped: " + token);
+            continue;
+        }
+        found.texts[static_cast<std::size_t>(found.count)] = text;
+        found.targets[static_cast<std::size_t>(found.count)] = target;
+        ++found.count;
+    }
+    if (found.count == 0) {
+        LogScriptError("@select: no choice in the block");
+        return;
+    }
+    Choice.texts = found.texts;
+    Choice.targets = found.targets;
+    Choice.count = found.count;
+    Choice.selected = 0;
+    ShowChoiceTexts(*this, Choice.texts);
+    AdvState = 5;
+    RecordReadPosition();
+}
+
+// "@battle_select" { text,target,value ... },seconds,timeout-target: an
+// answer with fewer than three items is reported and dropped, a fifth answer
+// and any after it are dropped with a log line. A block closed by a bare "}"
+// has no time limit and puts nothing on screen.
+void CADV::CmdBattleSelect(std::string_view command) {
+    if (!SkipToOpeningBrace(&Reader)) {
+        LogScriptError("not found { in @battle_select");
+        return;
+    }
+    ChoiceData found;
+    for (;;) {
+        const std::string token = Reader.ReadToken();
+        if (token == "\n") continue;
+        if (token == kEof) {
+            LogScriptError("not found } in @battle_select");
+            return;
+        }
+        const std::size_t close = token.find("},");
+        if (close != std::string::npos) {
+            const std::vector<std::string> items = script::SplitAtCommas(token.substr(close + 2));
+            if (items.size() < 2)
+                LogScriptError(
+                    script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, token));
+            found.battleLimitMs = script::ParseInt(items[0]) * 1000;
+            if (items.size() > 1) found.timeoutTarget = items[1];
+            break;
+        }
+        const std::vector<std::string> items = script::SplitAtCommas(token);
+        if (items.size() < 3) {
+            LogScriptError(
+                script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, token));
+            if (token == "}") return;
+            continue;
+        }
+        if (found.count == kChoiceMax) {
+            LogScriptError("@battle_select: only four answers are shown, dropped: " + token);
+            continue;
+        }
+        const auto k = static_cast<std::size_t>(found.count++);
+        found.battleTexts[k] = items[0];
+        found.battleTargets[k] = items[1];
+        found.battleValues[k] = script::ParseInt(items[2]);
+    }
+    found.originX = Choice.originX;
+    found.originY = Choice.originY;
+    Choice = found;
+    ShowChoiceTexts(*this, Choice.battleTexts);
+    AdvState = 50;
+    StartSystemSound("watch01", true);
+    RecordReadPosition();
+}
+
+void CADV::ChoiceHandler() {
+    if (MenuOpen) return;
+    const int count = std::clamp(Choice.count, 1, kChoiceMax);
+    const int* offsets = kRowOffsets[count - 1];
+    const int left = Choice.originX;
+    bool hovered = false;
+    if (!ConfirmOpen && CursorX > left && CursorX < left + kRowWidth) {
+        for (int k = 0; k < count; ++k) {
+            const int top = Choice.originY + offsets[k];
+            if (CursorY > top && CursorY < top + kRowHeight) {
+                Choice.selected = k;
+                hovered = true;
+            }
+        }
+    }
+
+    device_->SetDepthTest(false);
+    for (int k = 0; k < count; ++k) {
+        const bool selected = k == Choice.selected;
+        const float top = static_cast<float>(Choice.originY + offsets[k]);
+        DrawFramedBox(device_, SysTex[1], static_cast<float>(left), top, kRowWidth, kRowHeight,
+                      selected ? kBoxBlue : 0x000000, selected ? 0xFFFFFF : kBoxBlue);
+    }
+    device_->SetDepthTest(true);
+    for (int k = 0; k < count; ++k) {
+        CGlyphString& line = ChoiceStrings[static_cast<std::size_t>(k)];
+        line.SetPosition(left + (kRowWidth - line.Width()) / 2, Choice.originY + offsets[k]);
+        line.SetColor(0xFFFFFF);
+        line.SetAlpha(k == Choice.selected ? 255 : 160);
+        line.Draw();
+    }
+
+    if (!ConfirmOpen) MoveSelection(input_, count, &Choice.selected);
+    if (AltReturnHeld(input_) || !WindowActive() || ConfirmOpen) return;
+    const bool decided = (LeftClick && hovered && PointerInside) || DecideKeyPressed(input_);
+    if (!decided) return;
+    GoToTarget(Choice.targets[static_cast<std::size_t>(Choice.selected)]);
+    AdvState = 0;
+}
+
+namespace {
+
+bool AnswerOpen(const CADV& adv, int k) {
+    return k < adv.Choice.count &&
+           adv.Choice.battleValues[static_cast<std::size_t>(k)] >= adv.ScriptVars[99];
+}
+
+void DrawBattlePanel(RenderDevice* device, const CTexture (&pieces)[3]) {
+    for (int piece = 0; piece < 3; ++piece) {
+        const int width = std::min(256, kPanelWidth - 256 * piece);
+        CSprite sprite;
+        sprite.Set(0, 0, static_cast<float>(width), kPanelHeight, 0, 0, width / 256.0f,
+                   kPanelHeight / 256.0f, &pieces[piece]);
+        sprite.Draw(device, static_cast<float>(kPanelX + 256 * piece), kPanelY,
+                    static_cast<float>(width), kPanelHeight);
+    }
+}
+
+}  // namespace
+
+void CADV::BattleHandler() {
+    if (MenuOpen) return;
+    const int count = std::clamp(Choice.count, 0, kChoiceMax);
+    bool hovered = false;
+    if (!ConfirmOpen && CursorX > kBattleLeft && CursorX < kBattleRight) {
+        for (int k = 0; k < count; ++k) {
+            const int top = kBattleTop + kBattleRowHeight * k;
+            if (CursorY > top && CursorY < top + kBattleRowHeight && AnswerOpen(*this, k)) {
+                Choice.selected = k;
+                hovered = true;
+            }
+        }
+    }
+
+    DrawBattlePanel(device_, BattlePanel);
+    // The pulsing highlight of the selected row.
+    Choice.highlightAngle = std::fmod(Choice.highlightAngle + 0.3f * FrameMs, 360.0f);
+    const int s = 128 + static_cast<int>(64 * std::sin(Choice.highlightAngle * 3.14159265f / 180));
+    const float y = static_cast<float>(kBattleTop - 2 + kBattleRowHeight * Choice.selected);
+    DrawRect(device_, 0xFFB060, s / 2, kBattleLeft, y, kBattleRight - kBattleLeft, 30);
+    const LinePoint outline[5] = {{kBattleLeft, y},
+                                  {kBattleRight, y},
+                                  {kBattleRight, y + 30},
+                                  {kBattleLeft, y + 30},
+                                  {kBattleLeft, y}};
+    Line.Draw(outline, 5, static_cast<std::uint32_t>(s) << 24 | 0xFF6060, 0);
+    for (int k = 0; k < count; ++k) {
+        if (!AnswerOpen(*this, k)) continue;
+        CGlyphString& line = ChoiceStrings[static_cast<std::size_t>(k)];
+        line.SetPosition(384 - line.Width() / 2, kBattleTop + kBattleRowHeight * k);
+        line.SetColor(0xFFFFFF);
+        line.SetAlpha(255);
+        line.Draw();
+    }
+
+    // The time bar; the last cells beep once each as they light.
+    for (int i = 0; i < kTimeCells; ++i) {
+        const bool lit =
+            static_cast<std::int64_t>(i) * Choice.battleLimitMs / kTimeCells < Choice.battleTimer;
+        DrawRect(device_, TimeCellColour(i), lit ? 255 : 128, static_cast<float>(186 + 10 * i), 191,
+                 16, 16);
+        if (lit && i >= kBeepFromCell && i > Choice.highestLitCell) {
+            Choice.highestLitCell = i;
+            StartSystemSound("beep01", false);
+        }
+    }
+
+    Choice.battleTimer += FrameMs;
+    MoveSelection(input_, count, &Choice.selected);
+    bool decided = false;
+    if (!AltReturnHeld(input_) && WindowActive() && !ConfirmOpen)
+        decided = (LeftClick && hovered && PointerInside) || DecideKeyPressed(input_);
+    // The arrow keys may rest on a locked answer; deciding on it does nothing.
+    if (decided && !AnswerOpen(*this, Choice.selected)) decided = false;
+    const bool timedOut = Choice.battleTimer > Choice.battleLimitMs;
+    if (!decided && !timedOut) return;
+    StopSystemSound("watch01");
+    if (!decided) StartSystemSound("beep02", false);
+    GoToTarget(decided ? Choice.battleTargets[static_cast<std::size_t>(Choice.selected)]
+                       : Choice.timeoutTarget);
+    AdvState = 0;
+}
