@@ -17,6 +17,10 @@ bool KeepUnusableFile(const std::string& path, const std::string& source,
     if (type != std::filesystem::file_type::regular) {
         where = "left in place untouched; this run keeps its data in memory only";
     } else {
+        // A move fails only where the folder refuses changes (no write
+        // permission, a read-only file system, a sticky folder and another
+        // owner), and there every later write of this file fails as well:
+        // the data of this run then really stays in memory only.
         std::string why;
         auto bad = platform::MoveAside(path, &why);
         moved = bad.has_value();
