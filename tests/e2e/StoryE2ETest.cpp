@@ -434,9 +434,10 @@ TEST(StoryE2E, EndingFadesOutOnEscapeOrRightClick) {
         std::uint32_t at11, at15;
     } cases[] = {
         // 4 x 16 alpha per frame from frame 10: 128 at frame 11; past 300 at
-        // frame 14 the title comes back, which draws nothing yet.
-        {"@ending_start\r\n", "10 key Escape\n", 0x7F0000, kBlack},
-        {"@ending_start\r\n", "10 rclick 400 300\n", 0x7F0000, kBlack},
+        // frame 14 the return to the title starts the story again (there is
+        // no title screen yet), so the red background shows again.
+        {"@ending_start\r\n", "10 key Escape\n", 0x7F0000, kRed},
+        {"@ending_start\r\n", "10 rclick 400 300\n", 0x7F0000, kRed},
         {"", "10 key Escape\n", kRed, kRed},  // outside the ending Escape does nothing here
     };
     for (const Case& c : cases) {
