@@ -6,6 +6,9 @@
 //    Target: the scene load at most 1.3 x the plain decode.
 // 2. One frame of a full scene: a background cross-fade (both channels, 3800
 //    tiles) and three characters (1216 tiles each).
+// 3. The same frame as the story draws it with the message window over it: a
+//    full page (90 characters, drop shadow and outline styles), the name
+//    plate with a 7-character name and the wait mark; printed next to 2.
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "app/Adv.h"
+#include "platform/Sjis.h"
 #include "platform/Window.h"
 #include "render/RenderDevice.h"
 #include "render/Sprite.h"
@@ -108,6 +112,39 @@ bool BenchLoad(CADV& adv, RenderDevice& device, const std::vector<std::uint8_t>&
     return ratio <= 1.3;
 }
 
+// The full scene of BenchFullFrame with the message window drawn over it.
+void BenchStoryFrame(CADV& adv, RenderDevice& device, double sceneSeconds) {
+    CTEXTBOX& box = adv.TextBox;
+    box.Create(&device, 1);
+    box.SetPosition(0, 444);
+    box.Reveal(-1);
+    // 30 characters, the most a line holds.
+    const std::string line =
+        platform::Sjis("あいうえおかきくけこ漢字の文章が三行ぎっしり並ぶ一頁ですね。");
+    for (int i = 0; i < 3; ++i) box.SetLine(i, line);
+    box.SetName(platform::Sjis("とても長い名前"));
+    box.ShowName(true);
+    box.Reveal(1);
+    box.ShowWaitMark(true);
+    for (int style : {1, 2}) {
+        box.SetTextStyle(style);
+        const double seconds = BestOf(8, 20, [&] {
+            device.Clear(0xFF000000u, 1.0f);
+            device.BeginScene();
+            adv.DrawStoryLayers();
+            box.Draw(0);
+            device.EndScene();
+            device.Finish();
+        });
+        std::printf(
+            "story frame (scene + %d-character page, name, style %d): %7.2f ms "
+            "(the window %+.2f ms, %.2f x the scene frame)\n",
+            box.CellCount(), style, seconds * 1e3, (seconds - sceneSeconds) * 1e3,
+            seconds / sceneSeconds);
+    }
+    box.Release();
+}
+
 void BenchFullFrame(CADV& adv, RenderDevice& device) {
     adv.SubBGLoadFromPNG(0, "BG\\bench.png");
     for (int slot = 0; slot < 3; ++slot) {
@@ -132,6 +169,7 @@ void BenchFullFrame(CADV& adv, RenderDevice& device) {
     const double seconds = BestOf(8, 20, frame);
     std::printf("full scene frame (cross-fade + 3 characters):      %7.2f ms (%.0f frames/s)\n",
                 seconds * 1e3, 1.0 / seconds);
+    BenchStoryFrame(adv, device, seconds);
 }
 
 }  // namespace
@@ -154,6 +192,9 @@ int main() {
     std::filesystem::create_directories(dir);
     const std::vector<std::uint8_t> background = MakePng(800, 600, false);
     bool ok = MakePack(&gBgPack, dir / "bg.pkd", {{"BG\\bench.png", background}}) &&
+              MakePack(&gSystemPack, dir / "system.pkd",
+                       {{"textbox\\textbox_bg1.png", MakePng(256, 256, false)},
+                        {"textbox\\textbox_bg2.png", MakePng(256, 256, false)}}) &&
               MakePack(&gChrPack, dir / "chr.pkd", {{"CHR\\figure.png", MakePng(512, 600, true)}});
     if (!ok) std::fprintf(stderr, "cannot write the packages in %s\n", dir.c_str());
     {
@@ -161,8 +202,10 @@ int main() {
         auto adv = std::make_unique<CADV>();
         adv->Attach(&window, &device, nullptr);
         adv->InitSceneLayers();
-        if (ok) ok = BenchLoad(*adv, device, background);
-        if (ok) BenchFullFrame(*adv, device);
+        // The frame costs are printed even when the load misses its target.
+        const bool made = ok;
+        if (made) ok = BenchLoad(*adv, device, background);
+        if (made) BenchFullFrame(*adv, device);
         adv->ReleaseDeviceObjects();
     }
     std::filesystem::remove_all(dir);

@@ -177,8 +177,9 @@ class CTEXTBOX {
     int RevealStep(int mode);
 
     void DrawWindow();
-    // The decoration copies of the text style, then the glyph at (x, y).
-    void DrawDecorated(CSprite& cell, int x, int y);
+    // The decoration copies of the text style for a glyph at (x, y), or the
+    // glyph itself.
+    void DrawTextCell(CSprite& cell, int x, int y, bool decoration);
     void DrawName();
     void DrawWaitMark(int elapsedMs);
     void DrawEffect(int elapsedMs);

@@ -25,9 +25,17 @@ bool CTEXTBOX::Draw(int elapsedMs) {
     }
     DrawWindow();
     const int windowY = static_cast<int>(windowY_);
-    for (int m = 0; m < cellCount_; ++m) {
-        const CellPosition& at = cellPositions_[m];
-        DrawDecorated(textCells_[m], at.x + 28, windowY + at.y + 12);
+    // All decoration copies first, then all glyphs: the quad queue joins
+    // quads of one texture and blend into one draw, where alternating
+    // shadow and glyph per character would cost a draw per quad. The
+    // picture differs only where a shadow would have fallen on the ink of
+    // the character before it, which the outline's one-pixel copies barely
+    // reach.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int m = 0; m < cellCount_; ++m) {
+            const CellPosition& at = cellPositions_[m];
+            DrawTextCell(textCells_[m], at.x + 28, windowY + at.y + 12, pass == 0);
+        }
     }
     if (nameShown_) DrawName();
     if (waitMarkShown_) DrawWaitMark(elapsedMs);
@@ -46,25 +54,27 @@ void CTEXTBOX::DrawWindow() {
     }
 }
 
-void CTEXTBOX::DrawDecorated(CSprite& cell, int x, int y) {
+void CTEXTBOX::DrawTextCell(CSprite& cell, int x, int y, bool decoration) {
+    if (!decoration) {
+        cell.SetBlendMode(0);
+        cell.SetAlpha(alpha_);
+        cell.Draw(device_, static_cast<float>(x), static_cast<float>(y), 32, 32);
+        return;
+    }
     // The shadow copies darken by their alpha, which follows the window
     // alpha: 153 when opaque, 0 when the window is invisible.
     static constexpr int kOutline[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    if (textStyle_ == 1 || textStyle_ == 2) {
-        cell.SetBlendMode(1);
-        cell.SetAlpha(ShadowAlpha());
-        if (textStyle_ == 1) {
-            cell.Draw(device_, static_cast<float>(x + 2), static_cast<float>(y + 2), 32, 32);
-        } else {
-            for (const auto& offset : kOutline) {
-                cell.Draw(device_, static_cast<float>(x + offset[0]),
-                          static_cast<float>(y + offset[1]), 32, 32);
-            }
-        }
+    if (textStyle_ != 1 && textStyle_ != 2) return;
+    cell.SetBlendMode(1);
+    cell.SetAlpha(ShadowAlpha());
+    if (textStyle_ == 1) {
+        cell.Draw(device_, static_cast<float>(x + 2), static_cast<float>(y + 2), 32, 32);
+        return;
     }
-    cell.SetBlendMode(0);
-    cell.SetAlpha(alpha_);
-    cell.Draw(device_, static_cast<float>(x), static_cast<float>(y), 32, 32);
+    for (const auto& offset : kOutline) {
+        cell.Draw(device_, static_cast<float>(x + offset[0]), static_cast<float>(y + offset[1]), 32,
+                  32);
+    }
 }
 
 void CTEXTBOX::DrawName() {
@@ -73,11 +83,13 @@ void CTEXTBOX::DrawName() {
     namePlate_.SetAlpha(BackgroundAlpha());
     namePlate_.Draw(device_, 0, static_cast<float>(windowY - 48), 224, 48);
     // Centred over the plate for up to 7 characters; the 8-character
-    // overflow name starts at x = 4.
+    // overflow name starts at x = 4. Decorations first, as for the text.
     const int n = nameLength_;
-    for (int d = 0; d < n; ++d) {
-        const int gx = ((7 - n) * 24) / 2 + 16 + 28 * d;
-        DrawDecorated(nameCells_[d], gx, windowY - 37);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int d = 0; d < n; ++d) {
+            const int gx = ((7 - n) * 24) / 2 + 16 + 28 * d;
+            DrawTextCell(nameCells_[d], gx, windowY - 37, pass == 0);
+        }
     }
 }
 
