@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kTileRows = 8;
 constexpr int kTileColumns = 50;
+constexpr int kMaxElapsedMs = 1 << 20;
 
 bool IsHidingEffect(int type) {
     return type == 0 || type == 2;
@@ -19,6 +20,9 @@ bool IsShowingEffect(int type) {
 }  // namespace
 
 bool CTEXTBOX::Draw(int elapsedMs) {
+    // A frame time is never negative, and one far beyond any effect's length
+    // must not overflow the tile arithmetic.
+    elapsedMs = std::clamp(elapsedMs, 0, kMaxElapsedMs);
     if (effectRunning_) {
         DrawEffect(elapsedMs);
         return true;

@@ -422,6 +422,18 @@ TEST_F(TextBoxTest, ShowingEffectEndsWhenEveryTileIsWhole) {
     EXPECT_TRUE(Near(At(790, kWindowY + 3), Rgb{170, 170, 0}, 1));
 }
 
+TEST_F(TextBoxTest, HugeOrNegativeFrameTimesFinishEffectsWithoutOverflow) {
+    box_->StartEffect(1);
+    box_->Draw(-5);
+    EXPECT_EQ(box_->EffectTileAt(0, 0).alpha, 0);
+    for (int i = 0; i < 3; ++i) box_->Draw(2147483647);
+    EXPECT_FALSE(box_->IsEffectRunning());
+    box_->ShowWaitMark(true);
+    box_->Draw(2147483647);
+    box_->Draw(-2147483647);
+    EXPECT_EQ(box_->WaitMarkFrame(), 1);
+}
+
 TEST_F(TextBoxTest, EffectTypeOutsideTheFourEndsAtItsFirstFrame) {
     box_->StartEffect(7);
     EXPECT_TRUE(box_->IsEffectRunning());
