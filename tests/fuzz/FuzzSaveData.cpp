@@ -1,53 +1,67 @@
-// Reads arbitrary bytes as one of the game folder's data files, picked by
+// Parses arbitrary bytes as one of the game folder's data files, picked by
 // the first byte: system.dat (settings), data.dat (gallery flags) or
 // text.dat (read marks). Nothing may crash or read out of bounds, whatever
-// the size; what a reader accepts must write back and read again the same.
+// the size; what a parser accepts must write back to an image that parses
+// to the same data without a single note (the engine writes checked data
+// back, and must not find fault with its own file next time).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzScratch.h"
 #include "app/Log.h"
+#include "platform/GameFiles.h"
 #include "save/GalleryData.h"
 #include "save/ReadTextData.h"
 #include "save/SystemData.h"
 
 namespace {
 
-std::string gFolder;
+std::string gTextPath;  // text.dat is written back through the file
 
 void FuzzSystemData(const std::uint8_t* data, std::size_t size) {
-    fuzz::WriteBytes(save::SystemDataPath(gFolder), data, size);
     save::SystemData settings;
-    if (!save::ReadSystemData(gFolder, &settings, nullptr)) return;
-    // Byte 0 holds the window-mode copy; giving windowMode itself as the
-    // copy makes the image the reader's own bytes again.
-    const auto image = settings.Serialize(settings.windowMode);
-    if (!(save::SystemData::Deserialize(image.data()) == settings)) __builtin_trap();
+    bool copy = false;
+    save::ParseNotes notes;
+    if (!save::ParseSystemData(data, size, &settings, &copy, &notes)) return;
+    const auto image = settings.Serialize(copy ? 1 : 0);
+    save::SystemData again;
+    bool copyAgain = false;
+    save::ParseNotes notesAgain;
+    if (!save::ParseSystemData(image.data(), image.size(), &again, &copyAgain, &notesAgain) ||
+        !(again == settings) || copyAgain != copy || !notesAgain.lines.empty())
+        __builtin_trap();
 }
 
 void FuzzGalleryData(const std::uint8_t* data, std::size_t size) {
-    fuzz::WriteBytes(save::GalleryDataPath(gFolder), data, size);
     save::GalleryData flags;
-    if (!save::ReadGalleryData(gFolder, &flags)) return;
+    save::ParseNotes notes;
+    if (!save::ParseGalleryData(data, size, &flags, &notes)) return;
     const auto image = flags.Serialize();
-    if (!(save::GalleryData::Deserialize(image.data()) == flags)) __builtin_trap();
+    save::GalleryData again;
+    save::ParseNotes notesAgain;
+    if (!save::ParseGalleryData(image.data(), image.size(), &again, &notesAgain) ||
+        !(again == flags) || !notesAgain.lines.empty())
+        __builtin_trap();
 }
 
 void FuzzReadTextData(const std::uint8_t* data, std::size_t size) {
-    const std::string path = save::ReadTextDataPath(gFolder);
-    fuzz::WriteBytes(path, data, size);
     save::ReadTextData marks;
-    if (!marks.Read(path)) return;
-    if (!marks.Write(path)) __builtin_trap();
+    save::ParseNotes notes;
+    marks.Parse(data, size, &notes);
+    if (!marks.Write(gTextPath)) __builtin_trap();
+    auto image = platform::ReadWholeFile(gTextPath);
+    if (!image) __builtin_trap();
     save::ReadTextData again;
-    if (!again.Read(path) || again.Marks() != marks.Marks()) __builtin_trap();
+    save::ParseNotes notesAgain;
+    again.Parse(image->data(), image->size(), &notesAgain);
+    if (again.Marks() != marks.Marks() || !notesAgain.lines.empty()) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    gFolder = fuzz::MakeScratchFolder("fuzz_save_data");
+    gTextPath = save::ReadTextDataPath(fuzz::MakeScratchFolder("fuzz_save_data"));
     return 0;
 }
 
