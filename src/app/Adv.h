@@ -204,6 +204,9 @@ class CADV {
     // The handlers of AdvState 5 and 50.
     void ChoiceHandler();
     void BattleHandler();
+    // The "@select" rows as they stand, without input: for the frames in
+    // which the player hides or shows the message window over a choice.
+    void DrawChoiceRows();
     // CHOICES-END
     // VARIABLES-BEGIN
     // Goes where a choice leads: a target that begins with "*" is a label of

@@ -270,22 +270,10 @@ void CADV::CmdBattleSelect(std::string_view command) {
     RecordReadPosition();
 }
 
-void CADV::ChoiceHandler() {
-    if (MenuOpen) return;
+void CADV::DrawChoiceRows() {
     const int count = std::clamp(Choice.count, 1, kChoiceMax);
     const int* offsets = kRowOffsets[count - 1];
     const int left = Choice.originX;
-    bool hovered = false;
-    if (!ConfirmOpen && CursorX > left && CursorX < left + kRowWidth) {
-        for (int k = 0; k < count; ++k) {
-            const int top = Choice.originY + offsets[k];
-            if (CursorY > top && CursorY < top + kRowHeight) {
-                Choice.selected = k;
-                hovered = true;
-            }
-        }
-    }
-
     device_->SetDepthTest(false);
     for (int k = 0; k < count; ++k) {
         const bool selected = k == Choice.selected;
@@ -301,6 +289,23 @@ void CADV::ChoiceHandler() {
         line.SetAlpha(k == Choice.selected ? 255 : 160);
         line.Draw();
     }
+}
+
+void CADV::ChoiceHandler() {
+    if (MenuOpen) return;
+    const int count = std::clamp(Choice.count, 1, kChoiceMax);
+    const int* offsets = kRowOffsets[count - 1];
+    bool hovered = false;
+    if (!ConfirmOpen && CursorX > Choice.originX && CursorX < Choice.originX + kRowWidth) {
+        for (int k = 0; k < count; ++k) {
+            const int top = Choice.originY + offsets[k];
+            if (CursorY > top && CursorY < top + kRowHeight) {
+                Choice.selected = k;
+                hovered = true;
+            }
+        }
+    }
+    DrawChoiceRows();
 
     if (!ConfirmOpen) MoveSelection(input_, count, &Choice.selected);
     if (AltReturnHeld(input_) || !WindowActive() || ConfirmOpen) return;
