@@ -41,12 +41,63 @@ void Log::Line(int /*level*/, std::string_view source, int number, std::string_v
         if (line.size() == kMaxLine) CutAtCharBoundary(&line, kMaxLine - 1);
         line.push_back('\n');
     }
+    if (repeats_ > 0 && !lines_.empty() && line == lines_.back()) {
+        if (repeats_ < kRepeatsKept) {
+            ++repeats_;
+            Queue(std::move(line));
+        } else {
+            ++counted_;
+        }
+        return;
+    }
+    EndRepeats();
+    repeats_ = 1;
+    Queue(std::move(line));
+}
+
+void Log::EndRepeats() {
+    const std::uint64_t counted = counted_;
+    counted_ = 0;
+    repeats_ = 0;
+    if (counted == 0) return;
+    // A line of its own in the usual form, so that readers of the file and of
+    // stderr need nothing new; it directly follows the last queued copy.
+    Queue("[ : 0] (the line above was repeated " + std::to_string(counted) + " more times)\n");
+}
+
+void Log::Queue(std::string line) {
     if (echo_) {
         std::string utf8 = platform::Utf8(line);
         std::fwrite(utf8.data(), 1, utf8.size(), stderr);
         std::fflush(stderr);
     }
+    queuedBytes_ += line.size() + kLineOverhead;
     lines_.push_back(std::move(line));
+    DropOldLines();
+}
+
+// Past the bound, the oldest lines after the head go, down to three quarters
+// of the bound at once: erasing a range from the deque moves the head lines
+// only once per batch instead of once per line.
+void Log::DropOldLines() {
+    if (queuedBytes_ <= kMaxQueueBytes) return;
+    std::size_t end = kHeadLines;
+    while (end + 1 < lines_.size() && queuedBytes_ > kMaxQueueBytes / 4 * 3) {
+        queuedBytes_ -= lines_[end].size() + kLineOverhead;
+        ++end;
+    }
+    if (end == kHeadLines) return;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(kHeadLines),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    dropped_ += end - kHeadLines;
+}
+
+void Log::Clear() {
+    lines_.clear();
+    queuedBytes_ = 0;
+    dropped_ = 0;
+    repeats_ = 0;
+    counted_ = 0;
 }
 
 bool Log::WriteFile(const std::string& fileName) {
@@ -61,9 +112,9 @@ bool Log::WriteFile(const std::string& fileName) {
 bool Log::WriteFileAt(const std::filesystem::path& path) {
     std::FILE* f = std::fopen(path.c_str(), "ab");
     if (!f) return false;
+    EndRepeats();
     std::string out;
-    while (!lines_.empty()) {
-        const std::string& line = lines_.front();
+    auto append = [&out](const std::string& line) {
         for (unsigned char b : line) {
             std::uint8_t s = ScrambleLogByte(b);
             // The file keeps the text-mode form readers expect: a stored byte
@@ -71,8 +122,16 @@ bool Log::WriteFileAt(const std::filesystem::path& path) {
             if (s == '\n') out.push_back('\r');
             out.push_back(static_cast<char>(s));
         }
-        lines_.pop_front();
+    };
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i == kHeadLines && dropped_ > 0) {
+            append("[ : 0] (" + std::to_string(dropped_) +
+                   " lines were dropped here to keep the log within " +
+                   std::to_string(kMaxQueueBytes) + " bytes)\n");
+        }
+        append(lines_[i]);
     }
+    Clear();
     std::fwrite(out.data(), 1, out.size(), f);
     std::fclose(f);
     return true;

@@ -165,6 +165,8 @@ void ScriptReader::Reset(std::string_view entryName) {
     used_ = true;
     tokens_.clear();
     tokens_.shrink_to_fit();
+    labels_.clear();
+    notesTaken_ = 0;
     name_ = std::string(entryName);
     tokenCount_ = -1;
     position_ = 0;
@@ -201,6 +203,14 @@ void ScriptReader::Tokenize(std::string_view text) {
     tokens_.resize(static_cast<std::size_t>(tokenCount_));
     tokens_.emplace_back();  // the extra empty token read once before "EOF"
     position_ = 0;
+    BuildLabelIndex();
+}
+
+void ScriptReader::BuildLabelIndex() {
+    for (int i = 0; i < tokenCount_; ++i) {
+        const std::string& token = tokens_[static_cast<std::size_t>(i)];
+        if (!token.empty() && token.back() == ':') labels_[token].push_back(i);
+    }
 }
 
 std::string ScriptReader::ReadRawToken() {
@@ -209,6 +219,7 @@ std::string ScriptReader::ReadRawToken() {
         static_cast<std::size_t>(position_) >= tokens_.size()) {
         return std::string(kEof);
     }
+    ++tokensTaken_;
     return tokens_[static_cast<std::size_t>(position_++)];
 }
 
@@ -240,20 +251,28 @@ int ScriptReader::FindLabel(std::string_view label) {
     if (label.empty()) return -1;
     std::string key(label.substr(1));
     key += ':';
-    const int last = std::min(tokenCount_, static_cast<int>(tokens_.size())) - 1;
-    for (int i = std::max(position_, 0); i <= last; ++i) {
-        if (tokens_[static_cast<std::size_t>(i)] == key) {
-            position_ = i + 1;
-            return 0;
-        }
+    const auto found = labels_.find(key);
+    if (found == labels_.end()) return -1;
+    // The same answer as a search forward from the position to the last
+    // token and then backward from just before the position: the first index
+    // at or after the position, else the last one before it. Every indexed
+    // token lies below the token count, the extra empty token never ends in
+    // ":", and a negative position searches forward from 0 only.
+    const std::vector<int>& at = found->second;
+    auto next = std::lower_bound(at.begin(), at.end(), std::max(position_, 0));
+    if (next == at.end()) {
+        if (next == at.begin()) return -1;
+        --next;
     }
-    for (int i = std::min(position_ - 1, last); i >= 0; --i) {
-        if (tokens_[static_cast<std::size_t>(i)] == key) {
-            position_ = i + 1;
-            return 0;
-        }
-    }
-    return -1;
+    position_ = *next + 1;
+    return 0;
+}
+
+bool ScriptReader::TakeNote(Note note) {
+    const std::uint32_t bit = 1u << static_cast<unsigned>(note);
+    const bool first = (notesTaken_ & bit) == 0;
+    notesTaken_ |= bit;
+    return first;
 }
 
 void ScriptReader::SetPosition(int index) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class PackArchive;
@@ -30,7 +31,8 @@ class ScriptReader {
     std::string ReadToken();
     // Moves the position to just after the label token "name:" for the
     // argument "*name" (nearest after the position, else nearest before).
-    // 0 when found, -1 (position unchanged) when not.
+    // 0 when found, -1 (position unchanged) when not. Answered from an index
+    // of the tokens that end in ":", built once per opened script.
     int FindLabel(std::string_view label);
     int GetPosition() const { return position_; }
     void SetPosition(int index);
@@ -38,6 +40,14 @@ class ScriptReader {
     int LineNumber() const { return lineNumber_; }
     int TokenCount() const { return tokenCount_; }
     bool Used() const { return used_; }
+    // Tokens taken from the list since the reader was created, marker tokens
+    // included; what a caller reads on its own counts as well. The
+    // interpreter measures the work of one call by it.
+    std::uint64_t TokensTaken() const { return tokensTaken_; }
+    // Things said once per opened script: true the first time a note is taken
+    // after an open, false after that until the next open.
+    enum class Note : std::uint8_t { kWorkBudget };
+    bool TakeNote(Note note);
     // The raw token list, marker sequences included (advtool tokens). After a
     // successful open it holds TokenCount() tokens plus one extra empty token.
     const std::vector<std::string>& Tokens() const { return tokens_; }
@@ -49,6 +59,8 @@ class ScriptReader {
     void Tokenize(std::string_view text);
     // The token at the position without marker handling; "EOF" past the end.
     std::string ReadRawToken();
+    // Indexes every token that ends in ":" (any label key does).
+    void BuildLabelIndex();
 
     const PackArchive* pack_;
     bool used_ = false;
@@ -57,4 +69,8 @@ class ScriptReader {
     std::string name_;
     int tokenCount_ = 0;
     int lineNumber_ = 0;
+    std::uint64_t tokensTaken_ = 0;
+    std::uint32_t notesTaken_ = 0;  // bit per Note
+    // Token text -> its indices in ascending order.
+    std::unordered_map<std::string, std::vector<int>> labels_;
 };

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "app/Log.h"
 #include "app/LogCipher.h"
@@ -39,7 +44,7 @@ TEST(LogFormat, OverlongLinesAreCutAtACharacterBoundary) {
     std::string wide = platform::Sjis("ア");
     while (text.size() < 6000) text += wide;
     log.Message(1, text);
-    const std::string& line = log.Lines().front();
+    const std::string line = log.Lines().front();
     EXPECT_LE(line.size(), Log::kMaxLine);
     EXPECT_EQ(line.back(), '\n');
     auto utf8 = platform::TrySjisToUtf8(line);
@@ -83,6 +88,111 @@ TEST(LogFile, UnopenableFileKeepsTheQueue) {
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_FALSE(log.WriteFile("../escape.log"));
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// The queue as one text, the way the file holds it once decoded.
+std::string Joined(const Log& log) {
+    std::string all;
+    for (const std::string& line : log.Lines()) all += line;
+    return all;
+}
+
+TEST(LogFold, RepeatsBeyondTheFirstCopiesBecomeOneCountLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> messages;
+        std::string expect;
+    } cases[] = {
+        {"a few repeats stay as they are",
+         {"x", "x", "x", "y"},
+         "[ : 0] x\n[ : 0] x\n[ : 0] x\n[ : 0] y\n"},
+        {"the rest is counted",
+         {"x", "x", "x", "x", "x", "y"},
+         "[ : 0] x\n[ : 0] x\n[ : 0] x\n[ : 0] (the line above was repeated 2 more times)\n"
+         "[ : 0] y\n"},
+        {"runs are counted apart",
+         {"x", "x", "x", "x", "y", "x", "x", "x", "x", "x"},
+         "[ : 0] x\n[ : 0] x\n[ : 0] x\n[ : 0] (the line above was repeated 1 more times)\n"
+         "[ : 0] y\n[ : 0] x\n[ : 0] x\n[ : 0] x\n"
+         "[ : 0] (the line above was repeated 2 more times)\n"},
+        {"alternating lines are not folded",
+         {"x", "y", "x", "y", "x", "y", "x", "y"},
+         "[ : 0] x\n[ : 0] y\n[ : 0] x\n[ : 0] y\n[ : 0] x\n[ : 0] y\n[ : 0] x\n"
+         "[ : 0] y\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log log;
+        for (const std::string& m : c.messages) log.Message(1, m);
+        log.EndRepeats();
+        EXPECT_EQ(Joined(log), c.expect);
+    }
+}
+
+TEST(LogFold, TheFileGetsTheCountOfARunStillGoingAndStderrSeesTheFirstCopy) {
+    testsupport::TempDir dir;
+    Log log;
+    log.SetEchoToStderr(true);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i) log.Line(2, "SCP\\a.scp", 2, "JUMP");
+    const bool written = log.WriteFileAt(dir / "x.log");
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(written);
+    const std::string expect =
+        "[SCP\\a.scp : 2] JUMP\n[SCP\\a.scp : 2] JUMP\n[SCP\\a.scp : 2] "
+        "JUMP\n[ : 0] (the line above was repeated 997 more times)\n";
+    EXPECT_EQ(app::DecodeLogFile(testsupport::ReadFile(dir / "x.log")), expect);
+    EXPECT_EQ(echoed, expect);
+    // The run ended with the write: the same line starts a new one.
+    log.SetEchoToStderr(false);
+    log.Line(2, "SCP\\a.scp", 2, "JUMP");
+    EXPECT_EQ(Joined(log), "[SCP\\a.scp : 2] JUMP\n");
+}
+
+TEST(LogBound, KeepsTheHeadAndTheNewestLinesAndSaysWhatWasDropped) {
+    Log log;
+    // Distinct lines of about 1 KB: several times the bound in all.
+    const std::string filler(1000, 'f');
+    const int total = static_cast<int>(Log::kMaxQueueBytes / 1000 * 3);
+    std::size_t peakBytes = 0;
+    for (int i = 0; i < total; ++i) {
+        log.Line(1, "", i, filler);
+        std::size_t bytes = 0;
+        if (i % 512 == 0 || i == total - 1) {
+            for (const std::string& line : log.Lines()) bytes += line.size() + Log::kLineOverhead;
+            peakBytes = std::max(peakBytes, bytes);
+        }
+    }
+    EXPECT_LE(peakBytes, Log::kMaxQueueBytes);
+    const auto& lines = log.Lines();
+    ASSERT_GT(lines.size(), Log::kHeadLines);
+    EXPECT_EQ(lines.front(), "[ : 0] " + filler + "\n");
+    EXPECT_EQ(
+        lines[Log::kHeadLines - 1].rfind("[ : " + std::to_string(Log::kHeadLines - 1) + "]", 0),
+        0u);
+    EXPECT_EQ(lines.back().rfind("[ : " + std::to_string(total - 1) + "]", 0), 0u);
+    const std::uint64_t dropped = static_cast<std::uint64_t>(total) - lines.size();
+    EXPECT_EQ(log.DroppedLines(), dropped);
+    // The newest lines are whole and in order after the gap.
+    const int firstKept = total - static_cast<int>(lines.size() - Log::kHeadLines);
+    EXPECT_EQ(lines[Log::kHeadLines].rfind("[ : " + std::to_string(firstKept) + "]", 0), 0u);
+
+    // The file says where lines were dropped and how many, in the usual form.
+    testsupport::TempDir dir;
+    ASSERT_TRUE(log.WriteFileAt(dir / "x.log"));
+    const std::string text = app::DecodeLogFile(testsupport::ReadFile(dir / "x.log"));
+    const std::string note = "[ : 0] (" + std::to_string(dropped) +
+                             " lines were dropped here to keep the log within " +
+                             std::to_string(Log::kMaxQueueBytes) + " bytes)\n";
+    const std::size_t at = text.find(note);
+    ASSERT_NE(at, std::string::npos);
+    const std::string lastHead =
+        "[ : " + std::to_string(Log::kHeadLines - 1) + "] " + filler + "\n";
+    ASSERT_GE(at, lastHead.size());
+    EXPECT_EQ(text.substr(at - lastHead.size(), lastHead.size()), lastHead);
+    EXPECT_EQ(text.find("[ : " + std::to_string(firstKept) + "] "), at + note.size());
+    EXPECT_EQ(log.DroppedLines(), 0u);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(LogFile, NameCarriesPrefixAndDate) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -237,6 +239,64 @@ TEST_F(ScriptReaderTest, FindLabelPrefersTheNearestLabelAfterThePosition) {
         }
         EXPECT_EQ(NextWord(&reader_), c.next);
     }
+}
+
+// The search the label index stands for: forward from the position to the
+// last token, then backward from just before the position.
+int LinearFindLabel(const ScriptReader& reader, std::string_view label, int* position) {
+    if (label.empty()) return -1;
+    const std::string key = std::string(label.substr(1)) + ":";
+    const auto& tokens = reader.Tokens();
+    const int last = std::min(reader.TokenCount(), static_cast<int>(tokens.size())) - 1;
+    for (int i = std::max(*position, 0); i <= last; ++i) {
+        if (tokens[static_cast<std::size_t>(i)] == key) {
+            *position = i + 1;
+            return 0;
+        }
+    }
+    for (int i = std::min(*position - 1, last); i >= 0; --i) {
+        if (tokens[static_cast<std::size_t>(i)] == key) {
+            *position = i + 1;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+TEST_F(ScriptReaderTest, LabelIndexAnswersLikeTheLinearSearchFromEveryPosition) {
+    // Duplicate labels, a label that is only before or only after a stretch,
+    // labels next to each other, a quoted token ending in ":", a label on the
+    // last line without a line end, and keys that exist nowhere.
+    const std::string script =
+        "a:\r\n@x\r\nb:\r\n\r\n a:\r\nc: a:  b:\r\n\"q q:\"\r\n// d:\r\n@y a:\r\nb:";
+    const char* labels[] = {"*a", "*b", "*c", "*d", "*q q", "#a", "*", "", "*a:", "*none"};
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\labels.scp", script));
+    for (int from = 0; from <= reader_.TokenCount() + 1; ++from) {
+        for (const char* label : labels) {
+            SCOPED_TRACE(std::string(label) + " from " + std::to_string(from));
+            int expected = from;
+            const int result = LinearFindLabel(reader_, label, &expected);
+            reader_.SetPosition(from);
+            if (from > reader_.TokenCount()) {
+                // Only reading moves the position past the count: take the
+                // extra empty token.
+                reader_.ReadToken();
+            }
+            ASSERT_EQ(reader_.GetPosition(), from);
+            EXPECT_EQ(reader_.FindLabel(label), result);
+            EXPECT_EQ(reader_.GetPosition(), expected);
+        }
+    }
+}
+
+TEST_F(ScriptReaderTest, LabelIndexBelongsToTheOpenScript) {
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\one.scp", "a:\r\n@one"));
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\two.scp", "@two\r\nb:\r\n@after"));
+    EXPECT_EQ(reader_.FindLabel("*a"), -1);
+    EXPECT_EQ(reader_.FindLabel("*b"), 0);
+    EXPECT_EQ(NextWord(&reader_), "@after");
+    EXPECT_FALSE(reader_.OpenBytes("SCP\\three.scp", ""));
+    EXPECT_EQ(reader_.FindLabel("*b"), -1);
 }
 
 TEST_F(ScriptReaderTest, OverLongTokensAreCutAndLogged) {
