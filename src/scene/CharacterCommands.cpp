@@ -261,12 +261,10 @@ void CADV::CmdChrTurn(std::string_view command) {
         ChrSlot& slot = Scene.chr[s];
         scene::SetChannelAlpha(slot.channels[1 - slot.current], 255);
         slot.turn = {};
-        if (time < 1) {
-            // No time to turn in (and no rate): the slot shows its back
-            // channel at once.
-            slot.current = 1 - slot.current;
-            continue;
-        }
+        // A time of 0 leaves the slot idle: it is drawn plainly and keeps its
+        // picture (there is no rate to divide by). A negative time runs and
+        // ends in its first frame (see the drawing of the turn).
+        if (time == 0) continue;
         slot.turn.duration = static_cast<float>(time);
         slot.turn.rate = 1000.0f / static_cast<float>(time);
     }

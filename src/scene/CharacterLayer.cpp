@@ -40,11 +40,13 @@ struct Point {
 };
 
 // Draws a visible slot's channel with tile (c, r) at (16c + x, 16r + y) plus
-// the quake shift. An alpha of 0 keeps the tiles' present alpha.
+// the quake shift. An alpha of 0 keeps the tiles' present alpha. Only the
+// tiles take the alpha: the shadow tiles get half of a channel's alpha when a
+// command sets it, and drawing leaves them as they are.
 void DrawSlotAt(CADV& adv, ChrSlot& slot, int channel, int alpha, int x, int y) {
     if (!slot.visible) return;
     ChrChannel& target = slot.channels[channel];
-    if (alpha != 0) scene::SetChannelAlpha(target, alpha);
+    if (alpha != 0) scene::SetTilesAlpha(target.tiles, alpha);
     scene::DrawTiles(adv.Device(), target.tiles, kChrColumns, x + adv.Scene.quakeX,
                      y + adv.Scene.quakeY);
 }
@@ -135,7 +137,10 @@ bool DrawTurn(CADV& adv, ChrSlot& slot) {
     turn.counter += static_cast<float>(adv.FrameMs) * turn.rate * factor;
     if (scene::EffectSkipped(adv)) turn.counter = turn.duration;
     bool finished = false;
-    if (turn.counter >= turn.duration) {
+    // With a negative time the rate is negative too and the counter would
+    // run away from the end for ever (for small times) or just past it: such
+    // a turn ends in its first frame, drawn once at full width.
+    if (turn.duration < 0 || turn.counter >= turn.duration) {
         turn.counter = turn.duration;
         finished = true;
     }

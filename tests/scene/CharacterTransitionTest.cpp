@@ -153,11 +153,20 @@ TEST_F(CharacterTransitionTest, TurnLastsTTimesTOverAThousand) {
     const struct Case {
         SpeedCase speed;
         int time;
+        bool swaps;
     } cases[] = {
-        {{"1000 normal", 0, false, false, 20}, 1000}, {{"500 normal", 0, false, false, 5}, 500},
-        {{"1000 fast", 1, false, false, 10}, 1000},   {{"1000 off", 2, false, false, 1}, 1000},
-        {{"1000 skip key", 0, true, false, 1}, 1000}, {{"1000 ending", 1, true, true, 20}, 1000},
-        {{"0 turns at once", 0, false, false, 1}, 0},
+        {{"1000 normal", 0, false, false, 20}, 1000, true},
+        {{"500 normal", 0, false, false, 5}, 500, true},
+        {{"1000 fast", 1, false, false, 10}, 1000, true},
+        {{"1000 off", 2, false, false, 1}, 1000, true},
+        {{"1000 skip key", 0, true, false, 1}, 1000, true},
+        {{"1000 ending", 1, true, true, 20}, 1000, true},
+        // No time: the slot stays idle on its picture for the one frame.
+        {{"0 keeps the picture", 0, false, false, 1}, 0, false},
+        // A negative time ends in its first frame, also when the counter
+        // would pass the end (-1000) or run away from it (-1).
+        {{"-1 swaps after one frame", 0, false, false, 1}, -1, true},
+        {{"-1000 swaps after one frame", 0, false, false, 1}, -1000, true},
     };
     ShowCharacter("A", "girl.png", 1);
     for (const Case& c : cases) {
@@ -165,10 +174,31 @@ TEST_F(CharacterTransitionTest, TurnLastsTTimesTOverAThousand) {
         ApplySpeed(*adv_, c.speed);
         const int before = adv_->Scene.chr[0].current;
         Run("@chr_turn A," + std::to_string(c.time));
+        EXPECT_EQ(adv_->Scene.chr[0].current, before) << "nothing swaps before a frame";
         EXPECT_EQ(FramesUntilIdle(50), c.speed.frames);
-        EXPECT_EQ(adv_->Scene.chr[0].current, 1 - before);
+        EXPECT_EQ(adv_->Scene.chr[0].current, c.swaps ? 1 - before : before);
         EXPECT_FALSE(adv_->Scene.chrTurnActive);
     }
+}
+
+TEST_F(CharacterTransitionTest, ShadowTilesTakeHalfTheAlphaOnlyFromCommands) {
+    // A fade-in makes the new channel and its shadow transparent; drawing the
+    // fade brings the figure up to full alpha but leaves its shadow alone, so
+    // a turn right after it shows no shadow under the old picture. The back
+    // channel, made opaque by the turn, casts half a shadow.
+    ShowBackground("white.png");
+    Run("@chr_load A,girl.png");
+    Run("@chr_setpos A,1");
+    Run("@chr_fade_in A,100");
+    EXPECT_EQ(FramesUntilIdle(50), 3);
+    Run("@chr_load A,boy.png");
+    Run("@chr_turn A,1000");
+    StepAndCapture(250, 0xFF000000u);  // counter 250: the girl, width factor 0.707
+    EXPECT_EQ(At(170, 300), kGreenRgb);
+    EXPECT_EQ(At(349, 300), kWhiteRgb) << "the faded-in channel has no shadow";
+    StepAndCapture(500);  // counter 750: the boy over his shadow
+    EXPECT_EQ(At(256, 300), kBlueRgb);
+    EXPECT_PRED3(Near, At(349, 300), (Rgb{128, 128, 128}), 2);
 }
 
 TEST_F(CharacterTransitionTest, TurnNarrowsTheFigureOverItsShadow) {
