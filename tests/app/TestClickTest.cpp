@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -178,16 +179,23 @@ TEST(TestClick, ClickFlagsAreNotConsumed) {
 
 namespace {
 
-TEST(DispatcherPointer, OutsideThePictureInEitherDisplayMode) {
+// The pointer area is tested only when the window-mode copy of system.dat
+// says windowed; the window-mode setting (changed by display switches) has
+// no say. With the copy saying full screen the pointer always counts as
+// inside.
+TEST(DispatcherPointer, AreaFollowsTheWindowModeCopyOnly) {
     struct Case {
         int x, y;
         bool windowModeCopy;
+        std::uint8_t windowModeSetting;
         bool inside;
     } cases[] = {
-        {0, 0, true, true},        {799, 599, true, true}, {800, 10, true, false},
-        {10, 600, true, false},    {-1, 10, true, false},  {10, -1, true, false},
-        {-112, -84, false, false},  // full screen: the bars around a scaled picture
-        {400, 300, false, true},
+        {0, 0, true, 1, true},       {799, 599, true, 1, true}, {800, 10, true, 1, false},
+        {10, 600, true, 1, false},   {-1, 10, true, 1, false},  {10, -1, true, 1, false},
+        {-112, -84, true, 0, false},  // a switch to full screen leaves the copy windowed
+        {-112, -84, false, 0, true},  // copy full screen: the bars count as inside
+        {900, 700, false, 1, true},   // a switch back to a window changes nothing
+        {400, 300, false, 0, true},
     };
     for (const Case& c : cases) {
         CInput input;
@@ -196,6 +204,7 @@ TEST(DispatcherPointer, OutsideThePictureInEitherDisplayMode) {
         CADV& adv = *owned;
         adv.Attach(nullptr, nullptr, &input);
         adv.WindowModeCopy = c.windowModeCopy;
+        adv.System.windowMode = c.windowModeSetting;
         adv.SetPointerOverride(c.x, c.y);
         adv.Frame(16);
         EXPECT_EQ(adv.PointerInside, c.inside) << c.x << "," << c.y;
