@@ -17,6 +17,7 @@
 #include "save/SystemData.h"
 #include "scene/SceneState.h"
 #include "script/ScriptReader.h"
+#include "script/TextRecords.h"
 
 class CInput;
 class RenderDevice;
@@ -169,6 +170,38 @@ class CADV {
     bool TextWindowOn = false;
     // "@font_load": the window's external glyph table. (script/FontLoadCommand.cpp)
     void CmdFontLoad(std::string_view command);
+    // Pages and window commands. (script/TextCommands.cpp)
+    void CmdTextWindow(std::string_view command);  // "@textwindow", "_fast", "_fx1", "_fx2"
+    void CmdTextCls(std::string_view command);
+    void CmdTextClear(std::string_view command);
+    void CmdCharnameWindow(std::string_view command);
+    // Copies the live scene into SceneRecord; position is the reader
+    // position of the page token.
+    void CaptureSceneRecord(int position);
+    text::SpeakerTable Speakers;      // "@def_text"
+    text::PageVoices Voices;          // the voices of the page on screen
+    text::TextHistory History;        // the last 50 pages with their scene records
+    text::SceneSnapshot SceneRecord;  // the scene as the last page found it
+    bool NoWait = false;              // the page ended with "},nowait"
+    int LastReveal = 0;               // what the window's last reveal reported
+    int RevealCountdown = 0;          // ms until the next character
+    int AutoCount = 0;                // ms a full page has waited in auto mode
+    int WindowFade = 255;             // window alpha while it fades (states 10, 11, 14, 15)
+    int StateBeforeHide = 1;          // the state the player's hiding returns to
+    bool WindowOnBeforeHide = false;
+    bool MouseOnMenuButton = false;  // over the window's menu button this frame
+    // The text states of the story frame. (scene/StoryText.cpp)
+    // The skip-mode and auto keys, the menu-button rule and the end of skip
+    // mode on a click; false ends the input phase.
+    bool StoryTextButtons();
+    void StoryTextInput();            // states 1, 2 and 3
+    void StoryTextSkipModeAdvance();  // update phase, before the states
+    bool StoryTextUpdate();           // false: the state is not a text state
+    void DrawTextOverlay();
+    void ToggleWindowHiding(int returnState);
+    void PageStopped(int reveal);
+    void RevealPage();
+    void WaitForClick();
     // TEXT-END
     // CHOICES-BEGIN
     // "@select" (up to four choices) and "@battle_select" (a timed choice of

@@ -40,8 +40,8 @@ void CADV::StartStory(const std::string& scriptName) {
 }
 
 void CADV::StoryInput() {
-    // 1. The message window's switched-off state clears the player's hidden
-    //    flag here once the message window exists.
+    // 1. A window that is switched off cannot be hidden by the player too.
+    if (!TextWindowOn) WindowHiddenByPlayer = false;
 
     // 2. The ending: a right click inside the picture or Escape starts the
     //    fade-out to the title.
@@ -61,8 +61,8 @@ void CADV::StoryInput() {
     // 5. An open menu or confirmation box holds the input.
     if (MenuOpen || ConfirmOpen) return;
 
-    // 6. and 7. The message window's menu button and the skip-mode button
-    //    come with the text states.
+    // 6. and 7. The message window's menu button and the skip-mode button.
+    if (!StoryTextButtons()) return;
 
     // 8. The skip key: either Ctrl.
     SkipKeyHeld = input_ && (input_->KeyHeld(platform::key::LControl) ||
@@ -74,9 +74,10 @@ void CADV::StoryInput() {
             if (!Wait.active && !Busy && !(Scene.scrollWait && Scene.bg.scroll.skippable))
                 RunScript();
             break;
-        case 1:  // text being revealed: reveal, click, skip key, hide keys (with the text pages)
-        case 2:  // page full: click, skip key, auto mode, hide keys (with the text pages)
-        case 3:  // text ended: as 2 (with the text pages)
+        case 1:  // text being revealed: reveal, click, skip key, hide keys
+        case 2:  // page full: click, skip key, auto mode, hide keys
+        case 3:  // text ended: as 2
+            StoryTextInput();
             break;
         default:  // 4, 5, 10-15, 50 and 999 take no input here
             break;
@@ -109,7 +110,8 @@ void CADV::StoryUpdate() {
     }
 
     // 2. and 3. The menu-button test and the skip-mode advance of states 2
-    //    and 3 come with the text states.
+    //    and 3.
+    StoryTextSkipModeAdvance();
 
     // 4. By state. Until the screen effects run a quake, its offsets are 0.
     Scene.quakeX = 0;
@@ -117,33 +119,23 @@ void CADV::StoryUpdate() {
     switch (AdvState) {
         case 0:
             DrawStoryLayers();
-            // The message window and the in-game menu are drawn here (overlay).
-            break;
-        case 1:   // text being revealed: layers, overlay (with the text pages)
-        case 2:   // page full: skip-mode advance, layers, overlay (with the text pages)
-        case 3:   // text ended: as 2 (with the text pages)
-        case 10:  // the player hides the message window (with the text pages)
-        case 11:  // the player shows it again (with the text pages)
-        case 12:  // window effect hides the window (with the text pages)
-        case 13:  // window effect shows the window (with the text pages)
-        case 14:  // "@textwindow hide" fades the window out (with the text pages)
-        case 15:  // "@textwindow show" fades the window in (with the text pages)
+            DrawTextOverlay();
             break;
         case 5:  // a choice is on screen
             DrawStoryLayers();
             ChoiceHandler();
-            // The message window and the in-game menu are drawn here (overlay).
+            DrawTextOverlay();
             break;
         case 50:  // the battle choice
             DrawStoryLayers();
             BattleHandler();
-            // Overlay as in state 0.
+            DrawTextOverlay();
             break;
         case 4:
             WindowHiddenByPlayer = false;
             // The quake advances here (with the screen effects).
             DrawStoryLayers();
-            // Overlay as in state 0.
+            DrawTextOverlay();
             DrawQuakeBars();
             if (!Busy) AdvState = 0;
             break;
@@ -154,7 +146,9 @@ void CADV::StoryUpdate() {
             BlackSprite.Draw(device_, 0, 0, 800, 600);
             if (EndingFade > kEndingFadeEnd) ReturnToTitle();
             break;
-        default:  // any other state draws nothing
+        default:
+            // The text states (1-3, 10-15); any other state draws nothing.
+            StoryTextUpdate();
             break;
     }
 

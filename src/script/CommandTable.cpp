@@ -35,15 +35,15 @@ constexpr CommandEntry kCommands[] = {
     {"#cg_quit", &CADV::CmdCgQuit, kEnds, kGalleries},
 
     // Text and message window.
-    {"@textwindow_fast", &CADV::CmdOneArgument, kEnds, kText},
-    {"@textwindow_fx1", &CADV::CmdOneArgument, kEnds, kText},
-    {"@textwindow_fx2", &CADV::CmdOneArgument, kEnds, kText},
-    {"@textwindow", &CADV::CmdOneArgument, kEnds, kText},
-    {"@text_cls", &CADV::CmdNoArguments, kEnds, kText},
+    {"@textwindow_fast", &CADV::CmdTextWindow, kEnds, kText},
+    {"@textwindow_fx1", &CADV::CmdTextWindow, kEnds, kText},
+    {"@textwindow_fx2", &CADV::CmdTextWindow, kEnds, kText},
+    {"@textwindow", &CADV::CmdTextWindow, kEnds, kText},
+    {"@text_cls", &CADV::CmdTextCls, kEnds, kText},
     {"@def_text", &CADV::CmdDefText, kContinues, kText},
     {"@font_load", &CADV::CmdFontLoad, kEnds, kText},
-    {"@charname_window", &CADV::CmdOneArgument, kEnds, kText},
-    {"@text_clear", &CADV::CmdNoArguments, kEnds, kText},
+    {"@charname_window", &CADV::CmdCharnameWindow, kEnds, kText},
+    {"@text_clear", &CADV::CmdTextClear, kEnds, kText},
 
     // Choices.
     {"@select", &CADV::CmdSelect, kEnds, kChoices},

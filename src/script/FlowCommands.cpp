@@ -40,12 +40,6 @@ void CADV::CmdOmoideFlagSet(std::string_view /*command*/) {
     save::WriteGalleryData(platform::GameFolder(), Gallery);
 }
 
-// The click wait. The message window's wait mark and its no-wait flag join
-// here when the text pages arrive; the story frame ends the wait on a click.
-void CADV::CmdKeyWait(std::string_view /*command*/) {
-    AdvState = 3;
-}
-
 void CADV::CmdWait(std::string_view /*command*/) {
     Wait.active = true;
     Wait.count = 0;

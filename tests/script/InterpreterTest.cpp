@@ -111,7 +111,7 @@ TEST_F(InterpreterTest, ATokenHoldingTextCommaAnywhereIsAPage) {
     adv_->RunScript();
     EXPECT_TRUE(app::gLog.Lines().empty());
     EXPECT_FALSE(adv_->Wait.active);  // the page ended the turn
-    EXPECT_EQ(adv_->AdvState, 0);     // but holds no wait the story could not end
+    EXPECT_EQ(adv_->AdvState, 1);     // and is being revealed
     adv_->RunScript();
     EXPECT_EQ(adv_->Wait.length, 7);
 }

@@ -1,0 +1,239 @@
+// The story frame's text states: revealing a page at the player's text
+// speed, the click wait, the skip key, skip and auto mode, the player hiding
+// and showing the message window, and the window's fades and tile effects.
+//
+// States: 1 a page is being revealed; 2 the reveal stopped at a wait marker;
+// 3 the page (or "@keywait") waits for its last click; 10 / 11 the player
+// hides / shows the window; 12 / 13 a tile effect hides / shows it; 14 / 15
+// "@textwindow" fades it out / in.
+#include "app/Adv.h"
+#include "input/CInput.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+// Keys of the text states besides the shared ones of platform::key.
+constexpr int kTab = 0x0F, kLeftShift = 0x2A, kRightShift = 0x36;
+// The skip-mode and auto buttons of the in-game menu, until that menu
+// exists: F7 switches skip mode, F8 auto mode.
+constexpr int kSkipModeKey = 0x41, kAutoModeKey = 0x42;
+
+// The window's menu button: 752 < x < 784, 412 < y < 444.
+bool OnMenuButton(int x, int y) {
+    return 752 < x && x < 784 && 412 < y && y < 444;
+}
+
+bool AltReturnHeld(CInput& in) {
+    return (in.KeyHeld(platform::key::LMenu) || in.KeyHeld(platform::key::RMenu)) &&
+           in.KeyHeld(platform::key::Return);
+}
+
+}  // namespace
+
+// What may take the player's keys at all: the window focused, no dialog
+// open, Alt+Return not held.
+static bool PlayerKeysAllowed(CADV& adv) {
+    return adv.Input() && adv.WindowActive() && !adv.ConfirmOpen && !AltReturnHeld(*adv.Input());
+}
+
+// A right click inside the picture or a fresh Escape, Tab or Shift.
+static bool HideKeyPressed(CADV& adv) {
+    if (!PlayerKeysAllowed(adv)) return false;
+    CInput& in = *adv.Input();
+    return (adv.RightClick && adv.PointerInside) || in.KeyPressed(platform::key::Escape) ||
+           in.KeyPressed(kTab) || in.KeyPressed(kLeftShift) || in.KeyPressed(kRightShift);
+}
+
+bool CADV::StoryTextButtons() {
+    if (PlayerKeysAllowed(*this)) {
+        if (input_->KeyPressed(kSkipModeKey)) SkipModeOn = !SkipModeOn;
+        if (input_->KeyPressed(kAutoModeKey)) {
+            AutoModeOn = !AutoModeOn;
+            AutoCount = 0;
+        }
+    }
+    const bool textState = AdvState >= 1 && AdvState <= 3;
+    // The window's menu button is no place to advance the text.
+    if (textState && TextWindowOn && !WindowHiddenByPlayer && PointerInside &&
+        OnMenuButton(CursorX, CursorY))
+        return false;
+    // Skip mode ends on a click, a right click inside the picture or Escape;
+    // that click does nothing else. A choice that keeps skip mode on takes
+    // its own clicks.
+    if (SkipModeOn && AdvState != 5 && AdvState != 50 && PlayerKeysAllowed(*this)) {
+        if ((RightClick && PointerInside) || input_->KeyPressed(platform::key::Escape) ||
+            TestClick(-1, nullptr)) {
+            SkipModeOn = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CADV::ToggleWindowHiding(int returnState) {
+    if (WindowHiddenByPlayer) {
+        AdvState = 11;
+        WindowFade = 0;
+        TextBox.SetAlpha(0);
+        WindowHiddenByPlayer = false;
+    } else {
+        AdvState = 10;
+        WindowFade = 255;
+        WindowOnBeforeHide = TextWindowOn;
+    }
+    StateBeforeHide = returnState;
+    SkipModeOn = false;
+}
+
+// The reveal stopped: at a wait marker (2) or at the end of the page (1).
+void CADV::PageStopped(int reveal) {
+    LastReveal = reveal;
+    AdvState = reveal == CTEXTBOX::kRevealPageComplete ? 3 : 2;
+    AutoCount = 0;
+    if (reveal == CTEXTBOX::kRevealAtWaitMarker || !NoWait) TextBox.ShowWaitMark(true);
+}
+
+void CADV::StoryTextInput() {
+    // Hiding and showing the window come first; a hidden window takes no
+    // other input. With the window switched off there is nothing to hide,
+    // but the page is still revealed and clicked on, so that a script that
+    // shows text without its window cannot freeze the story.
+    if (TextWindowOn) {
+        const bool hide = HideKeyPressed(*this);
+        if (hide || (WindowHiddenByPlayer && TestClick(-1, nullptr))) {
+            ToggleWindowHiding(AdvState);
+            return;
+        }
+        if (WindowHiddenByPlayer) return;
+    }
+    if (AdvState == 1)
+        RevealPage();
+    else
+        WaitForClick();
+}
+
+void CADV::RevealPage() {
+    // The page's pending voices start here once the voice channels exist.
+    int reveal = CTEXTBOX::kRevealMore;
+    const bool atOnce = (SkipKeyHeld && !Wait.active) || SkipModeOn || System.textSpeed >= 7;
+    if (atOnce) {
+        reveal = TextBox.Reveal(1);
+    } else if (RevealCountdown < 0) {
+        reveal = TextBox.Reveal(0);
+        RevealCountdown = text::TextSpeedDelay(System.textSpeed);
+    } else {
+        RevealCountdown -= FrameMs;
+    }
+    // A click shows the rest of the page up to its next wait marker.
+    if (reveal == CTEXTBOX::kRevealMore && TestClick(-1, nullptr)) reveal = TextBox.Reveal(1);
+    if (reveal != CTEXTBOX::kRevealMore) PageStopped(reveal);
+}
+
+void CADV::WaitForClick() {
+    bool end = SkipKeyHeld || TestClick(-1, nullptr);
+    if (AutoModeOn) {
+        AutoCount += FrameMs;
+        if (AutoCount > text::AutoWait(System.autoSpeed)) end = true;
+    }
+    if (!end) return;
+    // "@keywait" counts as a complete page; state 3 waits for nothing else.
+    if (AdvState == 3 && LastReveal != CTEXTBOX::kRevealPageComplete) return;
+    AutoCount = 0;
+    if (LastReveal == CTEXTBOX::kRevealPageComplete) {
+        AdvState = 0;
+    } else {
+        AdvState = 1;
+        if (!SkipKeyHeld && Voices.stored > 0) Voices.pending = true;
+    }
+    TextBox.ShowWaitMark(false);
+    SkipModeOn = false;
+}
+
+void CADV::StoryTextSkipModeAdvance() {
+    MouseOnMenuButton =
+        TextWindowOn && !WindowHiddenByPlayer && PointerInside && OnMenuButton(CursorX, CursorY);
+    if ((AdvState != 2 && AdvState != 3) || WindowHiddenByPlayer || MouseOnMenuButton) return;
+    // A page that ended with "},nowait" goes on as soon as it is shown.
+    if (AdvState == 3 && NoWait) {
+        AdvState = 0;
+        return;
+    }
+    if (!SkipModeOn) return;
+    // Skip mode passes only text read before (below the furthest line read
+    // of this script), or everything when the player's option says so.
+    const bool read = Reader.LineNumber() < ReadText.FurthestLine(Reader.GetName());
+    if (!read && !System.skipUnread) return;
+    if (AdvState == 2) {
+        LastReveal = TextBox.Reveal(1);
+        AdvState = LastReveal == CTEXTBOX::kRevealPageComplete ? 0 : 1;
+    } else {
+        AdvState = 0;
+    }
+    TextBox.ShowWaitMark(false);
+}
+
+bool CADV::StoryTextUpdate() {
+    switch (AdvState) {
+        case 1:
+        case 2:
+        case 3:
+            DrawStoryLayers();
+            DrawTextOverlay();
+            return true;
+        case 10:  // the player hides the window
+            WindowFade -= 2 * FrameMs;
+            if (WindowFade < 0) {
+                WindowFade = 0;
+                WindowHiddenByPlayer = true;
+                AdvState = StateBeforeHide;
+            }
+            TextBox.SetAlpha(WindowFade);
+            DrawStoryLayers();
+            if (StateBeforeHide == 5) DrawChoiceRows();
+            DrawTextOverlay();
+            return true;
+        case 11:  // the player shows it again
+            DrawStoryLayers();
+            if (StateBeforeHide == 5) DrawChoiceRows();
+            WindowFade += 2 * FrameMs;
+            if (WindowFade > 256) {
+                WindowFade = 255;
+                TextWindowOn = WindowOnBeforeHide;
+                AdvState = StateBeforeHide;
+            }
+            TextBox.SetAlpha(WindowFade);
+            DrawTextOverlay();
+            return true;
+        case 12:  // a tile effect hides the window, then switches it off
+        case 13:  // a tile effect shows it
+            DrawStoryLayers();
+            DrawTextOverlay();
+            if (!TextBox.IsEffectRunning()) {
+                if (AdvState == 12) TextWindowOn = false;
+                AdvState = 0;
+            }
+            return true;
+        case 14:  // "@textwindow hide": fade out, then switch the window off
+        case 15:  // "@textwindow show": fade in
+            WindowFade += AdvState == 14 ? -FrameMs : FrameMs;
+            if (WindowFade < 0) {
+                WindowFade = 0;
+                TextWindowOn = false;
+                AdvState = 0;
+            } else if (WindowFade > 256) {
+                WindowFade = 255;
+                AdvState = 0;
+            }
+            TextBox.SetAlpha(WindowFade);
+            DrawStoryLayers();
+            DrawTextOverlay();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CADV::DrawTextOverlay() {
+    // The window's buttons and the in-game menu join here with the menus.
+    if (TextWindowOn && !WindowHiddenByPlayer) TextBox.Draw(FrameMs);
+}

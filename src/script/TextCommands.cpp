@@ -1,0 +1,267 @@
+// The text commands: the speaker table, the page, and the commands that
+// switch, fade, clear and wait on the message window. A page records the
+// scene for rollback and saves, fills the window and the text history, and
+// hands the reveal to the story frame (AdvState 1).
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "input/CInput.h"
+#include "platform/Sjis.h"
+#include "render/GlyphText.h"
+#include "script/ScriptArgs.h"
+
+namespace {
+
+constexpr std::string_view kEof = "EOF";
+constexpr std::string_view kNoWaitEnd = "},nowait";
+
+// Skips to the token "{", dropping whatever stands before it. False when the
+// script ends first.
+bool SkipToOpeningBrace(ScriptReader* reader) {
+    for (std::string token = reader->ReadToken(); token != "{"; token = reader->ReadToken()) {
+        if (token == kEof) return false;
+    }
+    return true;
+}
+
+// "%s errror %s(%d行): キャラ名番号が(0-127)の範囲にありません" for "@text:" and
+// "@def_text:".
+std::string SpeakerRangeError(std::string_view prefix, const ScriptReader& reader) {
+    return std::string(prefix) + " errror " + reader.GetName() + "(" +
+           std::to_string(reader.LineNumber()) +
+           platform::Sjis("行): キャラ名番号が(0-127)の範囲にありません");
+}
+
+// A scene name field from a picture name kept by the layers.
+void CopyName(text::SceneSnapshot::Name* field, const char* name) {
+    text::CopyField(field, std::string_view(name, ::strnlen(name, kSceneNameBytes)));
+}
+
+}  // namespace
+
+void CADV::CaptureSceneRecord(int position) {
+    text::SceneSnapshot& r = SceneRecord;
+    r.version = text::SceneSnapshot::kVersion;
+    text::CopyField(&r.scriptName, Reader.GetName());
+    r.position = position;
+    for (int slot = 0; slot < kChrSlots; ++slot) {
+        const ChrSlot& chr = Scene.chr[slot];
+        for (int channel = 0; channel < 2; ++channel)
+            CopyName(&r.chrNames[static_cast<std::size_t>(slot * 2 + channel)],
+                     Scene.chrNames[slot][channel]);
+        r.chrCurrent[static_cast<std::size_t>(slot)] = chr.current;
+        r.chrPosition[static_cast<std::size_t>(slot)] = chr.position;
+        r.chrVisible[static_cast<std::size_t>(slot)] = chr.visible ? 1 : 0;
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        CopyName(&r.bgNames[static_cast<std::size_t>(channel)], Scene.bgNames[channel]);
+    r.bgCurrent = Scene.bg.current;
+    r.speakers = Speakers;
+    r.windowShown = TextWindowOn ? 1 : 0;
+    r.rollbackEnabled = RollbackEnabled ? 1 : 0;
+    r.comment = SaveComment;
+    r.favourVars = FavourVars;
+    r.scriptVars = ScriptVars;
+}
+
+// A page: "@text," with the speaker number and optional voice names, then
+// "{", up to three line tokens and "}" or "},nowait".
+void CADV::CmdTextPage(std::string_view command) {
+    // 1. The scene record of this page, kept for saves and for rollback.
+    CaptureSceneRecord(Reader.GetPosition() - 1);
+    text::HistoryPage& page = History.Begin();
+    page.scene = SceneRecord;
+
+    // 2. A new page: no voices yet, the window emptied.
+    Voices.Clear();
+    TextBox.Reveal(-1);
+
+    // 3. and 4. The speaker number after the first comma, the voices after
+    //    the second.
+    std::string marker, rest, speakerText, voiceList;
+    script::SplitFirstComma(command, &marker, &rest);
+    const bool hasVoices = script::SplitFirstComma(rest, &speakerText, &voiceList);
+    if (hasVoices && !Voices.Store(voiceList))
+        LogScriptError("@text: voice names beyond 16 or longer than 63 bytes are left out");
+    int speaker = script::ParseInt(speakerText);
+    if (!text::SpeakerTable::InRange(speaker)) {
+        LogScriptError(SpeakerRangeError("@text:", Reader));
+        speaker = 0;
+    }
+
+    // 5. The speaker's colour, name and name plate.
+    const text::Speaker& who = Speakers.entries[static_cast<std::size_t>(speaker)];
+    TextBox.SetBaseColor(who.colour);
+    TextBox.SetName(text::FieldText(who.name));
+    TextBox.ShowName(who.nameShown != 0);
+    page.text.name = who.name;
+    page.text.nameShown = TextBox.IsNameShown();
+
+    // 6. and 7. The lines.
+    if (!SkipToOpeningBrace(&Reader)) {
+        LogScriptError("not found { in @text");
+        return;
+    }
+    int lines = 0;
+    for (;;) {
+        const std::string token = Reader.ReadToken();
+        if (token == "\n") continue;
+        if (token == "}" || token == kNoWaitEnd) {
+            NoWait = token == kNoWaitEnd;
+            break;
+        }
+        if (token == kEof) {
+            LogScriptError("nor found } in @text");
+            return;
+        }
+        if (lines >= CTEXTBOX::kLineCount) {
+            LogScriptError(platform::Sjis("テキストが3行以上設定されています。"));
+            continue;
+        }
+        // The window shows the overflow text for a line it cannot hold; say why.
+        if (render::SjisCharCount(token) > CTEXTBOX::kMaxLineChars)
+            LogScriptError(
+                "@text: line " + std::to_string(lines + 1) +
+                " has more than 30 characters: " + "the window shows the overflow text instead");
+        TextBox.SetLine(lines, token);
+        text::StoreHistoryLine(&page.text, lines, token);
+        ++lines;
+    }
+
+    // 8. The page joins the history and the story frame reveals it.
+    History.Commit();
+    AdvState = 1;
+    LastReveal = CTEXTBOX::kRevealMore;
+    RevealCountdown = text::TextSpeedDelay(System.textSpeed);
+    RecordReadPosition();
+}
+
+// The speaker table: "{", then lines of four tokens (number, name, colour,
+// switch), then "}".
+void CADV::CmdDefText(std::string_view /*command*/) {
+    Speakers.Reset();
+    if (!SkipToOpeningBrace(&Reader)) {
+        LogScriptError("not found { in @def_text");
+        EndTurnRequested = true;
+        return;
+    }
+    for (;;) {
+        const std::string token = Reader.ReadToken();
+        // Line ends, and the empty token a blank before a comment leaves.
+        if (token == "\n" || token.empty()) continue;
+        if (token == "}") break;
+        if (token == kEof) {
+            LogScriptError("not found } in @def_text");
+            break;
+        }
+        int number = script::ParseInt(token);
+        std::array<std::string, 3> field;  // name, colour, switch
+        bool complete = true, ended = false;
+        for (std::string& f : field) {
+            f = Reader.ReadToken();
+            if (f == kEof) {
+                ended = true;
+                break;
+            }
+            // A short line must not take the next line's number or the
+            // closing brace as one of its fields: the entry is dropped and
+            // the brace still ends the table.
+            if (f == "\n" || f == "}") {
+                complete = false;
+                Reader.SetPosition(Reader.GetPosition() - 1);
+                break;
+            }
+        }
+        if (ended) {
+            LogScriptError("not found } in @def_text");
+            break;
+        }
+        if (!complete) {
+            LogScriptError("@def_text: entry " + token +
+                           " needs a name, a colour and a switch: left out");
+            continue;
+        }
+        if (!text::SpeakerTable::InRange(number)) {
+            LogScriptError(SpeakerRangeError("@def_text:", Reader));
+            number = 0;
+        }
+        text::Speaker& entry = Speakers.entries[static_cast<std::size_t>(number)];
+        text::CopyField(&entry.name, field[0]);
+        if (field[0].size() >= text::kSpeakerNameBytes)
+            LogScriptError("@def_text: the name of entry " + std::to_string(number) +
+                           " is longer than 15 bytes and is cut to " + text::FieldText(entry.name));
+        entry.colour = text::ParseColour(field[1]);
+        entry.nameShown = text::IsOnWord(field[2]) ? 1 : 0;
+    }
+    SceneRecord.speakers = Speakers;
+}
+
+// "@textwindow", "@textwindow_fast", "@textwindow_fx1", "@textwindow_fx2"
+// with "show" or "hide". Another word is an argument error and changes
+// nothing.
+void CADV::CmdTextWindow(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    const bool show = argument == "show";
+    if (!show && argument != "hide") {
+        LogScriptError(
+            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        return;
+    }
+    if (show && input_) input_->ClearWheel();
+    if (command == "@textwindow_fast") {
+        TextWindowOn = show;
+        TextBox.SetAlpha(show ? 255 : 0);
+        if (!show) {
+            TextBox.Reveal(-1);
+            TextBox.ShowName(false);
+        }
+    } else if (command == "@textwindow") {
+        // The story frame fades the window (states 15 and 14).
+        if (show) {
+            TextWindowOn = true;
+            TextBox.SetAlpha(0);
+        }
+        WindowFade = show ? 0 : 255;
+        AdvState = show ? 15 : 14;
+    } else {
+        // Tile effects: "_fx1" hides with 0 and shows with 1, "_fx2" with 2 and 3.
+        const int base = command == "@textwindow_fx2" ? 2 : 0;
+        if (show) TextWindowOn = true;
+        TextBox.StartEffect(base + (show ? 1 : 0));
+        AdvState = show ? 13 : 12;
+    }
+}
+
+void CADV::CmdTextCls(std::string_view /*command*/) {
+    TextBox.Reveal(-1);
+    TextBox.ShowName(false);
+}
+
+void CADV::CmdTextClear(std::string_view /*command*/) {
+    TextBox.Reveal(-1);
+    for (int line = 0; line < CTEXTBOX::kLineCount; ++line) TextBox.SetLine(line, "");
+    TextBox.Reveal(1);
+}
+
+void CADV::CmdCharnameWindow(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    if (argument != "show" && argument != "hide") {
+        LogScriptError(
+            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        return;
+    }
+    TextBox.ShowName(argument == "show");
+}
+
+// The click wait: the page counts as complete, so the click that ends the
+// wait lets the script go on.
+void CADV::CmdKeyWait(std::string_view /*command*/) {
+    NoWait = false;
+    LastReveal = CTEXTBOX::kRevealPageComplete;
+    TextBox.ShowWaitMark(true);
+    AdvState = 3;
+}
