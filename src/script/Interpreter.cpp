@@ -1,10 +1,12 @@
 // The interpreter's main loop: reads tokens and runs commands until one of
 // them ends the turn, plus the end of the script and the statements of
 // variables and conditions.
+#include <cstdint>
 #include <string>
 
 #include "app/Adv.h"
 #include "app/Log.h"
+#include "platform/Clock.h"
 #include "platform/Sjis.h"
 #include "script/CommandTable.h"
 #include "script/ScriptArgs.h"
@@ -14,11 +16,33 @@ namespace {
 constexpr std::string_view kEof = "EOF";
 constexpr std::string_view kElse = "}else{";
 
-// A script that jumps back over and over without a turn-ending command would
-// keep the frame from ever ending. Past this many backward jumps in one call
-// the turn ends (logged); the next frame carries on from where it stopped,
-// so the game stays responsive and the author sees the loop in the log.
-constexpr int kMaxBackwardJumpsPerTurn = 10000;
+// The work one call may do before the frame is drawn. A script stretch
+// without a turn-ending command (a loop, a jump over many thousands of empty
+// lines) would otherwise keep the frame from ever ending. Once either limit
+// is reached the call returns with the script where it is: the frame is
+// drawn and the next one carries on from there, so the game keeps drawing
+// and the stretch still runs to its end. Normal scripts stay far below both:
+// a page of commands takes some hundred tokens and a few milliseconds.
+constexpr std::uint64_t kTokenBudget = 100000;  // tokens taken from the reader
+constexpr std::uint32_t kTimeBudgetMs = 100;    // clock time spent in the call
+
+// True once the call has used its work budget. The clock is the engine's
+// clock, which stands still within a frame in deterministic runs, so there
+// only the token count decides and runs stay repeatable.
+bool BudgetUsed(const ScriptReader& reader, std::uint64_t firstToken, std::uint32_t startMs) {
+    if (reader.TokensTaken() - firstToken >= kTokenBudget) return true;
+    return platform::TimeGetTime() - startMs >= kTimeBudgetMs;
+}
+
+// Said once per opened script: a loop that yields every frame would
+// otherwise log once a frame for as long as it runs.
+void LogBudgetYield(CADV& adv) {
+    if (!adv.Reader.TakeNote(ScriptReader::Note::kWorkBudget)) return;
+    adv.LogScriptError("the script ran " + std::to_string(kTokenBudget) + " tokens or " +
+                       std::to_string(kTimeBudgetMs) +
+                       " ms without ending a turn: the frame is drawn and the script goes on "
+                       "in the next one (said once per script)");
+}
 
 bool IsSkippedToken(const std::string& token) {
     return token.empty() || token == "\n" || token == "\r";
@@ -51,8 +75,13 @@ void CADV::RunScript() {
     if (Effect.active && (Effect.kind == 0 || Effect.kind == 2 || Effect.kind == 4)) return;
 
     EndTurnRequested = false;
-    int backwardJumps = 0;
+    const std::uint64_t firstToken = Reader.TokensTaken();
+    const std::uint32_t startMs = platform::TimeGetTime();
     for (;;) {
+        if (BudgetUsed(Reader, firstToken, startMs)) {
+            LogBudgetYield(*this);
+            return;
+        }
         const std::string token = Reader.ReadToken();
         if (token == kEof) {
             HandleEndOfScript();
@@ -82,14 +111,8 @@ void CADV::RunScript() {
             LogUnknownWord(token);
             continue;
         }
-        const int before = Reader.GetPosition();
         (this->*command->handler)(token);
         if (command->turn == script::Turn::kEnds || EndTurnRequested) return;
-        if (Reader.GetPosition() < before && ++backwardJumps >= kMaxBackwardJumpsPerTurn) {
-            LogScriptError("the script jumped back " + std::to_string(backwardJumps) +
-                           " times without ending a turn: the turn ends here");
-            return;
-        }
     }
 }
 

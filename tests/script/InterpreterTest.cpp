@@ -396,7 +396,8 @@ TEST_F(InterpreterTest, AJumpLoopEndsTheTurnInsteadOfHangingTheFrame) {
     adv_->RunScript();
     const auto lines = Logged();
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("jumped back 10000 times"), std::string::npos);
+    // The call's work budget ends it (the budget has tests of its own).
+    EXPECT_NE(lines.back().find("without ending a turn"), std::string::npos);
 }
 
 TEST_F(InterpreterTest, MissingScriptLogsAndTheNextCallMeetsTheEnd) {

@@ -43,6 +43,7 @@ struct ProcessResult {
     int exitCode = -1;  // -1000 - signal when killed by a signal
     std::string out;
     std::string err;
+    long maxRssKb = 0;  // the program's peak resident memory
 };
 
 // Runs a program with arguments, in cwd (when not empty), with extra
