@@ -29,9 +29,11 @@ struct VariableRef {
     std::int32_t* value = nullptr;
 };
 
-// Why a reference did not resolve. A reference that only failed its digit
-// test (kNotDigits) ends a statement without the bank's messages.
-enum class RefError { kNone, kNotDigits, kReported };
+// A token as messages show it: a line end or an empty token has no text.
+std::string Shown(const std::string& token) {
+    if (token == "\n") return "(line end)";
+    return token.empty() ? "(empty)" : token;
+}
 
 Bank BankOf(std::string_view token) {
     if (token.starts_with("$FAV")) return Bank::kFavour;
@@ -95,16 +97,16 @@ std::optional<int> Compare(std::int32_t left, std::string_view op, std::int32_t 
 // Resolves the variable a token names. Every index that could leave its bank
 // (negative, above the bank's maximum, too long for 32 bits) is reported and
 // refused; nothing is read or written through it.
-RefError ResolveVariable(CADV& adv, const std::string& token, VariableRef* out) {
+bool ResolveVariable(CADV& adv, const std::string& token, VariableRef* out) {
     const std::size_t open = token.find('[', 1);
     if (open == std::string::npos) {
         adv.LogScriptError(platform::Sjis("スクリプト変数に[がありません。"));
-        return RefError::kReported;
+        return false;
     }
     const std::size_t close = token.find(']', open + 1);
     if (close == std::string::npos) {
         adv.LogScriptError(platform::Sjis("スクリプト変数に]がありません。"));
-        return RefError::kReported;
+        return false;
     }
     const std::string_view text = std::string_view(token).substr(open + 1, close - open - 1);
     const Bank bank = BankOf(token);
@@ -117,19 +119,19 @@ RefError ResolveVariable(CADV& adv, const std::string& token, VariableRef* out) 
     // rather than passing as "not a number".
     if (text.size() > 1 && text[0] == '-' && AllDigits(text.substr(1))) {
         adv.LogScriptError(platform::Sjis("スクリプト変数番号にマイナスの値は指定できません。"));
-        return RefError::kReported;
+        return false;
     }
     if (!AllDigits(text)) {
         adv.LogScriptError("script variable index is not a number: " + token);
-        return RefError::kNotDigits;
+        return false;
     }
     const std::optional<std::int32_t> index = DigitsValue(text);  // empty text counts as 0
     if (!index || *index > maximum) {
         adv.LogScriptError(MaximumMessage(bank, maximum));
-        return RefError::kReported;
+        return false;
     }
     *out = {bank, *index, &values[static_cast<std::size_t>(*index)]};
-    return RefError::kNone;
+    return true;
 }
 
 // Stores a new value, logs the change line and saves system.dat at once when
@@ -149,7 +151,7 @@ void SetVariable(CADV& adv, const VariableRef& ref, std::int32_t value) {
 void CADV::RunVariableStatement(const std::string& token) {
     EndTurnRequested = true;
     VariableRef ref;
-    if (ResolveVariable(*this, token, &ref) != RefError::kNone) return;
+    if (!ResolveVariable(*this, token, &ref)) return;
     if (token.find("++", 1) != std::string::npos) {
         SetVariable(*this, ref, Wrapped(*ref.value, 1));
         EndTurnRequested = false;
@@ -161,7 +163,8 @@ void CADV::RunVariableStatement(const std::string& token) {
         return;
     }
     if (const std::string sign = Reader.ReadToken(); sign != "=") {
-        LogScriptError("script variable statement needs ++, -- or = after " + token + ": " + sign);
+        LogScriptError("script variable statement needs ++, -- or = after " + token + ": " +
+                       Shown(sign));
         return;
     }
     const std::string value = Reader.ReadToken();
@@ -171,7 +174,7 @@ void CADV::RunVariableStatement(const std::string& token) {
         !value.empty() && AllDigits(value) ? DigitsValue(value) : std::nullopt;
     if (!number) {
         LogScriptError("script variable assignment needs a number from 0 to 2147483647: " + token +
-                       " = " + value);
+                       " = " + Shown(value));
         return;
     }
     SetVariable(*this, ref, *number);
@@ -183,7 +186,7 @@ namespace {
 std::optional<std::int32_t> OperandValue(CADV& adv, const std::string& operand) {
     if (operand.find('$') != std::string::npos) {
         VariableRef ref;
-        if (ResolveVariable(adv, operand, &ref) != RefError::kNone) return std::nullopt;
+        if (!ResolveVariable(adv, operand, &ref)) return std::nullopt;
         return *ref.value;
     }
     if (!AllDigits(operand)) {

@@ -116,6 +116,13 @@ TEST_F(VariablesTest, StatementsChangeTheirBankAndLogOrRefuse) {
          {At(2,
              "script variable assignment needs a number from 0 to 2147483647: $[3] = "
              "99999999999")}},
+        {"$[3] =",
+         script(3),
+         0,
+         false,
+         {At(2,
+             "script variable assignment needs a number from 0 to 2147483647: $[3] = (line "
+             "end)")}},
         {"$[3] + 1",
          script(3),
          0,
