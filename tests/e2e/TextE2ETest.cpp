@@ -362,3 +362,53 @@ TEST(TextE2E, ReadMarksSurviveARestartAndStopSkipMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo game as the build makes it, with effects off and Ctrl held
+// (every page and wait passes at once) and Return pressed every 10 frames
+// for the choices: the choice of four, the conditions, the load of the
+// second script and the timed choice pass, and the bad lines the demo
+// shows on purpose are reported.
+TEST(TextE2E, DemoStoryPlaysThroughBothScripts) {
+    testsupport::TempDir dir, runtime;
+    std::filesystem::copy(ADVPLAY_DEMO_GAME, dir.path(), std::filesystem::copy_options::recursive);
+    save::SystemData settings;
+    settings.effectSpeed = 2;
+    ASSERT_TRUE(save::WriteSystemData(dir.path().string(), settings, true));
+    std::string input = "2 keydown Left Ctrl\n";
+    for (int frame = 10; frame < 600; frame += 10) input += std::to_string(frame) + " key Return\n";
+    const std::filesystem::path inputFile = dir.path() / "input.txt";
+    {
+        std::FILE* f = std::fopen(inputFile.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(input.data(), 1, input.size(), f);
+        std::fclose(f);
+    }
+    const testsupport::ProcessResult result = testsupport::RunProcess(
+        ADVPLAY_EXE,
+        {"--game", dir.path().string(), "--headless", "--log-stderr", "--frame-ms", "16",
+         "--frames", "600", "--input", inputFile.string()},
+        dir.path(), {{"XDG_RUNTIME_DIR", runtime.path().string()}}, 300);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> expected = {
+        "@def_text: the name of entry 9 is longer than 15 bytes",
+        "@text: line 1 has more than 30 characters",
+        "JUMP : ラベル *sea",
+        "式の結果(true)",
+        "JUMP : ラベル *sea_talk",
+        "Load Script [afternoon.scp]",
+        "ローカル変数 : $[99] (0) -> (2)",
+        "JUMP : ラベル *quiz_right",
+    };
+    const std::vector<std::string> lines = LogLines(result.err);
+    std::size_t at = 0;
+    for (const std::string& text : expected) {
+        while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
+        ASSERT_LT(at, lines.size()) << "\"" << text << "\" missing or out of order\n" << result.err;
+    }
+    for (const char* broken : {"not found", "nor found", "errror", "Load fail", "ERROR"})
+        EXPECT_EQ(result.err.find(broken), std::string::npos) << broken;
+}
+
+}  // namespace
