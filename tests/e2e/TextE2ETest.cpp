@@ -321,6 +321,16 @@ TEST(TextE2E, PlayerHidesTheWindowAndAClickShowsIt) {
     }
 }
 
+TEST(TextE2E, KeyWaitKeepsTheSceneUntilAClick) {
+    // "@keywait" in frame 5 waits with the scene drawn (not a black screen)
+    // until the click in frame 10; the script goes on in frame 11.
+    TextGame game("@keywait\r\n" + std::string(kThenGreen));
+    game.Run(kP + 9, {kP + 3, kP + 9}, std::to_string(kP + 5) + " click 400 300\n");
+    EXPECT_TRUE(Near(game.Shot(kP + 3).At(400, 100), kBlue));
+    EXPECT_TRUE(Near(game.Shot(kP + 3).At(400, 560), kWindowOverBlue));
+    EXPECT_TRUE(Near(game.Shot(kP + 9).At(400, 100), kGreen));
+}
+
 TEST(TextE2E, MenuButtonIsNoPlaceToAdvance) {
     TextGame game(Page(0) + kThenGreen, kRedSpeaker);
     game.settings().textSpeed = 7;
