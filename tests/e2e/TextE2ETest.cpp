@@ -2,8 +2,9 @@
 // pages of full-width squares in the message window over a blue background,
 // checked by pixels and log lines.
 //
-// Frame timing: frame 1 starts the story, frame 2 shows the window
-// ("@textwindow_fast show" ends the turn), frame 3 runs the first page.
+// Frame timing: frame 1 starts the story, frames 2 and 3 load and show the
+// blue picture, frame 4 shows the window ("@textwindow_fast show" ends the
+// turn), frame 5 runs the first command of the test's body.
 // The window is opaque white drawn at alpha 204 over the blue picture.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ namespace {
 constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kRed = 0xFF0000;
 // The window band over blue: white at alpha 204.
 constexpr std::uint32_t kWindowOverBlue = 0xCCCCFF;
-constexpr int kPageFrame = 3;  // the first page's frame
 
 std::string Hex(std::uint32_t rgb) {
     char text[16];
