@@ -76,11 +76,11 @@ void CADV::CreateDeviceResources() {
     for (int i = 0; i < 3; ++i) LoadSystemTexture(&SysTex[i], device_, i + 1);
     SysTexSpare.Create(device_, 256, 256, kFormatA8R8G8B8);
     InitSceneLayers();
-    InitChoices();
     // The message window starts with an empty page, no name, no mark, and
     // not hidden by the player.
     TextBox.Clear();
     WindowHiddenByPlayer = false;
+    InitChoices();
     // Still to come in this order: the movie quad; the text
     // history, confirmation dialog, save/load textures,
     // button sprites, title and configuration screens.
@@ -122,8 +122,8 @@ void CADV::ReleaseDeviceObjects() {
     ReleaseFontsAndLine();
     for (CTexture& texture : SysTex) texture.Release();
     SysTexSpare.Release();
-    ReleaseChoices();
     TextBox.Release();
+    ReleaseChoices();
 }
 
 void CADV::OnWindowClose() {
