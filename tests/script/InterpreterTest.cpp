@@ -17,43 +17,16 @@
 #include "save/ReadTextData.h"
 #include "script/CommandTable.h"
 
+#include "ScriptLogHelpers.h"
+
 namespace {
+
+using namespace scripttest;
 
 constexpr const char* kScript = "SCP\\test.scp";
 // How the argument messages name the test script.
 constexpr const char* kSource = "(SCP\\test.scp.SCP)";
 constexpr const char* kArgumentReason = "' :　コマンド引数に問題があります。";
-
-// Script lines (UTF-8) joined the way a script file holds them.
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-    }
-    return text;
-}
-
-// The log as UTF-8 lines without their line feed.
-std::vector<std::string> Logged() {
-    std::vector<std::string> lines;
-    for (const std::string& line : app::gLog.Lines()) {
-        std::string utf8 = platform::Utf8(line);
-        if (!utf8.empty() && utf8.back() == '\n') utf8.pop_back();
-        lines.push_back(std::move(utf8));
-    }
-    return lines;
-}
-
-bool LogHas(const std::string& line) {
-    const auto lines = Logged();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// The line the log shows for a word that is no command.
-std::string Unknown(const std::string& word) {
-    return "[ : 0] そのような命令はありません。(" + word + ")";
-}
 
 class InterpreterTest : public ::testing::Test {
   protected:

@@ -15,35 +15,13 @@
 #include "platform/Sjis.h"
 #include "script/TextRecords.h"
 
+#include "ScriptLogHelpers.h"
+
 namespace {
 
+using namespace scripttest;
+
 constexpr const char* kScript = "SCP\\text.scp";
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-    }
-    return text;
-}
-
-std::vector<std::string> Logged() {
-    std::vector<std::string> lines;
-    for (const std::string& line : app::gLog.Lines()) {
-        std::string utf8 = platform::Utf8(line);
-        if (!utf8.empty() && utf8.back() == '\n') utf8.pop_back();
-        lines.push_back(std::move(utf8));
-    }
-    return lines;
-}
-
-int CountLogged(const std::string& text) {
-    const auto lines = Logged();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(text) != std::string::npos;
-    }));
-}
 
 std::string Utf8Field(const auto& field) {
     return platform::Utf8(text::FieldText(field));

@@ -18,37 +18,16 @@
 #include "save/GalleryData.h"
 #include "save/SystemData.h"
 
+#include "ScriptLogHelpers.h"
+
 namespace {
+
+using namespace scripttest;
 
 constexpr const char* kScript = "SCP\\test.scp";
 
-// Script lines (UTF-8) joined the way a script file holds them.
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-    }
-    return text;
-}
-
-// The log as UTF-8 lines without their line feed.
-std::vector<std::string> Logged() {
-    std::vector<std::string> lines;
-    for (const std::string& line : app::gLog.Lines()) {
-        std::string utf8 = platform::Utf8(line);
-        if (!utf8.empty() && utf8.back() == '\n') utf8.pop_back();
-        lines.push_back(std::move(utf8));
-    }
-    return lines;
-}
-
 std::string At(int line, const std::string& message) {
     return "[SCP\\test.scp : " + std::to_string(line) + "] " + message;
-}
-
-std::string Unknown(const std::string& word) {
-    return "[ : 0] そのような命令はありません。(" + word + ")";
 }
 
 class VariablesTest : public ::testing::Test {
