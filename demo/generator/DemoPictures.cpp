@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -405,6 +407,102 @@ Picture WindowPicture2() {
     return p;
 }
 
+// ---- Battle panel (system package, "SYSTEM\battle_select.png") ------------
+
+// The panel of the timed choice, 704 x 192, drawn by the engine at (48, 172)
+// as 44 x 12 tiles. Positions below are inside the picture: the time bar's
+// 30 cells (16 x 16, 10 apart) cover x 138-444, y 19-35; the four answer
+// rows are highlighted at x 16-686, y 46 + 32 k to 76 + 32 k.
+constexpr int kBattleWidth = 704, kBattleHeight = 192;
+constexpr int kBattleCut = 14;  // the corners are cut off at 45 degrees
+const Rgb kBattleGold{236, 196, 112};
+
+// Distance inside the panel's outline, an octagon (negative outside).
+double InsideBattlePanel(double x, double y) {
+    const double w = kBattleWidth, h = kBattleHeight, c = kBattleCut;
+    const double corner = std::min({x + y, (w - x) + y, x + (h - y), (w - x) + (h - y)});
+    return std::min({x, w - x, y, h - y, (corner - c) / std::sqrt(2.0)});
+}
+
+// Coverage of a line `half` pixels either side of the distance `at`.
+double Band(double distance, double at, double half) {
+    return std::clamp(half + 0.5 - std::fabs(distance - at), 0.0, 1.0);
+}
+
+// A rectangle with rounded corners: fill at `alpha` inside a one-pixel rim.
+void RoundedBox(Picture& p, double x0, double y0, double x1, double y1, double r, Rgb fill,
+                double alpha, Rgb rim, double rimAlpha) {
+    auto inside = [=](double x, double y) {
+        const double dx = std::max({x0 + r - x, x - (x1 - r), 0.0});
+        const double dy = std::max({y0 + r - y, y - (y1 - r), 0.0});
+        return std::min({r - std::hypot(dx, dy), x - x0, x1 - x, y - y0, y1 - y});
+    };
+    const int left = static_cast<int>(x0), top = static_cast<int>(y0);
+    const int right = static_cast<int>(x1 + 1), bottom = static_cast<int>(y1 + 1);
+    p.Shape(left, top, right, bottom, fill,
+            [=](double x, double y) { return alpha * std::clamp(inside(x, y) - 0.5, 0.0, 1.0); });
+    p.Shape(left, top, right, bottom, rim,
+            [=](double x, double y) { return rimAlpha * Band(inside(x, y), 0.5, 0.5); });
+}
+
+// A stopwatch beside the time bar: a ring, a crown and one hand.
+void Stopwatch(Picture& p, double cx, double cy, Rgb c) {
+    p.Arc(cx, cy, 8, -M_PI, M_PI, 2.2, c);
+    p.Rect(cx - 2, cy - 14, cx + 2, cy - 11, c);
+    p.Rect(cx - 0.5, cy - 11, cx + 0.5, cy - 9, c);
+    p.Rect(cx - 0.6, cy - 6, cx + 0.6, cy, c);
+    p.Rect(cx, cy - 0.6, cx + 4, cy + 0.6, c);
+}
+
+Picture BattlePanel() {
+    Picture p(kBattleWidth, kBattleHeight);
+    // Body: the message window's dark blue, translucent, lighter at the top;
+    // a light outer line and a thin gold inner line follow the cut corners.
+    for (int y = 0; y < kBattleHeight; ++y) {
+        const Rgb c = Mix(kWindowTop, kWindowBottom, static_cast<double>(y) / (kBattleHeight - 1));
+        for (int x = 0; x < kBattleWidth; ++x) {
+            const double inside = InsideBattlePanel(x + 0.5, y + 0.5);
+            p.Blend(x, y, c, 0.9 * std::clamp(inside + 0.5, 0.0, 1.0));
+            p.Blend(x, y, kWindowEdge, 0.9 * Band(inside, 3.0, 1.0));
+            p.Blend(x, y, kBattleGold, 0.75 * Band(inside, 7.0, 0.5));
+        }
+    }
+    // A small gold diamond on each cut corner.
+    const double d = kBattleCut / 2.0 + 1;
+    for (const auto& [cx, cy] :
+         {std::pair{d, d}, std::pair{kBattleWidth - d, d}, std::pair{d, kBattleHeight - d},
+          std::pair{kBattleWidth - d, kBattleHeight - d}})
+        p.Shape(static_cast<int>(cx - 5), static_cast<int>(cy - 5), static_cast<int>(cx + 6),
+                static_cast<int>(cy + 6), kBattleGold, [=](double x, double y) {
+                    return std::clamp(3.0 - std::fabs(x - cx) - std::fabs(y - cy) + 0.5, 0.0, 1.0);
+                });
+
+    // The time bar's slot: a dark groove with a light rim around the cells,
+    // the stopwatch to its left.
+    RoundedBox(p, 132, 14, 450, 40, 5, {6, 8, 20}, 0.85, kWindowEdge, 0.7);
+    Stopwatch(p, 112, 29, kWindowEdge);
+    // Short tapering gold rules either side of the header.
+    for (const auto& [x0, x1, fadeRight] :
+         {std::tuple{28.0, 92.0, false}, std::tuple{466.0, 676.0, true}})
+        p.Shape(static_cast<int>(x0), 26, static_cast<int>(x1), 29, kBattleGold,
+                [=](double x, double y) {
+                    const double t = (x - x0) / (x1 - x0);
+                    return 0.7 * (fadeRight ? 1 - t : t) * Band(y, 27.5, 0.5);
+                });
+    // A rule under the header.
+    p.Shape(16, 42, 688, 44, kWindowEdge, [](double x, double y) {
+        const double t = std::min(x - 16, 688 - x) / 80;
+        return 0.45 * std::clamp(t, 0.0, 1.0) * Band(y, 43.0, 0.5);
+    });
+
+    // The four answer slots, faintly lit, exactly under the highlight.
+    for (int k = 0; k < 4; ++k) {
+        const double top = 46 + 32 * k;
+        RoundedBox(p, 16, top, 686, top + 30, 4, {120, 140, 210}, 0.12, {150, 170, 230}, 0.3);
+    }
+    return p;
+}
+
 // The glyph table: empty cells (the window draws its glyphs there) and the
 // 14 frames of the page-wait mark in row 3, columns 2-7, and row 4: a small
 // downward chevron that bobs and brightens over one cycle.
@@ -503,6 +601,7 @@ int main(int argc, char** argv) {
          [] {
              return SystemSheet({90, 150, 100}, {150, 230, 160});
          }},
+        {"system/SYSTEM/battle_select.png", BattlePanel},
         {"system/textbox/textbox_bg1.png", WindowPicture1},
         {"system/textbox/textbox_bg2.png", WindowPicture2},
     };

@@ -378,8 +378,8 @@ namespace {
 // The demo game as the build makes it, with effects off and Ctrl held
 // (every page and wait passes at once) and Return pressed every 10 frames
 // for the choices: the choice of four, the conditions, the load of the
-// second script and the timed choice pass, and the bad lines the demo
-// shows on purpose are reported.
+// second script and the timed choice pass, the bad lines the demo shows on
+// purpose are reported, and every picture the engine asks for is there.
 TEST(TextE2E, DemoStoryPlaysThroughBothScripts) {
     testsupport::TempDir dir, runtime;
     std::filesystem::copy(ADVPLAY_DEMO_GAME, dir.path(), std::filesystem::copy_options::recursive);
@@ -417,7 +417,8 @@ TEST(TextE2E, DemoStoryPlaysThroughBothScripts) {
         while (at < lines.size() && lines[at].find(text) == std::string::npos) ++at;
         ASSERT_LT(at, lines.size()) << "\"" << text << "\" missing or out of order\n" << result.err;
     }
-    for (const char* broken : {"not found", "nor found", "errror", "Load fail", "ERROR"})
+    for (const char* broken :
+         {"not found", "nor found", "errror", "Load fail", "ERROR", "no such picture"})
         EXPECT_EQ(result.err.find(broken), std::string::npos) << broken;
 }
 
