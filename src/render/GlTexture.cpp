@@ -67,6 +67,35 @@ void ClearGlErrors() {
     }
 }
 
+// How a format's texels are kept in GL and handed over on upload.
+struct GlLayout {
+    GLint internalFormat;
+    GLenum format;
+    GLenum type;
+    // The source rows go to GL as they are; otherwise they are widened to
+    // BGRA8 first.
+    bool direct;
+};
+
+// 8-bit and A4R4G4B4 texels are stored as they come: a 4-bit level v samples
+// as v / 15, the same value as its widened v * 17 / 255. R5G6B5 and A1R5G5B5
+// are widened here instead: GL defines a 5-bit v as v / 31, which rounds a few
+// levels one step away from the widened byte (3 gives 25, not 24), and
+// drivers differ in whether they convert that way.
+GlLayout LayoutOf(int format) {
+    switch (format) {
+        case kFormatA8R8G8B8:
+        case kFormatX8R8G8B8:
+            return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true};
+        case kFormatA4R4G4B4:
+            // Read as one little-endian short, _REV puts the first component
+            // (blue) in bits 0-3 and alpha in bits 12-15: the texel's layout.
+            return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, true};
+        default:
+            return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+    }
+}
+
 // Widens n bits to 8 by repeating the high bits, so 0 stays 0 and the
 // largest value becomes 255.
 std::uint8_t Widen(unsigned value, int bits) {
@@ -74,38 +103,29 @@ std::uint8_t Widen(unsigned value, int bits) {
     return static_cast<std::uint8_t>(v | (v >> bits));
 }
 
-// One little-endian 16-bit texel as blue, green, red, alpha bytes.
+// One little-endian R5G6B5 or A1R5G5B5 texel as blue, green, red, alpha bytes.
 void Texel16ToBgra(int format, std::uint16_t t, std::uint8_t* out) {
-    switch (format) {
-        case kFormatA4R4G4B4:
-            out[0] = Widen(t & 0xF, 4);
-            out[1] = Widen((t >> 4) & 0xF, 4);
-            out[2] = Widen((t >> 8) & 0xF, 4);
-            out[3] = Widen(t >> 12, 4);
-            return;
-        case kFormatR5G6B5:
-            out[0] = Widen(t & 0x1F, 5);
-            out[1] = Widen((t >> 5) & 0x3F, 6);
-            out[2] = Widen(t >> 11, 5);
-            out[3] = 255;
-            return;
-        default:  // A1R5G5B5
-            out[0] = Widen(t & 0x1F, 5);
-            out[1] = Widen((t >> 5) & 0x1F, 5);
-            out[2] = Widen((t >> 10) & 0x1F, 5);
-            out[3] = (t & 0x8000) ? 255 : 0;
-            return;
+    if (format == kFormatR5G6B5) {
+        out[0] = Widen(t & 0x1F, 5);
+        out[1] = Widen((t >> 5) & 0x3F, 6);
+        out[2] = Widen(t >> 11, 5);
+        out[3] = 255;
+        return;
     }
+    out[0] = Widen(t & 0x1F, 5);
+    out[1] = Widen((t >> 5) & 0x1F, 5);
+    out[2] = Widen((t >> 10) & 0x1F, 5);
+    out[3] = (t & 0x8000) ? 255 : 0;
 }
 
-// Copies width x rows texels of the texture's format into the texture at
-// (x, y); 16-bit texels go through a BGRA8 staging copy.
-void CopyTexels(int format, int bytesPerPixel, const void* source, int x, int y, int width,
-                int rows) {
+// Copies width x rows texels of the texture's format into the bound texture
+// at (x, y), straight from the source when the layout allows.
+void CopyTexels(int format, const void* source, int x, int y, int width, int rows) {
+    const GlLayout layout = LayoutOf(format);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (bytesPerPixel == 4) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, rows, GL_BGRA, GL_UNSIGNED_BYTE, source);
+    if (layout.direct) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, rows, layout.format, layout.type, source);
         return;
     }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(rows);
@@ -181,8 +201,9 @@ bool CTexture::Create(RenderDevice* device, int width, int height, int format) {
     std::vector<std::uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 zeros.data());
+    const GlLayout layout = LayoutOf(format);
+    glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, width, height, 0, layout.format,
+                 layout.type, zeros.data());
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
@@ -233,7 +254,7 @@ int CTexture::UploadRect(const void* source, int x, int y, int width, int rows) 
     // Quads queued earlier must still show the old texels.
     device_->Quads().FlushIfUses(name_);
     glBindTexture(GL_TEXTURE_2D, name_);
-    CopyTexels(format_, bytesPerPixel_, source, x, y, width, rows);
+    CopyTexels(format_, source, x, y, width, rows);
     valid_ = true;
     return 0;
 }

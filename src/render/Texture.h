@@ -13,9 +13,10 @@ inline constexpr int kFormatA8P8 = 40;      // palette formats: refused, see CTe
 inline constexpr int kFormatP8 = 41;
 
 // One GL texture the sprites sample (the game makes them all 256 x 256):
-// point sampling, clamped at the edges. 16-bit texels are widened to 8 bits
-// per channel on upload. A texture lives in its device's GL context; once
-// that device is released the texture holds nothing and uploads refuse.
+// point sampling, clamped at the edges. A4R4G4B4 texels are kept 16-bit and
+// uploaded as they are; R5G6B5 and A1R5G5B5 are widened to 8 bits per channel
+// on upload. A texture lives in its device's GL context; once that device is
+// released the texture holds nothing and uploads refuse.
 class CTexture {
   public:
     CTexture() = default;

@@ -184,6 +184,40 @@ TEST_F(QuadBatchTest, TextureChangesWaitForQuadsAlreadyQueued) {
     EXPECT_EQ(At(72, 8), (Rgb{0, 255, 0}));
 }
 
+// A cell written into a texture with quads already queued from it (the way
+// glyph cells are revealed), for each texel size the upload handles.
+TEST_F(QuadBatchTest, RectUploadWaitsForQuadsAlreadyQueued) {
+    struct Case {
+        const char* name;
+        int format;
+        std::uint32_t red, blue;
+    };
+    const Case cases[] = {
+        {"A8R8G8B8", kFormatA8R8G8B8, 0xFFFF0000u, 0xFF0000FFu},
+        {"A4R4G4B4", kFormatA4R4G4B4, 0xFF00u, 0xF00Fu},
+        {"R5G6B5", kFormatR5G6B5, 0xF800u, 0x001Fu},
+        {"A1R5G5B5", kFormatA1R5G5B5, 0xFC00u, 0x801Fu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTo(0xFF000000u);
+        auto texture = MakeTexture(c.format, [&](int, int) { return c.red; });
+        const int bpp = CTexture::BytesPerPixelOf(c.format);
+        std::vector<std::uint8_t> cell(32 * 32 * static_cast<size_t>(bpp));
+        for (size_t i = 0; i < cell.size(); ++i)
+            cell[i] = static_cast<std::uint8_t>(c.blue >> (8 * (i % static_cast<size_t>(bpp))));
+        CSprite s;
+        s.Set(0, 0, 0, 0, 32.0f / 256, 32.0f / 256, 64.0f / 256, 64.0f / 256, texture.get());
+        s.Draw(&device_, 0, 0, 32, 32);
+        ASSERT_EQ(texture->UploadRect(cell.data(), 32, 32, 32, 32), 0);
+        s.Draw(&device_, 64, 0, 32, 32);
+        Capture();
+        EXPECT_EQ(At(16, 16), (Rgb{255, 0, 0}));
+        EXPECT_EQ(At(80, 16), (Rgb{0, 0, 255}));
+        device_.BeginScene();
+    }
+}
+
 TEST_F(QuadBatchTest, AFullQueueFlushesInOrder) {
     // More quads than the queue holds, each a 1 x 1 rectangle, the second
     // half drawn over the first.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "RenderFixture.h"
 #include "app/Log.h"
+#include "render/QuadBatch.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
 
@@ -74,6 +76,72 @@ std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextureFormatTest, ::testing::ValuesIn(kFormatCases),
                          FormatCaseName);
+
+struct ReadbackCase {
+    const char* name;
+    int format;
+    std::uint32_t texel;
+    int r, g, b, a;  // the texel as 8-bit straight colour and alpha
+};
+
+// What each format's texels read back as, exactly. 16-bit channels widen by
+// repeating their high bits (a 5-bit 3 is 24, a 6-bit 11 is 44); the 5- and
+// 6-bit rows hold levels where GL's own v / 31 or v / 63 would round one step
+// away, so they fail on a driver that converts that way.
+const ReadbackCase kReadbackCases[] = {
+    {"A8R8G8B8", kFormatA8R8G8B8, 0x80FF4020u, 255, 64, 32, 128},
+    {"X8R8G8B8", kFormatX8R8G8B8, 0x00102030u, 16, 32, 48, 255},
+    {"A4R4G4B4 low levels", kFormatA4R4G4B4, 0xF123, 17, 34, 51, 255},
+    {"A4R4G4B4 middle levels", kFormatA4R4G4B4, 0xF456, 68, 85, 102, 255},
+    {"A4R4G4B4 high levels", kFormatA4R4G4B4, 0xF9BD, 153, 187, 221, 255},
+    {"A4R4G4B4 alpha 8", kFormatA4R4G4B4, 0x8ACE, 170, 204, 238, 136},
+    {"A4R4G4B4 alpha 1", kFormatA4R4G4B4, 0x1F7F, 255, 119, 255, 17},
+    {"A4R4G4B4 alpha 14", kFormatA4R4G4B4, 0xE0F8, 0, 255, 136, 238},
+    {"A4R4G4B4 transparent", kFormatA4R4G4B4, 0x0FFF, 255, 255, 255, 0},
+    {"R5G6B5 low odd levels", kFormatR5G6B5, 0x1978, 24, 44, 198, 255},
+    {"R5G6B5 high odd levels", kFormatR5G6B5, 0xE607, 231, 195, 57, 255},
+    {"A1R5G5B5 opaque", kFormatA1R5G5B5, 0x9F03, 57, 198, 24, 255},
+    {"A1R5G5B5 clear", kFormatA1R5G5B5, 0x7FFF, 255, 255, 255, 0},
+};
+
+void PrintTo(const ReadbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextureReadbackTest : public RenderFixture,
+                            public ::testing::WithParamInterface<ReadbackCase> {};
+
+// Colour: drawn over black with normal blending, the texel's colour times
+// its alpha. Alpha: the shadow blend over white leaves 255 minus the alpha.
+TEST_P(TextureReadbackTest, TexelReadsBackExactly) {
+    const ReadbackCase& c = GetParam();
+    ClearTo(0xFFFFFFFFu);
+    device_.Quads().AddRect(-4, -4, 24, 24, 0xFF000000u, QuadBlend::Normal);
+    auto texture = MakeTexture(c.format, [&](int, int) { return c.texel; });
+    CSprite colour;
+    colour.Set(0, 0, 0, 0, 0, 0, 1.0f / 16, 1.0f / 16, texture.get());
+    ASSERT_TRUE(colour.Draw(&device_, 0, 0, 16, 16));
+    CSprite shadow;
+    shadow.Set(0, 0, 0, 0, 0, 0, 1.0f / 16, 1.0f / 16, texture.get());
+    shadow.SetBlendMode(1);
+    ASSERT_TRUE(shadow.Draw(&device_, 32, 0, 16, 16));
+    Capture();
+    const auto times = [&](int channel) {
+        return static_cast<int>(std::lround(channel * c.a / 255.0));
+    };
+    for (int x : {0, 7, 15}) {
+        EXPECT_EQ(At(x, 8), (Rgb{times(c.r), times(c.g), times(c.b)})) << "colour at " << x;
+        EXPECT_EQ(At(32 + x, 8), (Rgb{255 - c.a, 255 - c.a, 255 - c.a})) << "alpha at " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TextureReadbackTest, ::testing::ValuesIn(kReadbackCases),
+                         [](const ::testing::TestParamInfo<ReadbackCase>& param) {
+                             std::string name = param.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 using TextureTest = RenderFixture;
 
