@@ -126,22 +126,34 @@ void BenchStoryFrame(CADV& adv, RenderDevice& device, double sceneSeconds) {
     box.ShowName(true);
     box.Reveal(1);
     box.ShowWaitMark(true);
-    for (int style : {1, 2}) {
-        box.SetTextStyle(style);
-        const double seconds = BestOf(8, 20, [&] {
-            device.Clear(0xFF000000u, 1.0f);
-            device.BeginScene();
-            adv.DrawStoryLayers();
-            box.Draw(0);
-            device.EndScene();
-            device.Finish();
-        });
-        std::printf(
-            "story frame (scene + %d-character page, name, style %d): %7.2f ms "
-            "(the window %+.2f ms, %.2f x the scene frame)\n",
-            box.CellCount(), style, seconds * 1e3, (seconds - sceneSeconds) * 1e3,
-            seconds / sceneSeconds);
+    // Four choices of fourteen characters on screen over the page.
+    adv.InitChoices();
+    const std::string choice = platform::Sjis("海に行って夕日を見るのもいい");
+    for (CGlyphString& text : adv.ChoiceStrings) {
+        text.SetText(choice);
+        text.Build();
     }
+    adv.Choice.count = CADV::kChoiceMax;
+    for (bool choices : {false, true}) {
+        for (int style : {1, 2}) {
+            box.SetTextStyle(style);
+            const double seconds = BestOf(8, 20, [&] {
+                device.Clear(0xFF000000u, 1.0f);
+                device.BeginScene();
+                adv.DrawStoryLayers();
+                if (choices) adv.DrawChoiceRows();
+                box.Draw(0);
+                device.EndScene();
+                device.Finish();
+            });
+            std::printf(
+                "story frame (scene + %d-character page, name, style %d%s): %7.2f ms "
+                "(%+.2f ms, %.2f x the scene frame)\n",
+                box.CellCount(), style, choices ? ", 4 choices" : "", seconds * 1e3,
+                (seconds - sceneSeconds) * 1e3, seconds / sceneSeconds);
+        }
+    }
+    adv.ReleaseChoices();
     box.Release();
 }
 
