@@ -4,7 +4,8 @@ SoundDevice gSoundDevice;
 
 bool SoundDevice::Create() {
     auto sdl = MakeSdlAudioBackend();
-    if (!sdl->Open(kSampleRate, nullptr)) {
+    if (!sdl->Open(kSampleRate,
+                   [this](std::int16_t* out, int frames) { mixer_.Mix(out, frames); })) {
         backend_ = MakeNullAudioBackend();
         created_ = false;
         return false;
