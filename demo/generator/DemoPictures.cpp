@@ -469,26 +469,37 @@ Picture BattlePanel() {
     }
     // A small gold diamond on each cut corner.
     const double d = kBattleCut / 2.0 + 1;
-    for (const auto& [cx, cy] :
+    // (Plain pairs, not structured bindings: older clang cannot capture
+    // those in a lambda.)
+    for (const std::pair<double, double>& corner :
          {std::pair{d, d}, std::pair{kBattleWidth - d, d}, std::pair{d, kBattleHeight - d},
-          std::pair{kBattleWidth - d, kBattleHeight - d}})
+          std::pair{kBattleWidth - d, kBattleHeight - d}}) {
+        const double cx = corner.first;
+        const double cy = corner.second;
         p.Shape(static_cast<int>(cx - 5), static_cast<int>(cy - 5), static_cast<int>(cx + 6),
                 static_cast<int>(cy + 6), kBattleGold, [=](double x, double y) {
                     return std::clamp(3.0 - std::fabs(x - cx) - std::fabs(y - cy) + 0.5, 0.0, 1.0);
                 });
+    }
 
     // The time bar's slot: a dark groove with a light rim around the cells,
     // the stopwatch to its left.
     RoundedBox(p, 132, 14, 450, 40, 5, {6, 8, 20}, 0.85, kWindowEdge, 0.7);
     Stopwatch(p, 112, 29, kWindowEdge);
     // Short tapering gold rules either side of the header.
-    for (const auto& [x0, x1, fadeRight] :
-         {std::tuple{28.0, 92.0, false}, std::tuple{466.0, 676.0, true}})
+    struct Rule {
+        double x0, x1;
+        bool fadeRight;
+    };
+    for (const Rule& rule : {Rule{28.0, 92.0, false}, Rule{466.0, 676.0, true}}) {
+        const double x0 = rule.x0, x1 = rule.x1;
+        const bool fadeRight = rule.fadeRight;
         p.Shape(static_cast<int>(x0), 26, static_cast<int>(x1), 29, kBattleGold,
                 [=](double x, double y) {
                     const double t = (x - x0) / (x1 - x0);
                     return 0.7 * (fadeRight ? 1 - t : t) * Band(y, 27.5, 0.5);
                 });
+    }
     // A rule under the header.
     p.Shape(16, 42, 688, 44, kWindowEdge, [](double x, double y) {
         const double t = std::min(x - 16, 688 - x) / 80;
