@@ -1,7 +1,7 @@
 # Sourced by the fuzz scripts. seed NAME CORPUS fills the folder CORPUS with
 # the starting inputs of fuzz target NAME: the small seeds kept for it in
 # tests/fuzz/corpus/NAME, then real inputs where there are some (the demo
-# game's packages, the PNG test suite, the WAV test files, the demo's
+# game's packages, the PNG test suite, the WAV and Ogg test files, the demo's
 # scripts). Needs $dir (the build folder) and $root (the source tree).
 seed() {
     local name=$1 corpus=$2
@@ -12,6 +12,7 @@ seed() {
         fuzz_pack) cp "$dir"/demo-game/*.pkd "$corpus"/ 2>/dev/null || true ;;
         fuzz_png) find "$root/tests/data/pngsuite" -name '*.png' -size -2k -exec cp {} "$corpus"/ \; ;;
         fuzz_wav) find "$root/tests/data/wav" -name '*.wav' -size -5k -exec cp {} "$corpus"/ \; ;;
+        fuzz_ogg) find "$root/tests/data/vorbis" -name '*.ogg' -size -8k -exec cp {} "$corpus"/ \; ;;
         fuzz_tokenizer | fuzz_interpreter)
             find "$root/demo/source" -name '*.scp' -exec cp {} "$corpus"/ \; ;;
     esac

@@ -9,14 +9,18 @@ namespace platform {
 void PinGraphicsDrivers();
 
 // Leak-checker suppressions for system libraries the engine cannot fix:
-// fontconfig keeps its parsed configuration for the life of the process, and
-// the software GL driver keeps per-context data. The engine's and the test
-// programs' __lsan_default_suppressions return this.
+// fontconfig keeps its parsed configuration for the life of the process, the
+// software GL driver keeps per-context data, and the Ogg Vorbis file reader
+// drops its list of stream serial numbers when it refuses a file at open (a
+// few bytes per refused file; its stripped frames give no function to name,
+// so the whole library is named). The engine's, the test programs' and the
+// Ogg fuzz target's __lsan_default_suppressions return this.
 inline constexpr const char* kLeakSuppressions =
     "leak:libfontconfig.so\n"
     "leak:libEGL_mesa.so\n"
     "leak:libGLX_mesa.so\n"
     "leak:swrast_dri.so\n"
     "leak:libglapi.so\n"
-    "leak:libLLVM\n";
+    "leak:libLLVM\n"
+    "leak:libvorbisfile.so\n";
 }  // namespace platform
