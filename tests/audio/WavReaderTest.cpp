@@ -29,7 +29,7 @@ void PutTag(Bytes& b, const char* tag) {
 }
 
 // A small WAV file built field by field, so that each test can break one.
-struct WavSpec {
+struct WavLayout {
     unsigned tag = 1;
     unsigned channels = 2;
     std::uint32_t rate = 44100;
@@ -42,7 +42,7 @@ struct WavSpec {
     Bytes between;                        // bytes between the two chunks
 };
 
-Bytes Build(const WavSpec& s) {
+Bytes Build(const WavLayout& s) {
     Bytes fmt;
     Put16(fmt, s.tag);
     Put16(fmt, s.channels);
@@ -96,7 +96,7 @@ TEST(WavReader, ReadsPlainPcmAndWorksOutTheRestOfTheFormat) {
 TEST(WavReader, AcceptsMonoOtherRatesShortAndExtendedFormatChunks) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         unsigned channels;
         std::uint32_t rate;
         std::size_t sampleBytes;
@@ -114,7 +114,7 @@ TEST(WavReader, AcceptsMonoOtherRatesShortAndExtendedFormatChunks) {
         SCOPED_TRACE(c.name);
         WavSound sound;
         std::string reason;
-        ASSERT_TRUE(Read(Build(c.spec), sound, reason)) << reason;
+        ASSERT_TRUE(Read(Build(c.layout), sound, reason)) << reason;
         EXPECT_EQ(sound.format.channels, c.channels);
         EXPECT_EQ(sound.format.samplesPerSec, c.rate);
         EXPECT_EQ(sound.format.bitsPerSample, 16);
@@ -139,7 +139,7 @@ TEST(WavReader, RefusesFormatsAndChunksItCannotUse) {
     PutTag(dataFirst, "data");
     Put32(dataFirst, 0);
     {
-        WavSpec s;
+        WavLayout s;
         s.samples = {};
         Bytes rest = Build(s);
         rest.resize(rest.size() - 8);  // drop its own data chunk
