@@ -38,6 +38,14 @@ float GainOfAttenuation(int attenuation) {
     return static_cast<float>(std::pow(10.0, ClampAttenuation(attenuation) / 2000.0));
 }
 
+int AttenuationOf(float volume, float fadeProgress) {
+    const double share =
+        static_cast<double>(volume) / 100.0 * (100.0 - static_cast<double>(fadeProgress)) / 100.0;
+    if (!(share > 0.0)) return -10000;
+    const double value = std::trunc(2000.0 * std::log(share));
+    return static_cast<int>(std::clamp(value, -10000.0, 0.0));
+}
+
 SoundBuffer::SoundBuffer(int channels, std::uint32_t bytes)
     : channels_(channels == 1 ? 1 : 2),
       frames_(bytes / static_cast<std::uint32_t>(channels_ * 2)),

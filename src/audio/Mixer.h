@@ -28,6 +28,10 @@ class AutoResetEvent {
 // gain: 10^(attenuation / 2000).
 int ClampAttenuation(int attenuation);
 float GainOfAttenuation(int attenuation);
+// The attenuation of a volume v (1..100) reduced by a fade progress f
+// (0..100): 2000 x ln(v / 100 x (100 - f) / 100), truncated, clamped. The
+// natural logarithm: v = 100 gives 0, 31 gives -2342, 1 gives -9210.
+int AttenuationOf(float volume, float fadeProgress);
 
 // A sound buffer of 16-bit PCM at the device rate, one or two channels, with
 // a play cursor. The main thread and a feeder thread write to it while the
@@ -98,7 +102,7 @@ class SoundBuffer {
 // thread no longer touches that buffer and its owner may free it.
 class Mixer {
   public:
-    static constexpr int kSlots = 32;
+    static constexpr int kSlots = 64;  // music, 16 voices, 32 effects and spare
 
     bool Add(SoundBuffer* buffer);  // false when every slot is taken
     void Remove(SoundBuffer* buffer);

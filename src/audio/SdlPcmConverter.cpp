@@ -1,6 +1,9 @@
 // Rate conversion of sound data through SDL's audio streams.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "audio/PcmConverter.h"
 #include "audio/SoundDevice.h"
 
@@ -27,9 +30,19 @@ bool PcmConverter::Valid() const {
     return impl_->stream != nullptr;
 }
 
+// Fed in short pieces: SDL's stream converts a long put in one go and then
+// keeps the resampler's last samples back even through a flush, which would
+// cut the end of a sound (about 1024 frames at 22050 Hz).
 bool PcmConverter::Put(const std::int16_t* samples, int frames) {
+    constexpr int kPieceFrames = 512;
     if (!Valid() || frames < 0) return false;
-    return SDL_AudioStreamPut(impl_->stream, samples, frames * channels_ * 2) == 0;
+    while (frames > 0) {
+        const int n = std::min(frames, kPieceFrames);
+        if (SDL_AudioStreamPut(impl_->stream, samples, n * channels_ * 2) != 0) return false;
+        samples += static_cast<std::ptrdiff_t>(n) * channels_;
+        frames -= n;
+    }
+    return true;
 }
 
 void PcmConverter::Flush() {

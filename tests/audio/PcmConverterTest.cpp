@@ -69,6 +69,20 @@ TEST(PcmConverter, OtherRatesBecomeOneDeviceSecondWithPitchAndLevelKept) {
     }
 }
 
+// A whole sound given in one put, as an effect is, keeps its full length.
+TEST(PcmConverter, OnePutOfAWholeSoundKeepsItsEnd) {
+    for (int channels : {1, 2}) {
+        PcmConverter converter(channels, 22050);
+        const Samples input(static_cast<std::size_t>(22050) * channels, 1000);
+        ASSERT_TRUE(converter.Put(input.data(), 22050));
+        converter.Flush();
+        Samples piece(4096 * 2);
+        int frames = 0;
+        while (int got = converter.Get(piece.data(), 4096)) frames += got;
+        EXPECT_NEAR(frames, 44100, 64) << channels;
+    }
+}
+
 TEST(PcmConverter, RefusesChannelCountsOtherThanOneOrTwo) {
     PcmConverter converter(3, 22050);
     EXPECT_FALSE(converter.Valid());
