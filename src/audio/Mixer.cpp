@@ -22,10 +22,11 @@ void AutoResetEvent::Reset() {
 
 bool AutoResetEvent::Wait(int timeoutMs) {
     std::unique_lock lock(mutex_);
-    if (!cv_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
-                      [this] { return set_; })) {
-        return false;
-    }
+    // A poll never sleeps: a zero wait on the condition variable would still
+    // give the thread up to the scheduler.
+    if (!set_ && timeoutMs > 0)
+        cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return set_; });
+    if (!set_) return false;
     set_ = false;
     return true;
 }
