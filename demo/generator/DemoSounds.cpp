@@ -72,6 +72,10 @@ const Envelope kPluck{0.01, 0.25, 0.45, 0.35};
 const Envelope kSwell{0.35, 0.6, 0.7, 0.8};
 const Envelope kBassEnv{0.01, 0.3, 0.6, 0.2};
 
+// Music stays under the voices and effects that play over it, so that their
+// sum seldom reaches full scale in the mixer.
+constexpr double kMusicPeak = 0.5;
+
 // ---- Music -----------------------------------------------------------------
 
 // The everyday theme: 96 beats a minute, four bars C - Am - F - G, 10 s. The
@@ -100,7 +104,7 @@ synth::Pcm TownTheme() {
             1.0);
     mix.Add(synth::Sequence(kRate, kSeconds, AtTempo(kBpm, bass, 0.4), kBass, kBassEnv, true), 0,
             1.0);
-    mix.Normalize(0.8);
+    mix.Normalize(kMusicPeak);
     return synth::ToPcm(kRate, mix.left, mix.right);
 }
 
@@ -135,7 +139,7 @@ synth::Pcm SeasideTheme(synth::Rng& rng) {
     }
     synth::MixInto(mix, waves, 0, 1.0);
     mix.resize(static_cast<std::size_t>(std::lround(kSeconds * kRate)));
-    synth::Normalize(mix, 0.8);
+    synth::Normalize(mix, kMusicPeak);
     return synth::ToPcm(kRate, 1, mix);
 }
 
@@ -156,7 +160,7 @@ synth::Pcm EndingPhrase() {
     mix.Add(synth::Sequence(kRate, kSeconds, AtTempo(kBpm, last, 0.2), kPad, {0.05, 0.8, 0.6, 1.5},
                             false),
             0, 1.0);
-    mix.Normalize(0.8);
+    mix.Normalize(kMusicPeak);
     // The release is cut by the length: fade the last half second out.
     for (Signal* s : {&mix.left, &mix.right}) {
         const std::size_t fade = kRate / 2;
@@ -235,7 +239,7 @@ synth::Pcm Wind(synth::Rng& rng) {
         const double t = static_cast<double>(i) / kRate;
         s[i] = static_cast<float>(s[i] * (0.55 + 0.35 * std::sin(kTwoPi * t / kSeconds)));
     }
-    synth::Normalize(s, 0.6);
+    synth::Normalize(s, 0.45);
     return synth::ToPcm(kRate, 1, s);
 }
 

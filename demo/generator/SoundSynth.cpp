@@ -263,7 +263,7 @@ Signal Babble(int rate, double seconds, const Speaker& speaker, Rng& rng) {
     Normalize(out, 1.0);
     MixInto(out, consonants, 0, 1.0);
     out.resize(n);
-    Normalize(out, 0.85);
+    Normalize(out, 0.75);
     FadeEdges(out, rate, 0.01);
     return out;
 }
