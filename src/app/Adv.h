@@ -122,9 +122,6 @@ class CADV {
     void CmdEffectQuake(std::string_view command);
     void CmdAnimeSet(std::string_view command);
     void CmdAnimeLoad(std::string_view command);
-    // Sound.
-    void CmdSeChannel(std::string_view command);
-    void CmdSeChannelValue(std::string_view command);
     // Commands whose effect is still to come: they only take their arguments.
     void CmdNoArguments(std::string_view command);
     void CmdOneArgument(std::string_view command);
@@ -260,6 +257,27 @@ class CADV {
     std::array<std::int32_t, 101> ScriptVars{};
     std::array<std::int32_t, 6> FavourVars{};
     // VARIABLES-END
+
+    // SOUND-BEGIN
+    // The sound commands. (audio/SoundCommands.cpp)
+    void CmdSeLoad(std::string_view command);
+    void CmdSePlay(std::string_view command);  // "@se_play" and "@se_loop"
+    void CmdSeStop(std::string_view command);
+    void CmdSeVolume(std::string_view command);
+    void CmdSeFadeOut(std::string_view command);
+    void CmdBgmPlay(std::string_view command);
+    void CmdBgmStop(std::string_view command);
+    // The skip key is held or skip mode is on: sound commands cut fades short.
+    bool Skipping() const { return SkipKeyHeld || SkipModeOn; }
+    // Starts the page's next voice on the next voice channel. (audio/PageVoice.cpp)
+    void PlayPendingVoice();
+    // A new page: the voices still sounding fade out quickly.
+    void FadeOutPageVoices();
+    // Set by "@bgm_play", cleared by "@bgm_stop": kept in the scene record.
+    bool MusicPlaying = false;
+    // The voice channel (0..7) the next page voice plays on.
+    int NextVoiceChannel = 0;
+    // SOUND-END
 
     // Background and character layers. (scene/BackgroundLayer.cpp,
     // scene/CharacterLayer.cpp)

@@ -113,7 +113,7 @@ void CADV::StoryTextInput() {
 }
 
 void CADV::RevealPage() {
-    // The page's pending voices start here once the voice channels exist.
+    if (Voices.pending) PlayPendingVoice();
     int reveal = CTEXTBOX::kRevealMore;
     const bool atOnce = (SkipKeyHeld && !Wait.active) || SkipModeOn || System.textSpeed >= 7;
     if (atOnce) {

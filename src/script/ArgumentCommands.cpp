@@ -1,6 +1,6 @@
 // Commands whose effect belongs to a subsystem that has not arrived yet
-// (screen effects, animation, sound, movies, the message window). Each takes
-// and checks its arguments exactly as the finished command will and reports
+// (screen effects, animation, movies, the message window). Each takes and
+// checks its arguments exactly as the finished command will and reports
 // bad ones; the effect joins when its subsystem does. None of them sets a
 // wait state or a screen effect: nothing would end it, and the story would
 // stop for good.
@@ -14,12 +14,7 @@
 
 namespace {
 
-constexpr int kSeChannels = 16;
 constexpr std::size_t kRasterItems = 4;
-
-bool IsSeChannel(int channel) {
-    return channel >= 0 && channel < kSeChannels;
-}
 
 }  // namespace
 
@@ -70,32 +65,6 @@ void CADV::CmdAnimeLoad(std::string_view command) {
     const std::string argument = Reader.ReadToken();
     std::string number, name;
     if (!script::SplitFirstComma(argument, &number, &name)) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
-    }
-}
-
-// "@se_play", "@se_loop", "@se_stop" channel. Channels outside 0 to 15 are
-// refused with the argument message.
-void CADV::CmdSeChannel(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
-    if (!IsSeChannel(script::ParseInt(argument))) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
-        return;
-    }
-    if (command == "@se_stop") LogScriptInfo("@se_stop " + argument);
-}
-
-// "@se_load" channel,name, "@se_volume" channel,volume, "@se_fade_out"
-// channel,type. The comma is not required: without one both values come
-// from the whole token.
-void CADV::CmdSeChannelValue(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
-    // Without a comma the first value is the whole token (so is the second).
-    std::string channel, value;
-    script::SplitFirstComma(argument, &channel, &value);
-    if (!IsSeChannel(script::ParseInt(channel))) {
         LogScriptError(
             script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
     }

@@ -12,6 +12,7 @@
 
 #include "app/Adv.h"
 #include "app/Log.h"
+#include "audio/SoundChannels.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
 #include "platform/Sjis.h"
@@ -50,13 +51,6 @@ bool SkipToOpeningBrace(ScriptReader* reader) {
     }
     return true;
 }
-
-// System sounds of the battle choice ("watch01" looping while the time runs,
-// "beep01" for the last cells of the time bar, "beep02" at a timeout). The
-// sound device has no system-sound channel yet: these call points play
-// nothing and log nothing until the sound channels arrive and fill them in.
-void StartSystemSound(std::string_view /*name*/, bool /*loop*/) {}
-void StopSystemSound(std::string_view /*name*/) {}
 
 bool AltReturnHeld(CInput* input) {
     return input &&
@@ -266,7 +260,7 @@ void CADV::CmdBattleSelect(std::string_view command) {
     Choice = found;
     ShowChoiceTexts(*this, Choice.battleTexts);
     AdvState = 50;
-    StartSystemSound("watch01", true);
+    audio::PlaySystemSound(audio::SystemSound::Watch01, true);
     RecordReadPosition();
 }
 
@@ -378,7 +372,9 @@ void CADV::BattleHandler() {
                  16, 16);
         if (lit && i >= kBeepFromCell && i > Choice.highestLitCell) {
             Choice.highestLitCell = i;
-            StartSystemSound("beep01", false);
+            // Restarted from its beginning: a beep still sounding is cut.
+            audio::StopSystemSound(audio::SystemSound::Beep01);
+            audio::PlaySystemSound(audio::SystemSound::Beep01, false);
         }
     }
 
@@ -391,8 +387,8 @@ void CADV::BattleHandler() {
     if (decided && !AnswerOpen(*this, Choice.selected)) decided = false;
     const bool timedOut = Choice.battleTimer > Choice.battleLimitMs;
     if (!decided && !timedOut) return;
-    StopSystemSound("watch01");
-    if (!decided) StartSystemSound("beep02", false);
+    audio::StopSystemSound(audio::SystemSound::Watch01);
+    if (!decided) audio::PlaySystemSound(audio::SystemSound::Beep02, false);
     GoToTarget(decided ? Choice.battleTargets[static_cast<std::size_t>(Choice.selected)]
                        : Choice.timeoutTarget);
     AdvState = 0;

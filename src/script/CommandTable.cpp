@@ -94,14 +94,14 @@ constexpr CommandEntry kCommands[] = {
     {"@effect_page_in", &CADV::CmdOneArgument, kEnds, kEffects},
 
     // Sound.
-    {"@se_load", &CADV::CmdSeChannelValue, kEnds, kSound},
-    {"@se_play", &CADV::CmdSeChannel, kContinues, kSound},
-    {"@se_loop", &CADV::CmdSeChannel, kContinues, kSound},
-    {"@se_stop", &CADV::CmdSeChannel, kContinues, kSound},
-    {"@se_volume", &CADV::CmdSeChannelValue, kContinues, kSound},
-    {"@se_fade_out", &CADV::CmdSeChannelValue, kContinues, kSound},
-    {"@bgm_play", &CADV::CmdOneArgument, kEnds, kSound},
-    {"@bgm_stop", &CADV::CmdOneArgument, kContinues, kSound},
+    {"@se_load", &CADV::CmdSeLoad, kEnds, kSound},
+    {"@se_play", &CADV::CmdSePlay, kContinues, kSound},
+    {"@se_loop", &CADV::CmdSePlay, kContinues, kSound},
+    {"@se_stop", &CADV::CmdSeStop, kContinues, kSound},
+    {"@se_volume", &CADV::CmdSeVolume, kContinues, kSound},
+    {"@se_fade_out", &CADV::CmdSeFadeOut, kContinues, kSound},
+    {"@bgm_play", &CADV::CmdBgmPlay, kEnds, kSound},
+    {"@bgm_stop", &CADV::CmdBgmStop, kContinues, kSound},
 
     // Movies.
     {"@movie_load", &CADV::CmdOneArgument, kEnds, kMovies},

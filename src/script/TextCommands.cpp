@@ -76,8 +76,10 @@ void CADV::CmdTextPage(std::string_view command) {
     text::HistoryPage& page = History.Begin();
     page.scene = SceneRecord;
 
-    // 2. A new page: no voices yet, the window emptied.
+    // 2. A new page: no voices yet (the last page's fade out), the window
+    //    emptied.
     Voices.Clear();
+    FadeOutPageVoices();
     TextBox.Reveal(-1);
 
     // 3. and 4. The speaker number after the first comma, the voices after
