@@ -1,6 +1,7 @@
 #include "app/DirectX9.h"
 
 #include "app/Log.h"
+#include "audio/SoundDevice.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -45,6 +46,11 @@ int DirectX9::Frame() {
     // right small value.
     std::uint32_t elapsed = now - previousFrameTime_;
     previousFrameTime_ = now;
+    // A stepped sound device (runs on the virtual clock) mixes exactly this
+    // frame's milliseconds. The virtual clock only moves here, so elapsed is
+    // the frame time in every frame, the first included (Create read the
+    // clock last).
+    if (gSoundDevice.Stepped()) gSoundDevice.Pump(elapsed);
 
     gInput.PollKeyboard();
     gInput.PollMouse();

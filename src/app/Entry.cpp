@@ -18,6 +18,7 @@
 #include "app/Options.h"
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
+#include "audio/SoundChannels.h"
 #include "audio/SoundDevice.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
@@ -44,6 +45,8 @@ struct Shell {
     std::unique_ptr<app::ScriptedInput> script;  // --input
     app::InputRecorder recorder;                 // --record
     std::vector<app::Screenshots::Request> screenshots;
+    std::string audioDump;  // --audio-dump, made absolute
+    bool audioDumpOpen = false;
 };
 
 void Box(const std::string& sjisText, const std::string& sjisCaption,
@@ -55,6 +58,17 @@ bool OpenPackOrSay(PackArchive& pack, const char* file, const std::string& capti
     if (pack.Open(file)) return true;
     Box(std::string(file) + " not found. Initialize failed.", caption);
     return false;
+}
+
+audio::VolumeSettings VolumesOf(const save::SystemData& system) {
+    audio::VolumeSettings v;
+    v.musicStep = system.musicVolume;
+    v.musicOn = system.musicEnabled != 0;
+    v.effectStep = system.seVolume;
+    v.effectsOn = system.seEnabled != 0;
+    v.voiceStep = system.voiceVolume;
+    v.voicesOn = system.voiceEnabled != 0;
+    return v;
 }
 
 // Creates the window, opens the other packages, loads the system data,
@@ -84,7 +98,16 @@ int InitInstance(Shell& shell) {
     gInput.Create();
 
     app::gLog.Line(1, "InitInstance", 0, "DirectSound Create");
-    gSoundDevice.Create();
+    // A deterministic run must not depend on a sound card: its sound is
+    // mixed frame by frame on the virtual clock (and can be dumped).
+    if (shell.options.frameMs > 0)
+        gSoundDevice.CreateStepped();
+    else
+        gSoundDevice.Create();
+    audio::SetUpChannels(gSoundDevice, VolumesOf(adv.System));
+    // The title screen's set-up loads the interface sounds; until that
+    // screen exists they are loaded here, once, at start-up.
+    audio::LoadSystemSounds();
 
     if (!gDirectX9.Create(&shell.window, windowed)) {
         Box(platform::Sjis(
@@ -139,6 +162,7 @@ bool PrepareTestHooks(Shell& shell, int* exitCode) {
     }
     for (const auto& [frame, path] : o.screenshots)
         shell.screenshots.push_back({frame, absolute(path)});
+    if (!o.audioDump.empty()) shell.audioDump = absolute(o.audioDump).string();
     return true;
 }
 
@@ -197,6 +221,15 @@ int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
     app::gLog.Message(1,
                       shell.settings.title + " " + kVersion + platform::Sjis("を起動しました。"));
     if (InitInstance(shell) != 1) return 0;
+    if (!shell.audioDump.empty()) {
+        std::string why;
+        if (!gSoundDevice.OpenDump(shell.audioDump, &why)) {
+            std::fprintf(stderr, "advplay: cannot write the audio dump %s: %s\n",
+                         shell.audioDump.c_str(), why.c_str());
+            return 2;
+        }
+        shell.audioDumpOpen = true;
+    }
 
     gDirectX9.SetFrameLimit(shell.options.frames);
     gDirectX9.Device().SetIntegerScaling(shell.options.integerScale);
@@ -216,6 +249,25 @@ int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
     return code;
 }
 
+// Writes the dump of the run's sound, whatever ended the run. Like a missing
+// screenshot, a dump that was asked for and not written fails the run; a run
+// that failed before opening it has said why already.
+bool FinishAudioDump(Shell& shell, int code) {
+    if (shell.audioDump.empty()) return true;
+    std::string why;
+    if (shell.audioDumpOpen) {
+        shell.audioDumpOpen = false;
+        if (gSoundDevice.CloseDump(&why)) return true;
+    } else if (code != 0) {
+        return false;
+    } else {
+        why = "the engine stopped before its sound started";
+    }
+    std::fprintf(stderr, "advplay: cannot write the audio dump %s: %s\n", shell.audioDump.c_str(),
+                 why.c_str());
+    return false;
+}
+
 }  // namespace
 
 int RunEngine(int argc, char** argv) {
@@ -228,6 +280,8 @@ int RunEngine(int argc, char** argv) {
     // or the run ended before its frame) has failed, even when it ended
     // normally; a run that failed already keeps its own code.
     if (!screenshots.Finish() && code == 0) code = 2;
+    if (!FinishAudioDump(shell, code) && code == 0) code = 2;
+    audio::StopAllSounds();
     gSoundDevice.Release();
     shell.window.Destroy();
     shell.instance.Release();

@@ -18,7 +18,7 @@ bool ParseNumber(const std::string& text, long long min, long long max, long lon
 const char* UsageText() {
     return "usage: advplay [--game DIR] [--headless] [--frames N] [--frame-ms MS]\n"
            "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
-           "               [--integer-scale] [--log-stderr] [--help]\n"
+           "               [--audio-dump PATH] [--integer-scale] [--log-stderr] [--help]\n"
            "               [-window | -full] [-low_movie]\n"
            "  --game DIR      the game folder (default: the current folder)\n"
            "  --headless      no window on screen, no sound (offscreen drawing)\n"
@@ -31,6 +31,8 @@ const char* UsageText() {
            "                  focus on|off, quit; \"#\" starts a comment line\n"
            "  --record FILE   write this session's input to FILE for --input\n"
            "  --screenshot N:PATH  after frame N is drawn, save the picture as a PNG\n"
+           "  --audio-dump PATH  with --frame-ms: write the run's mixed sound to PATH\n"
+           "                  as a 16-bit stereo 44100 Hz WAV file\n"
            "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
            "  -window, -full  start in a window / full screen\n"
@@ -78,6 +80,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             if (!value(&out->inputFile)) return false;
         } else if (a == "--record") {
             if (!value(&out->recordFile)) return false;
+        } else if (a == "--audio-dump") {
+            if (!value(&out->audioDump)) return false;
         } else if (a == "--integer-scale") {
             out->integerScale = true;
         } else if (a == "--screenshot") {
@@ -96,6 +100,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             if (!gameLine.empty()) gameLine += ' ';
             gameLine += a;
         }
+    }
+    // The dump holds what a stepped sound device mixes, and only a run on the
+    // virtual clock has one.
+    if (!out->audioDump.empty() && out->frameMs == 0) {
+        *error = "--audio-dump needs --frame-ms";
+        return false;
     }
     out->gameCommandLine = gameLine;
     return true;

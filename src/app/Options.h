@@ -22,7 +22,9 @@ struct Options {
     std::string recordFile;     // --record FILE: write the session's input for --input
     // --screenshot N:PATH, repeatable: the logical picture of frame N as a PNG
     std::vector<std::pair<int, std::string>> screenshots;
-    bool integerScale = false;    // --integer-scale: whole-number scaling, sharp pixels
+    bool integerScale = false;  // --integer-scale: whole-number scaling, sharp pixels
+    // --audio-dump PATH (with --frame-ms only): the run's mixed sound as a WAV file
+    std::string audioDump;
     std::string gameCommandLine;  // everything else, joined by blanks
 };
 

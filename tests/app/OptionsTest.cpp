@@ -25,14 +25,16 @@ TEST(Options, EngineOptionsAreTakenOutOfTheGameCommandLine) {
 TEST(Options, TestHooksAreEngineOptions) {
     Options o;
     std::string error;
-    ASSERT_TRUE(app::ParseOptions(
-        {"--input", "in-full.txt", "--screenshot", "3:a:b.png", "-full", "--record",
-         "rec-window.txt", "--screenshot", "3:c.png", "--integer-scale"},
-        &o, &error))
+    ASSERT_TRUE(
+        app::ParseOptions({"--input", "in-full.txt", "--screenshot", "3:a:b.png", "-full",
+                           "--record", "rec-window.txt", "--screenshot", "3:c.png",
+                           "--integer-scale", "--frame-ms", "16", "--audio-dump", "mix-full.wav"},
+                          &o, &error))
         << error;
     EXPECT_EQ(o.inputFile, "in-full.txt");
     EXPECT_EQ(o.recordFile, "rec-window.txt");
     EXPECT_TRUE(o.integerScale);
+    EXPECT_EQ(o.audioDump, "mix-full.wav");
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_EQ(o.screenshots[0], std::make_pair(3, std::string("a:b.png")))
         << "split at the first colon";
@@ -55,6 +57,8 @@ TEST(Options, BadValuesAreRefused) {
         {"--screenshot", "0:shot.png"},
         {"--screenshot", "5:"},
         {"--screenshot", "x:shot.png"},
+        {"--audio-dump"},
+        {"--audio-dump", "mix.wav"},  // only a run on the virtual clock has a dump
     };
     for (const auto& args : bad) {
         Options o;
@@ -66,8 +70,9 @@ TEST(Options, BadValuesAreRefused) {
 
 TEST(Options, OwnOptionNamesNeverHoldTheGameOptions) {
     std::string usage = app::UsageText();
-    for (const char* own : {"--game", "--headless", "--frames", "--frame-ms", "--log-stderr",
-                            "--help", "--input", "--record", "--screenshot", "--integer-scale"})
+    for (const char* own :
+         {"--game", "--headless", "--frames", "--frame-ms", "--log-stderr", "--help", "--input",
+          "--record", "--screenshot", "--integer-scale", "--audio-dump"})
         for (const char* game : {"-window", "-full", "-low_movie"})
             EXPECT_EQ(std::string(own).find(game), std::string::npos) << own << " holds " << game;
 }
