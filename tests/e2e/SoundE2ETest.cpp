@@ -1,0 +1,478 @@
+// Sound played by the real engine, headless on the virtual clock: every run
+// writes its mix with --audio-dump, and the tests measure the dump (levels,
+// zero crossings, spans of sound and silence) and read the log.
+//
+// Frame timing: frame 1 starts the story, frame 2 runs the script's first
+// commands. Each frame first mixes its own 16 ms (705.6 samples), then runs
+// the turn, so a sound started in frame N is heard from frame N + 1's samples.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "SoundSynth.h"
+#include "save/SystemData.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrameMs = 16;
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A pure sine of `hz`, at half of full scale, that starts at phase 0.
+synth::Pcm Sine(double hz, double seconds, int rate = kRate, int channels = 1) {
+    synth::Signal s(static_cast<std::size_t>(std::lround(seconds * rate)));
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(0.5 * std::sin(2 * kPi * hz * static_cast<double>(i) / rate));
+    return synth::ToPcm(rate, channels, s);
+}
+
+std::string OggSine(double hz, double seconds, int rate = kRate, int channels = 1) {
+    return Text(synth::EncodeOggVorbis(Sine(hz, seconds, rate, channels), 0.6F));
+}
+
+std::string WavSine(double hz, double seconds, int rate = kRate, int channels = 1) {
+    return Text(synth::EncodeWav(Sine(hz, seconds, rate, channels)));
+}
+
+// The mix of a run: the left channel of the dump (every test sound is the
+// same on both channels) and the dump's bytes.
+struct Dump {
+    std::string bytes;
+    std::vector<std::int16_t> left;
+    std::size_t frames = 0;
+};
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+    return v;
+}
+
+// Reads the WAV dump: its "data" chunk of 16-bit stereo frames.
+Dump ReadDump(const std::filesystem::path& path) {
+    Dump d;
+    d.bytes = testsupport::ReadFile(path);
+    const std::string& b = d.bytes;
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return d;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint32_t size = Le32(b, at + 4);
+        if (b.compare(at, 4, "data") == 0) {
+            const std::size_t bytes = std::min<std::size_t>(size, b.size() - at - 8);
+            d.frames = bytes / 4;
+            d.left.resize(d.frames);
+            for (std::size_t f = 0; f < d.frames; ++f) {
+                std::int16_t v = 0;
+                std::memcpy(&v, b.data() + at + 8 + f * 4, 2);
+                d.left[f] = v;
+            }
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return d;
+}
+
+std::size_t MsToSample(double ms) {
+    return static_cast<std::size_t>(ms * kRate / 1000.0);
+}
+double SampleToMs(std::size_t sample) {
+    return 1000.0 * static_cast<double>(sample) / kRate;
+}
+
+// Peak magnitude of the samples in [begin, end).
+int Peak(const std::vector<std::int16_t>& s, std::size_t begin, std::size_t end) {
+    int peak = 0;
+    for (std::size_t i = begin; i < std::min(end, s.size()); ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    return peak;
+}
+
+// Upward zero crossings in [begin, end), with hysteresis so that coding
+// noise near zero is not counted.
+int RisingCrossings(const std::vector<std::int16_t>& s, std::size_t begin, std::size_t end) {
+    constexpr int kHysteresis = 500;
+    int count = 0;
+    bool low = false;
+    for (std::size_t i = begin; i < std::min(end, s.size()); ++i) {
+        if (s[i] < -kHysteresis) low = true;
+        if (low && s[i] > kHysteresis) {
+            ++count;
+            low = false;
+        }
+    }
+    return count;
+}
+
+// The longest run of samples quieter than `level` in [begin, end).
+std::size_t LongestQuietRun(const std::vector<std::int16_t>& s, std::size_t begin, std::size_t end,
+                            int level) {
+    std::size_t longest = 0, run = 0;
+    for (std::size_t i = begin; i < std::min(end, s.size()); ++i) {
+        run = std::abs(static_cast<int>(s[i])) < level ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// First and one past the last sample louder than `level`; {0, 0} if none.
+std::pair<std::size_t, std::size_t> LoudSpan(const std::vector<std::int16_t>& s, int level,
+                                             std::size_t from = 0) {
+    std::size_t first = s.size(), last = 0;
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (std::abs(static_cast<int>(s[i])) > level) {
+            first = std::min(first, i);
+            last = i + 1;
+        }
+    if (first >= last) return {0, 0};
+    return {first, last};
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// The index of the first log line holding `part` at or after `from`; the
+// line count when there is none.
+std::size_t LineIndex(const std::vector<std::string>& lines, const std::string& part,
+                      std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(part) != std::string::npos) return i;
+    return lines.size();
+}
+
+std::string FlagLine(int flag) {
+    return "思い出フラグ[" + std::to_string(flag) + "]を設定しました。";
+}
+
+// A test game: the script and loose sound files under the game folder.
+class SoundGame {
+  public:
+    explicit SoundGame(const std::string& script) {
+        game_.AddText("system", "SCP\\startup.scp", script);
+    }
+
+    // `path` is relative to the game folder, with '/' between its parts.
+    void AddFile(const std::string& path, const std::string& bytes) {
+        const std::filesystem::path file = game_.dir() / path;
+        std::filesystem::create_directories(file.parent_path());
+        testsupport::WriteFile(file, bytes);
+    }
+    save::SystemData& settings() { return settings_; }
+    GameFixture& game() { return game_; }
+
+    // Runs `frames` frames of 16 ms with the scripted input; the dump is
+    // read into dump().
+    void Run(int frames, const std::string& input = "", const std::string& dumpName = "mix.wav") {
+        game_.Build();
+        ASSERT_TRUE(save::WriteSystemData(game_.dir().string(), settings_, true));
+        std::vector<std::string> args = {"--frame-ms",   std::to_string(kFrameMs),
+                                         "--frames",     std::to_string(frames),
+                                         "--audio-dump", (game_.dir() / dumpName).string()};
+        if (!input.empty()) {
+            args.push_back("--input");
+            args.push_back(game_.WriteFile("input.txt", input).string());
+        }
+        const testsupport::ProcessResult result = game_.Run(args, 120);
+        err_ = result.err;
+        lines_ = LogLines(result.err);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        dump_ = ReadDump(game_.dir() / dumpName);
+        ASSERT_FALSE(dump_.left.empty()) << "no dump";
+    }
+    const Dump& dump() const { return dump_; }
+    const std::vector<int16_t>& mix() const { return dump_.left; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::string& err() const { return err_; }
+
+  private:
+    GameFixture game_;
+    save::SystemData settings_;
+    std::string err_;
+    std::vector<std::string> lines_;
+    Dump dump_;
+};
+
+constexpr const char* kWaitForGood = "@wait 100000\r\n";
+
+TEST(SoundE2E, TheDumpHoldsEveryFrameAndRepeatsExactly) {
+    // 20 frames of 16 ms are 320 ms: 14112 frames of four bytes. Music, an
+    // effect and a voice all sound, and two runs give the same bytes.
+    const std::string script =
+        "@bgm_play tone.ogg\r\n@se_load 0,beep.wav\r\n@se_play 0\r\n"
+        "@text,0,hello { あ }\r\n" +
+        std::string(kWaitForGood);
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        SoundGame game(script);
+        game.AddFile("SOUND/BGM/tone.ogg", OggSine(500, 0.6));
+        game.AddFile("SOUND/SE/beep.wav", WavSine(1000, 0.1));
+        game.AddFile("SOUND/VOICE/hello.ogg", OggSine(300, 0.2));
+        game.Run(20);
+        EXPECT_EQ(game.dump().frames, 14112u);
+        EXPECT_GT(Peak(game.mix(), 0, game.mix().size()), 1000) << "the run is silent";
+        EXPECT_TRUE(HasLine(game.lines(), "voice play : ")) << game.err();
+        if (run == 0)
+            first = game.dump().bytes;
+        else
+            EXPECT_TRUE(first == game.dump().bytes) << "the two runs' dumps differ";
+    }
+}
+
+TEST(SoundE2E, LoopingMusicKeepsItsPitchWithoutAGap) {
+    // A 500 Hz sine of 0.6 s (300 whole periods) loops four times in the
+    // run. Every 100 ms of the mix holds 50 periods at a steady level, and
+    // nowhere is there a gap: the seams join as if the tone went on. The
+    // other formats are resampled to the device rate without a pitch change.
+    struct Case {
+        int rate;
+        int channels;
+    } cases[] = {{44100, 1}, {22050, 2}, {48000, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, channels " + std::to_string(c.channels));
+        SoundGame game("@bgm_play tone.ogg\r\n" + std::string(kWaitForGood));
+        game.AddFile("SOUND/BGM/tone.ogg", OggSine(500, 0.6, c.rate, c.channels));
+        game.Run(160);  // 2.56 s
+        ASSERT_TRUE(HasLine(game.lines(), "BGM loaded.. [SOUND\\BGM\\tone.ogg](DISK 0ms)"))
+            << game.err();
+        const std::vector<std::int16_t>& mix = game.mix();
+        // Started in frame 2, heard from 32 ms; measured from 100 ms on.
+        const int steady = Peak(mix, MsToSample(100), MsToSample(200));
+        ASSERT_GT(steady, 2000);
+        for (double ms = 100; ms + 100 <= 2500; ms += 100) {
+            SCOPED_TRACE(ms);
+            const std::size_t b = MsToSample(ms), e = MsToSample(ms + 100);
+            EXPECT_NEAR(RisingCrossings(mix, b, e), 50, 1);
+            EXPECT_GT(Peak(mix, b, e), steady * 9 / 10);
+            EXPECT_LE(LongestQuietRun(mix, b, e, steady / 10), 10u);
+        }
+    }
+}
+
+TEST(SoundE2E, MusicStopsAtOnceOrFadesOut) {
+    // "@bgm_stop" runs after half a second of music. 0 silences from the
+    // next frame's samples on; 1 fades out over about 0.7 s; while the skip
+    // key is held a fade stops at once too; other values leave the music
+    // playing.
+    struct Case {
+        const char* stop;
+        const char* input;
+        double minFadeMs, maxFadeMs;  // from the last full level to silence; < 0: never silent
+    } cases[] = {
+        {"@bgm_stop 0", "", 0, 17},
+        {"@bgm_stop 1", "", 450, 900},
+        {"@bgm_stop 2", "20 keydown Left Ctrl\n", 0, 17},
+        {"@bgm_stop 9", "", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        SoundGame game("@bgm_play tone.ogg\r\n@wait 500\r\n" + std::string(c.stop) + "\r\n" +
+                       kWaitForGood);
+        game.AddFile("SOUND/BGM/tone.ogg", OggSine(500, 0.6));
+        game.Run(125, c.input);  // 2 s
+        const std::vector<std::int16_t>& mix = game.mix();
+        const int steady = Peak(mix, MsToSample(100), MsToSample(200));
+        ASSERT_GT(steady, 2000);
+        // 5 ms blocks: the last at the full level and the first silent one.
+        const std::size_t block = MsToSample(5);
+        std::size_t lastFull = 0, firstSilent = 0;
+        for (std::size_t b = MsToSample(100); b + block <= mix.size(); b += block) {
+            const int peak = Peak(mix, b, b + block);
+            if (peak >= steady * 9 / 10) lastFull = b + block;
+            if (peak < 20 && firstSilent == 0) firstSilent = b;
+        }
+        if (c.minFadeMs < 0) {
+            EXPECT_EQ(firstSilent, 0u) << "silent at " << SampleToMs(firstSilent) << " ms";
+            continue;
+        }
+        ASSERT_GT(firstSilent, 0u) << "the music never stopped\n" << game.err();
+        const double fadeMs = SampleToMs(firstSilent) - SampleToMs(lastFull);
+        EXPECT_GE(fadeMs, c.minFadeMs);
+        EXPECT_LE(fadeMs, c.maxFadeMs);
+        EXPECT_LT(Peak(mix, firstSilent, mix.size()), 20) << "sound after the stop";
+    }
+}
+
+TEST(SoundE2E, EffectsLastTheirLength) {
+    // An effect played once sounds for the length of its file at any rate;
+    // one looped sounds until it is stopped.
+    struct Case {
+        const char* what;
+        int rate, channels;
+        double seconds;
+        std::string commands;
+        double expectMs;
+    } cases[] = {
+        {"once, 44100 Hz mono", 44100, 1, 0.3, "@se_play 3\r\n", 300},
+        {"once, 22050 Hz stereo", 22050, 2, 0.3, "@se_play 3\r\n", 300},
+        {"once, 11025 Hz mono", 11025, 1, 0.5, "@se_play 3\r\n", 500},
+        {"looped and stopped", 44100, 1, 0.1, "@se_loop 3\r\n@wait 800\r\n@se_stop 3\r\n", 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundGame game("@se_load 3,beep.wav\r\n" + c.commands + kWaitForGood);
+        game.AddFile("SOUND/SE/beep.wav", WavSine(1000, c.seconds, c.rate, c.channels));
+        game.Run(90);
+        ASSERT_TRUE(HasLine(game.lines(), "SE loaded.. [SOUND\\SE\\beep.wav](DISK 0ms)"))
+            << game.err();
+        const auto [first, last] = LoudSpan(game.mix(), 200);
+        ASSERT_LT(first, last) << "no effect heard";
+        // The wait is counted in whole frames: one frame of slack for it.
+        EXPECT_NEAR(SampleToMs(last - first), c.expectMs, c.expectMs > 500 ? 20 : 4);
+    }
+}
+
+TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
+    const std::string ogg = OggSine(500, 0.3);
+    std::string wav = WavSine(1000, 0.1);
+    std::string lying = wav;  // the data chunk claims more bytes than follow
+    lying[40] = '\x7F';
+    lying[41] = '\x7F';
+    std::string eightBit = wav;  // bits per sample 8
+    eightBit[34] = 8;
+    const std::string script =
+        "@bgm_play missing.ogg\r\n@bgm_play text.ogg\r\n@bgm_play cut.ogg\r\n"
+        "@se_load 0,lying.wav\r\n@se_load 1,eight.wav\r\n@se_load 2,missing.wav\r\n"
+        "@se_play 4\r\n@se_loop 16\r\n@text,0,nothere { あ },nowait\r\n"
+        "@OMOIDE_FLAG_SET 1\r\n" +
+        std::string(kWaitForGood);
+    SoundGame game(script);
+    game.AddFile("SOUND/BGM/text.ogg", "this is not an Ogg file\n");
+    game.AddFile("SOUND/BGM/cut.ogg", ogg.substr(0, 58));  // the first page only
+    game.AddFile("SOUND/SE/lying.wav", lying);
+    game.AddFile("SOUND/SE/eight.wav", eightBit);
+    game.settings().textSpeed = 7;
+    game.Run(40);
+    const std::vector<std::string> expected = {
+        "@bgm_play failed. SOUND\\BGM\\missing.ogg (",
+        "@bgm_play failed. SOUND\\BGM\\text.ogg (",
+        "@bgm_play failed. SOUND\\BGM\\cut.ogg (",
+        "@se_load failed. SOUND\\SE\\lying.wav (data chunk runs past the file)",
+        "@se_load failed. SOUND\\SE\\eight.wav (not 16 bits per sample)",
+        "@se_load failed. SOUND\\SE\\missing.wav (",
+        "@se_play failed. 4",
+        "コマンド引数に問題があります。",
+        "voice play failed. (HDD): ",
+        FlagLine(1),
+    };
+    std::size_t at = 0;
+    for (const std::string& part : expected) {
+        SCOPED_TRACE(part);
+        at = LineIndex(game.lines(), part, at);
+        ASSERT_LT(at, game.lines().size()) << "missing or out of order:\n" << game.err();
+    }
+    EXPECT_LT(Peak(game.mix(), 0, game.mix().size()), 20) << "nothing could play";
+}
+
+// Three pages with a voice each; the last page's voice file is missing.
+const std::string kVoicedPages =
+    "@text,0,va { 一 }\r\n@text,0,vb { 二 }\r\n@text,0,vc { 三 }\r\n@text,0,vd { 四 }\r\n"
+    "@OMOIDE_FLAG_SET 1\r\n" +
+    std::string(kWaitForGood);
+
+void AddVoices(SoundGame& game) {
+    game.AddFile("SOUND/VOICE/va.ogg", OggSine(300, 0.4));
+    game.AddFile("SOUND/VOICE/vb.ogg", OggSine(400, 0.4));
+    game.AddFile("SOUND/VOICE/vc.ogg", OggSine(600, 0.4));
+    game.settings().textSpeed = 7;
+}
+
+TEST(SoundE2E, EachPagePlaysItsVoice) {
+    // The pages show at once; Return in frames 20, 40, 60 moves on. Each
+    // voice sounds until the next page fades it out.
+    SoundGame game(kVoicedPages);
+    AddVoices(game);
+    game.Run(90, "20 key Return\n40 key Return\n60 key Return\n70 key Return\n");
+    std::size_t at = 0;
+    for (const char* voice : {"va.ogg", "vb.ogg", "vc.ogg"}) {
+        SCOPED_TRACE(voice);
+        at = LineIndex(game.lines(), "voice play : ", at);
+        ASSERT_LT(at, game.lines().size()) << game.err();
+        EXPECT_NE(game.lines()[at].find(std::string("SOUND\\VOICE\\") + voice), std::string::npos)
+            << game.lines()[at];
+        ++at;
+    }
+    at = LineIndex(game.lines(), "voice play failed. (HDD): ", at);
+    ASSERT_LT(at, game.lines().size()) << game.err();
+    EXPECT_NE(game.lines()[at].find("vd.ogg"), std::string::npos);
+    EXPECT_LT(LineIndex(game.lines(), FlagLine(1), at), game.lines().size());
+
+    // Each page's voice is heard at its own pitch: 30, 40 and 60 periods
+    // in 100 ms taken well inside its page.
+    const std::vector<std::int16_t>& mix = game.mix();
+    const struct { int frame, crossings; } heard[] = {{8, 30}, {28, 40}, {48, 60}};
+    for (const auto& h : heard) {
+        const std::size_t b = MsToSample(h.frame * kFrameMs);
+        EXPECT_NEAR(RisingCrossings(mix, b, b + MsToSample(100)), h.crossings, 1)
+            << "frame " << h.frame;
+    }
+}
+
+TEST(SoundE2E, SkippingOrVoicesOffPlayNoVoice) {
+    struct Case {
+        const char* what;
+        std::string input;
+        bool voicesOn;
+    } cases[] = {
+        {"skip mode", "3 key F7\n", true},
+        {"the skip key held", "1 keydown Left Ctrl\n", true},
+        {"voices switched off", "20 key Return\n30 key Return\n40 key Return\n50 key Return\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundGame game(kVoicedPages);
+        AddVoices(game);
+        game.settings().skipUnread = 1;
+        game.settings().voiceEnabled = c.voicesOn ? 1 : 0;
+        game.Run(60, c.input);
+        EXPECT_FALSE(HasLine(game.lines(), "voice play")) << game.err();
+        EXPECT_TRUE(HasLine(game.lines(), FlagLine(1))) << "the pages did not pass";
+        EXPECT_LT(Peak(game.mix(), 0, game.mix().size()), 20);
+    }
+}
+
+TEST(SoundE2E, TheTimedChoiceTicksWhileItsTimeRuns) {
+    // A one-second battle choice left unanswered: "watch01" (a 0.25 s loop
+    // at 400 Hz) sounds from the frame after the command until the timeout
+    // in frame 64, then "beep02" (0.1 s at 1000 Hz) sounds once.
+    const std::string script =
+        "@battle_select\r\n{\r\nこたえ,*a,0\r\n},1,*late\r\na:\r\nlate:\r\n"
+        "@OMOIDE_FLAG_SET 3\r\n" +
+        std::string(kWaitForGood);
+    SoundGame game(script);
+    game.AddFile("SOUND/SE/SYSTEM/watch01.wav", WavSine(400, 0.25));
+    game.AddFile("SOUND/SE/SYSTEM/beep02.wav", WavSine(1000, 0.1));
+    game.Run(90);
+    ASSERT_TRUE(HasLine(game.lines(), FlagLine(3))) << game.err();
+    const std::vector<std::int16_t>& mix = game.mix();
+    // Frames 3 to 63: the tick, looping, 40 periods in each 100 ms.
+    for (int frame = 3; frame + 7 <= 63; frame += 6) {
+        const std::size_t b = MsToSample((frame - 1) * kFrameMs);
+        EXPECT_NEAR(RisingCrossings(mix, b, b + MsToSample(100)), 40, 1) << "frame " << frame;
+        EXPECT_LE(LongestQuietRun(mix, b, b + MsToSample(100), 200), 10u) << "frame " << frame;
+    }
+    // The timeout stops the tick and plays one beep of 0.1 s at 1000 Hz:
+    // the sound ends 0.1 s after the time is up, with 90 periods in its last
+    // 90 ms.
+    const auto [first, last] = LoudSpan(mix, 200);
+    ASSERT_LT(first, last);
+    EXPECT_GE(SampleToMs(last), 1000 + 100);
+    EXPECT_LE(SampleToMs(last), 1000 + 100 + 3 * kFrameMs);
+    EXPECT_NEAR(RisingCrossings(mix, last - MsToSample(90), last), 90, 2);
+}
+
+}  // namespace
