@@ -147,32 +147,48 @@ TEST(SoundSynth, PcmClipsInsteadOfWrapping) {
     EXPECT_EQ(stereo.samples, (std::vector<std::int16_t>{32767, -32767, 8192, 0}));
 }
 
-// A loop joins without a click: the step from its last sample to its first
-// is no larger than the steps inside it.
-TEST(SoundSynth, LoopsJoinWithoutAJump) {
+// Second differences of a loop: `Seam` the larger of the two across the join
+// (last sample to first), `Inside` all but the largest thousandth of those
+// within it. A click is a sudden change of slope, which shows up here even
+// where the plain step from sample to sample looks ordinary.
+struct Bends {
+    float seam = 0, inside = 0;
+    explicit Bends(const synth::Signal& s) {
+        const std::size_t n = s.size();
+        auto bend = [&](std::size_t i) {
+            return std::fabs(s[(i + 1) % n] - 2 * s[i % n] + s[(i + n - 1) % n]);
+        };
+        seam = std::max(bend(n - 1), bend(n));
+        std::vector<float> all;
+        for (std::size_t i = 1; i + 1 < n; ++i) all.push_back(bend(i));
+        const auto rank = all.begin() + static_cast<std::ptrdiff_t>(all.size() * 999 / 1000);
+        std::nth_element(all.begin(), rank, all.end());
+        inside = *rank;
+    }
+};
+
+// A loop joins without a click: a note that rings over the end comes back at
+// the start, and filtered noise starts from the state its end leaves.
+TEST(SoundSynth, LoopsJoinWithoutAClick) {
     constexpr int kRate = 22050;
-    auto largestStep = [](const synth::Signal& s) {
-        float largest = 0;
-        for (std::size_t i = 1; i < s.size(); ++i)
-            largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
-        return largest;
-    };
-    // A note held over the end of the loop, so that it has to come back in
-    // at the start; at 222.5 Hz the loop's last sample is near a crest.
+    // A note held over the end of the loop; at 222.5 Hz the loop's last
+    // sample is near a crest.
     const std::vector<synth::Note> notes = {{0.9, 0.5, 69 + 12 * std::log2(222.5 / 440), 0.3}};
     const synth::Signal tone =
         synth::Sequence(kRate, 1.0, notes, {{1.0, 0.3}, 0}, {0.01, 0.1, 0.8, 0.3}, true);
     synth::Rng rng(3);
-    const synth::Signal noise = synth::NoiseLoop(kRate, 1.0, 1.0, {400, 50}, rng);
+    // Slow noise, whose filters take many samples to settle.
+    const synth::Signal noise = synth::NoiseLoop(kRate, 1.0, 1.0, {60, 10}, rng);
     for (const synth::Signal* s : {&tone, &noise}) {
         ASSERT_EQ(s->size(), static_cast<std::size_t>(kRate));
         EXPECT_GT(std::fabs(s->back()), 0.0f);
-        EXPECT_LE(std::fabs(s->front() - s->back()), largestStep(*s) * 1.01f);
+        const Bends b(*s);
+        EXPECT_LE(b.seam, b.inside);
     }
-    // Cut instead of wrapped, the same note ends in a jump.
-    const synth::Signal cut =
-        synth::Sequence(kRate, 1.0, notes, {{1.0, 0.3}, 0}, {0.01, 0.1, 0.8, 0.3}, false);
-    EXPECT_GT(std::fabs(cut.front() - cut.back()), largestStep(cut) * 2);
+    // Cut instead of wrapped, the same note ends in a click.
+    const Bends cut(
+        synth::Sequence(kRate, 1.0, notes, {{1.0, 0.3}, 0}, {0.01, 0.1, 0.8, 0.3}, false));
+    EXPECT_GT(cut.seam, cut.inside * 2);
 }
 
 // The babble sounds like talk: finite, within full scale, with pauses

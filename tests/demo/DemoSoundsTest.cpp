@@ -126,9 +126,11 @@ TEST(DemoSounds, TheSevenInterfaceSoundsAreThere) {
     }
 }
 
-// The sounds that play looping join without a click: from the last frame to
-// the first, no channel steps further than all but the largest thousandth of
-// its steps inside the file.
+// The sounds that play looping join without a click. A click is a sudden
+// change of slope, so the second difference across the join (last frame to
+// first) is compared with the second differences inside the file: it may be
+// no larger than all but their largest thousandth. A cut-off note or a filter
+// starting from rest shows up here even where the plain step looks ordinary.
 TEST(DemoSounds, LoopsJoinWithoutAClick) {
     struct Case {
         const char* path;
@@ -142,15 +144,20 @@ TEST(DemoSounds, LoopsJoinWithoutAClick) {
                                                   : ReadWavSamples(kSound / c.path, &channels);
         ASSERT_GT(channels, 0);
         const auto n = static_cast<std::size_t>(channels);
-        ASSERT_GT(s.size(), 4 * n);
+        const std::size_t frames = s.size() / n;
+        ASSERT_GT(frames, 1000u);
         for (std::size_t ch = 0; ch < n; ++ch) {
-            std::vector<int> steps;
-            for (std::size_t i = ch + n; i < s.size(); i += n)
-                steps.push_back(std::abs(s[i] - s[i - n]));
+            // Frame i of the channel, the loop's frames repeating either side.
+            auto at = [&](std::size_t i) { return static_cast<int>(s[(i % frames) * n + ch]); };
+            auto bend = [&](std::size_t i) {  // second difference centred on frame i
+                return std::abs(at(i + 1) - 2 * at(i) + at(i + frames - 1));
+            };
+            std::vector<int> inside;
+            for (std::size_t i = 1; i + 1 < frames; ++i) inside.push_back(bend(i));
             const auto rank =
-                steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000);
-            std::nth_element(steps.begin(), rank, steps.end());
-            EXPECT_LE(std::abs(s[ch] - s[s.size() - n + ch]), *rank) << "channel " << ch;
+                inside.begin() + static_cast<std::ptrdiff_t>(inside.size() * 999 / 1000);
+            std::nth_element(inside.begin(), rank, inside.end());
+            EXPECT_LE(std::max(bend(frames - 1), bend(frames)), *rank) << "channel " << ch;
         }
     }
 }
