@@ -475,4 +475,66 @@ TEST(SoundE2E, TheTimedChoiceTicksWhileItsTimeRuns) {
     EXPECT_NEAR(RisingCrossings(mix, last - MsToSample(90), last), 90, 2);
 }
 
+TEST(SoundE2E, TheDumpIsWrittenHoweverTheRunEnds) {
+    // Music plays from frame 3 on; the dump holds every frame that was run,
+    // whether the frame count or the window's close ended the run.
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::size_t minFrames, maxFrames;
+    } cases[] = {
+        {"--frames", {"--frames", "12"}, "", 12, 12},
+        {"the window closed", {}, "12 quit\n", 11, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture game;
+        game.AddText("system", "SCP\\startup.scp",
+                     "@bgm_play tone.ogg\r\n" + std::string(kWaitForGood));
+        game.Build();
+        const std::filesystem::path bgm = game.dir() / "SOUND" / "BGM";
+        std::filesystem::create_directories(bgm);
+        testsupport::WriteFile(bgm / "tone.ogg", OggSine(500, 0.6));
+        std::vector<std::string> args = {"--frame-ms", "16", "--audio-dump", "mix.wav"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (!c.input.empty()) {
+            args.push_back("--input");
+            args.push_back(game.WriteFile("input.txt", c.input).string());
+        }
+        const testsupport::ProcessResult result = game.Run(args, 60);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        // The path is taken relative to the folder the engine started in.
+        const Dump dump = ReadDump(game.dir() / "mix.wav");
+        EXPECT_GE(dump.frames, static_cast<std::size_t>(c.minFrames * 705.6));
+        EXPECT_LE(dump.frames, static_cast<std::size_t>(c.maxFrames * 705.6));
+        EXPECT_GT(Peak(dump.left, 0, dump.left.size()), 1000);
+    }
+}
+
+TEST(SoundE2E, ADumpThatCannotBeWrittenFailsTheRun) {
+    GameFixture game;
+    game.AddText("system", "SCP\\startup.scp", kWaitForGood);
+    game.Build();
+    const std::string missingFolder = (game.dir() / "no-such-folder" / "mix.wav").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"without the virtual clock",
+         {"--frames", "3", "--audio-dump", "mix.wav"},
+         "--audio-dump needs --frame-ms"},
+        {"in a missing folder",
+         {"--frames", "3", "--frame-ms", "16", "--audio-dump", missingFolder},
+         "cannot write the audio dump " + missingFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ProcessResult result = game.Run(c.args, 60);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
 }  // namespace
