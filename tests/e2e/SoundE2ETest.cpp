@@ -233,10 +233,10 @@ TEST(SoundE2E, TheDumpHoldsEveryFrameAndRepeatsExactly) {
 }
 
 TEST(SoundE2E, LoopingMusicKeepsItsPitchWithoutAGap) {
-    // A 500 Hz sine of 0.6 s (300 whole periods) loops four times in the
-    // run. Every 100 ms of the mix holds 50 periods at a steady level, and
-    // nowhere is there a gap: the seams join as if the tone went on. The
-    // other formats are resampled to the device rate without a pitch change.
+    // A 500 Hz sine of 0.6 s (300 whole periods) loops three times in the
+    // run, past the first refill of the stream's two-second buffer. Every 100 ms of the mix holds
+    // 50 periods at a steady level, and nowhere is there a gap: the seams join as if the tone went
+    // on. The other formats are resampled to the device rate without a pitch change.
     struct Case {
         int rate;
         int channels;
@@ -245,14 +245,14 @@ TEST(SoundE2E, LoopingMusicKeepsItsPitchWithoutAGap) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz, channels " + std::to_string(c.channels));
         SoundGame game("@bgm_play tone.ogg\r\n" + std::string(kWaitForGood));
         game.AddFile("SOUND/BGM/tone.ogg", OggSine(500, 0.6, c.rate, c.channels));
-        game.Run(160);  // 2.56 s
+        game.Run(150);  // 2.4 s
         ASSERT_TRUE(HasLine(game.lines(), "BGM loaded.. [SOUND\\BGM\\tone.ogg](DISK 0ms)"))
             << game.err();
         const std::vector<std::int16_t>& mix = game.mix();
         // Started in frame 2, heard from 32 ms; measured from 100 ms on.
         const int steady = Peak(mix, MsToSample(100), MsToSample(200));
         ASSERT_GT(steady, 2000);
-        for (double ms = 100; ms + 100 <= 2500; ms += 100) {
+        for (double ms = 100; ms + 100 <= 2350; ms += 100) {
             SCOPED_TRACE(ms);
             const std::size_t b = MsToSample(ms), e = MsToSample(ms + 100);
             EXPECT_NEAR(RisingCrossings(mix, b, e), 50, 1);
@@ -263,7 +263,7 @@ TEST(SoundE2E, LoopingMusicKeepsItsPitchWithoutAGap) {
 }
 
 TEST(SoundE2E, MusicStopsAtOnceOrFadesOut) {
-    // "@bgm_stop" runs after half a second of music. 0 silences from the
+    // "@bgm_stop" runs after 0.3 s of music. 0 silences from the
     // next frame's samples on; 1 fades out over about 0.7 s; while the skip
     // key is held a fade stops at once too; other values leave the music
     // playing.
@@ -274,15 +274,15 @@ TEST(SoundE2E, MusicStopsAtOnceOrFadesOut) {
     } cases[] = {
         {"@bgm_stop 0", "", 0, 17},
         {"@bgm_stop 1", "", 450, 900},
-        {"@bgm_stop 2", "20 keydown Left Ctrl\n", 0, 17},
+        {"@bgm_stop 2", "12 keydown Left Ctrl\n", 0, 17},
         {"@bgm_stop 9", "", -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stop);
-        SoundGame game("@bgm_play tone.ogg\r\n@wait 500\r\n" + std::string(c.stop) + "\r\n" +
+        SoundGame game("@bgm_play tone.ogg\r\n@wait 300\r\n" + std::string(c.stop) + "\r\n" +
                        kWaitForGood);
         game.AddFile("SOUND/BGM/tone.ogg", OggSine(500, 0.6));
-        game.Run(125, c.input);  // 2 s
+        game.Run(100, c.input);  // 1.6 s
         const std::vector<std::int16_t>& mix = game.mix();
         const int steady = Peak(mix, MsToSample(100), MsToSample(200));
         ASSERT_GT(steady, 2000);
@@ -315,23 +315,25 @@ TEST(SoundE2E, EffectsLastTheirLength) {
         double seconds;
         std::string commands;
         double expectMs;
+        int frames;
     } cases[] = {
-        {"once, 44100 Hz mono", 44100, 1, 0.3, "@se_play 3\r\n", 300},
-        {"once, 22050 Hz stereo", 22050, 2, 0.3, "@se_play 3\r\n", 300},
-        {"once, 11025 Hz mono", 11025, 1, 0.5, "@se_play 3\r\n", 500},
-        {"looped and stopped", 44100, 1, 0.1, "@se_loop 3\r\n@wait 800\r\n@se_stop 3\r\n", 800},
+        {"once, 44100 Hz mono", 44100, 1, 0.3, "@se_play 3\r\n", 300, 30},
+        {"once, 22050 Hz stereo", 22050, 2, 0.3, "@se_play 3\r\n", 300, 30},
+        {"once, 11025 Hz mono", 11025, 1, 0.5, "@se_play 3\r\n", 500, 45},
+        {"looped and stopped", 44100, 1, 0.1, "@se_loop 3\r\n@wait 500\r\n@se_stop 3\r\n", 500, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SoundGame game("@se_load 3,beep.wav\r\n" + c.commands + kWaitForGood);
         game.AddFile("SOUND/SE/beep.wav", WavSine(1000, c.seconds, c.rate, c.channels));
-        game.Run(90);
+        game.Run(c.frames);
         ASSERT_TRUE(HasLine(game.lines(), "SE loaded.. [SOUND\\SE\\beep.wav](DISK 0ms)"))
             << game.err();
         const auto [first, last] = LoudSpan(game.mix(), 200);
         ASSERT_LT(first, last) << "no effect heard";
         // The wait is counted in whole frames: one frame of slack for it.
-        EXPECT_NEAR(SampleToMs(last - first), c.expectMs, c.expectMs > 500 ? 20 : 4);
+        EXPECT_NEAR(SampleToMs(last - first), c.expectMs,
+                    c.commands.find("@wait") != std::string::npos ? 20 : 4);
     }
 }
 
