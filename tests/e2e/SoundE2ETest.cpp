@@ -349,15 +349,21 @@ TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
         "@bgm_play missing.ogg\r\n@bgm_play text.ogg\r\n@bgm_play cut.ogg\r\n"
         "@se_load 0,lying.wav\r\n@se_load 1,eight.wav\r\n@se_load 2,missing.wav\r\n"
         "@se_play 4\r\n@se_loop 16\r\n@text,0,nothere { あ },nowait\r\n"
-        "@OMOIDE_FLAG_SET 1\r\n" +
+        "@OMOIDE_FLAG_SET 1\r\n@bgm_play damaged.ogg\r\n" +
         std::string(kWaitForGood);
+    // A longer stream with bytes spoiled two thirds in: the pages before and
+    // after the damage still play.
+    std::string damaged = OggSine(500, 1.5);
+    for (std::size_t i = damaged.size() * 2 / 3; i < damaged.size() * 2 / 3 + 16; ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
     SoundGame game(script);
+    game.AddFile("SOUND/BGM/damaged.ogg", damaged);
     game.AddFile("SOUND/BGM/text.ogg", "this is not an Ogg file\n");
     game.AddFile("SOUND/BGM/cut.ogg", ogg.substr(0, 58));  // the first page only
     game.AddFile("SOUND/SE/lying.wav", lying);
     game.AddFile("SOUND/SE/eight.wav", eightBit);
     game.settings().textSpeed = 7;
-    game.Run(40);
+    game.Run(150);
     const std::vector<std::string> expected = {
         "@bgm_play failed. SOUND\\BGM\\missing.ogg (",
         "@bgm_play failed. SOUND\\BGM\\text.ogg (",
@@ -369,6 +375,7 @@ TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
         "コマンド引数に問題があります。",
         "voice play failed. (HDD): ",
         FlagLine(1),
+        "BGM loaded.. [SOUND\\BGM\\damaged.ogg]",
     };
     std::size_t at = 0;
     for (const std::string& part : expected) {
@@ -376,7 +383,11 @@ TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
         at = LineIndex(game.lines(), part, at);
         ASSERT_LT(at, game.lines().size()) << "missing or out of order:\n" << game.err();
     }
-    EXPECT_LT(Peak(game.mix(), 0, game.mix().size()), 20) << "nothing could play";
+    // Nothing could play before the damaged music, which loops on.
+    const std::size_t end = game.mix().size();
+    const std::size_t music = LoudSpan(game.mix(), 200).first;
+    EXPECT_GT(music, MsToSample(10 * kFrameMs)) << "sound before the damaged music";
+    EXPECT_GT(Peak(game.mix(), end - MsToSample(100), end), 2000) << "the damaged music stopped";
 }
 
 // Three pages with a voice each; the last page's voice file is missing.
