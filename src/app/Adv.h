@@ -117,11 +117,9 @@ class CADV {
     // Choices.
     void CmdSelect(std::string_view command);
     void CmdBattleSelect(std::string_view command);
-    // Screen effects and animation.
+    // Screen effects.
     void CmdRaster(std::string_view command);
     void CmdEffectQuake(std::string_view command);
-    void CmdAnimeSet(std::string_view command);
-    void CmdAnimeLoad(std::string_view command);
     // Commands whose effect is still to come: they only take their arguments.
     void CmdNoArguments(std::string_view command);
     void CmdOneArgument(std::string_view command);
@@ -306,6 +304,19 @@ class CADV {
     void CmdChrSwapScreen(std::string_view command);
     void CmdChrShadow(std::string_view command);
     void CmdShadow(std::string_view command);
+
+    // The character animation (state in Scene.anime). Advanced once per frame
+    // in the story input phase, drawn by DrawCharacters in place of slots B
+    // and C while it runs. (scene/CharacterAnimation.cpp)
+    void AdvanceAnimation();
+    void DrawAnimation();
+    void CmdAnimeInit(std::string_view command);
+    void CmdAnimeLoad(std::string_view command);
+    void CmdAnimeSet(std::string_view command);
+    void CmdAnimeStart(std::string_view command);
+    void CmdAnimePause(std::string_view command);
+    void CmdAnimePlay(std::string_view command);
+    void CmdAnimeStop(std::string_view command);
 
     // The story frame's two phases and the start of play. (scene/StoryFrame.cpp)
     void StoryInput();

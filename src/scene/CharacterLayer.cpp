@@ -248,6 +248,10 @@ void DrawFades(CADV& adv) {
 
 }  // namespace
 
+void scene::DrawChrSlot(CADV& adv, ChrSlot& slot, int channel, int alpha) {
+    DrawSlot(adv, slot, channel, alpha);
+}
+
 void CADV::DrawCharacters() {
     if (Scene.chrSlideActive) {
         DrawSlides(*this);
@@ -255,7 +259,9 @@ void CADV::DrawCharacters() {
         DrawTurns(*this);
     } else if (Scene.chrChangeActive) {
         DrawChanges(*this);
-    } else if (Scene.chrFadeActive) {  // the character animation's branch comes before this one
+    } else if (Scene.anime.active) {
+        DrawAnimation();
+    } else if (Scene.chrFadeActive) {
         DrawFades(*this);
     } else {
         for (ChrSlot& slot : Scene.chr) DrawSlot(*this, slot, slot.current, 255);

@@ -33,6 +33,10 @@ void SetChannelAlpha(ChrChannel& channel, int alpha);
 
 // Draws tile (c, r) at (16c + x, 16r + y), 16 x 16.
 void DrawTiles(RenderDevice* device, std::span<CSprite> tiles, int columns, int x, int y);
+// Draws a visible character slot's channel at its place in the position
+// table, as the plain character drawing does; an alpha of 0 keeps the tiles'
+// present alpha. (CharacterLayer.cpp)
+void DrawChrSlot(CADV& adv, ChrSlot& slot, int channel, int alpha);
 
 // Copies a name into a 64-byte scene name, cut at a character boundary so
 // that it stays zero-terminated.

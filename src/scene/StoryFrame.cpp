@@ -56,7 +56,8 @@ void CADV::StoryInput() {
     }
 
     // 3. A playing scene movie holds the input until it ends (with the movies).
-    // 4. The character animation advances here (with the animation).
+    // 4. The character animation steps on against the previous frame's clock.
+    AdvanceAnimation();
 
     // 5. An open menu or confirmation box holds the input.
     if (MenuOpen || ConfirmOpen) return;

@@ -1,5 +1,5 @@
 // Commands whose effect belongs to a subsystem that has not arrived yet
-// (screen effects, animation, movies, the message window). Each takes and
+// (screen effects, movies, the message window). Each takes and
 // checks its arguments exactly as the finished command will and reports
 // bad ones; the effect joins when its subsystem does. None of them sets a
 // wait state or a screen effect: nothing would end it, and the story would
@@ -39,32 +39,6 @@ void CADV::CmdEffectQuake(std::string_view command) {
     const std::string argument = Reader.ReadToken();
     std::string direction, time;
     if (!script::SplitFirstComma(argument, &direction, &time)) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
-    }
-}
-
-// "@anime_set" number,pattern,wait: the step is logged as it is read; a token
-// without a comma has its own message.
-void CADV::CmdAnimeSet(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
-    std::string number, rest, pattern, wait;
-    if (!script::SplitFirstComma(argument, &number, &rest)) {
-        LogScriptError(platform::Sjis("@anim_set failed : [引数エラー] : ") + std::string(command) +
-                       " " + argument + " ");
-        return;
-    }
-    script::SplitFirstComma(rest, &pattern, &wait);
-    LogScriptInfo("@anime_set : No[" + std::to_string(script::ParseInt(number)) + "]Pat[" +
-                  std::to_string(script::ParseInt(pattern)) + "]Wait[" +
-                  std::to_string(script::ParseInt(wait)) + "]");
-}
-
-// "@anime_load" number,name.
-void CADV::CmdAnimeLoad(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
-    std::string number, name;
-    if (!script::SplitFirstComma(argument, &number, &name)) {
         LogScriptError(
             script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
     }

@@ -74,12 +74,12 @@ constexpr CommandEntry kCommands[] = {
     {"@shadow", &CADV::CmdShadow, kContinues, kLayers},
 
     // Animation.
-    {"@anime_init", &CADV::CmdNoArguments, kEnds, kAnimation},
+    {"@anime_init", &CADV::CmdAnimeInit, kEnds, kAnimation},
     {"@anime_set", &CADV::CmdAnimeSet, kContinues, kAnimation},
-    {"@anime_start", &CADV::CmdNoArguments, kEnds, kAnimation},
-    {"@anime_pause", &CADV::CmdNoArguments, kEnds, kAnimation},
-    {"@anime_play", &CADV::CmdNoArguments, kEnds, kAnimation},
-    {"@anime_stop", &CADV::CmdNoArguments, kEnds, kAnimation},
+    {"@anime_start", &CADV::CmdAnimeStart, kEnds, kAnimation},
+    {"@anime_pause", &CADV::CmdAnimePause, kEnds, kAnimation},
+    {"@anime_play", &CADV::CmdAnimePlay, kEnds, kAnimation},
+    {"@anime_stop", &CADV::CmdAnimeStop, kEnds, kAnimation},
     {"@anime_load", &CADV::CmdAnimeLoad, kEnds, kAnimation},
 
     // Screen effects.

@@ -51,6 +51,10 @@ const std::map<std::string, CADV::CommandHandler, std::less<>>& Handlers() {
         {"@chr_hide", &CADV::CmdChrHide},        {"@chr_fade_in", &CADV::CmdChrFadeIn},
         {"@chr_fade_out", &CADV::CmdChrFadeOut}, {"@chr_swap_screen", &CADV::CmdChrSwapScreen},
         {"@chr_shadow", &CADV::CmdChrShadow},    {"@shadow", &CADV::CmdShadow},
+        {"@anime_init", &CADV::CmdAnimeInit},    {"@anime_load", &CADV::CmdAnimeLoad},
+        {"@anime_set", &CADV::CmdAnimeSet},      {"@anime_start", &CADV::CmdAnimeStart},
+        {"@anime_pause", &CADV::CmdAnimePause},  {"@anime_play", &CADV::CmdAnimePlay},
+        {"@anime_stop", &CADV::CmdAnimeStop},
     };
     return table;
 }
@@ -71,6 +75,7 @@ void SceneFixture::SetUp() {
     WritePack(*dir_ / "system.pkd", {{"BG\\SYSTEMgreen.png", Solid(800, 600, kGreen)}});
     WritePack(*dir_ / "chr.pkd", {{"CHR\\girl.png", Figure(kGreen)},
                                   {"CHR\\boy.png", Figure(kBlue)},
+                                  {"CHR\\redgirl.png", Figure(kRed)},
                                   {"CHR\\pattern.png", EncodePng(512, 600, PatternPixel)}});
     ASSERT_TRUE(gBgPack.Open((*dir_ / "bg.pkd").string()));
     ASSERT_TRUE(gSystemPack.Open((*dir_ / "system.pkd").string()));

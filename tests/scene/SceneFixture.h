@@ -34,7 +34,8 @@ std::vector<std::uint8_t> EncodeRgbaPng(int width, int height,
 // and packages of small generated pictures: "BG\red.png", "BG\blue.png",
 // "BG\white.png", "BG\pattern.png" (800 x 600) and "BG\small.png" (red,
 // 100 x 40) in bg.pkd, "BG\SYSTEMgreen.png" in system.pkd,
-// "CHR\girl.png" (green figure), "CHR\boy.png" (blue figure) and
+// "CHR\girl.png" (green figure), "CHR\boy.png" (blue figure),
+// "CHR\redgirl.png" (red figure) and
 // "CHR\pattern.png" (512 x 600, opaque) in chr.pkd.
 class SceneFixture : public RenderFixture {
   protected:
