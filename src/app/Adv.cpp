@@ -124,6 +124,7 @@ void CADV::ReleaseDeviceObjects() {
     SysTexSpare.Release();
     TextBox.Release();
     ReleaseChoices();
+    ReleaseSceneMovie();
 }
 
 void CADV::OnWindowClose() {

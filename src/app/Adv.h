@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "movie/MoviePlayer.h"
 #include "render/DirectLine.h"
 #include "render/GlyphString.h"
 #include "render/InterfaceFont.h"
@@ -276,6 +278,30 @@ class CADV {
     // The voice channel (0..7) the next page voice plays on.
     int NextVoiceChannel = 0;
     // SOUND-END
+
+    // MOVIE-BEGIN
+    // The scene movie and its commands. (movie/MovieCommands.cpp)
+    void CmdMovieLoad(std::string_view command);
+    void CmdMoviePlay(std::string_view command);
+    void CmdMovieStop(std::string_view command);
+    void CmdMovieLayer(std::string_view command);
+    void CmdMovieBlendMode(std::string_view command);
+    // The story frame's movie steps: the picture due (before the layers),
+    // the quad at layer 0 or 1, and the end or skip (after the layers).
+    void UpdateSceneMovie();
+    void DrawSceneMovie(int layer);
+    void EndSceneMovieIfOver();
+    void ReleaseSceneMovie();
+    // The movie volume setting's volume (0..98).
+    float MovieVolume() const;
+    std::unique_ptr<MoviePlayer> Movie;  // the scene movie; null: none
+    bool MoviePlaying = false;           // drawn, and tested for its end
+    bool MovieEnded = false;             // completed or skipped; cleared by the story input
+    int MovieLayer = 0;                  // 0 under the characters, 1 over them
+    int MovieBlendMode = 0;              // 0 normal, 1 shadow, 2 additive
+    CSprite MovieQuad;
+    std::string MovieName;  // the last name given to "@movie_load"
+    // MOVIE-END
 
     // Background and character layers. (scene/BackgroundLayer.cpp,
     // scene/CharacterLayer.cpp)

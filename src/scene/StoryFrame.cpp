@@ -55,7 +55,10 @@ void CADV::StoryInput() {
         }
     }
 
-    // 3. A playing scene movie holds the input until it ends (with the movies).
+    // 3. A playing scene movie holds the input until it ends; its end is
+    //    then cleared and the story goes on.
+    if (MoviePlaying) return;
+    MovieEnded = false;
     // 4. The character animation steps on against the previous frame's clock.
     AdvanceAnimation();
 
@@ -86,10 +89,12 @@ void CADV::StoryInput() {
 }
 
 void CADV::DrawStoryLayers() {
+    UpdateSceneMovie();
     DrawBackground();
-    // The scene movie is drawn here when its layer number is 0 (with the movies).
+    DrawSceneMovie(0);
     DrawCharacters();
-    // The scene movie is drawn here when its layer number is 1 (with the movies).
+    DrawSceneMovie(1);
+    EndSceneMovieIfOver();
 }
 
 void CADV::DrawQuakeBars() {

@@ -104,11 +104,11 @@ constexpr CommandEntry kCommands[] = {
     {"@bgm_stop", &CADV::CmdBgmStop, kContinues, kSound},
 
     // Movies.
-    {"@movie_load", &CADV::CmdOneArgument, kEnds, kMovies},
-    {"@movie_play", &CADV::CmdNoArguments, kEnds, kMovies},
-    {"@movie_stop", &CADV::CmdNoArguments, kEnds, kMovies},
-    {"@movie_layer", &CADV::CmdOneArgument, kContinues, kMovies},
-    {"@movie_blendmode", &CADV::CmdOneArgument, kContinues, kMovies},
+    {"@movie_load", &CADV::CmdMovieLoad, kEnds, kMovies},
+    {"@movie_play", &CADV::CmdMoviePlay, kEnds, kMovies},
+    {"@movie_stop", &CADV::CmdMovieStop, kEnds, kMovies},
+    {"@movie_layer", &CADV::CmdMovieLayer, kContinues, kMovies},
+    {"@movie_blendmode", &CADV::CmdMovieBlendMode, kContinues, kMovies},
 };
 
 }  // namespace
