@@ -18,6 +18,7 @@
 #include "save/ReadTextData.h"
 #include "save/SystemData.h"
 #include "scene/SceneState.h"
+#include "scene/ScreenEffects.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
 
@@ -344,6 +345,25 @@ class CADV {
     void CmdAnimePlay(std::string_view command);
     void CmdAnimeStop(std::string_view command);
 
+    // SCREEN-EFFECTS-BEGIN
+    // The screen effects' commands and frame steps. (scene/ScreenEffects.cpp)
+    void CmdBgWipe3(std::string_view command);
+    void CmdEffectColour(std::string_view command);  // "@effect_white_in" .. "_black_out"
+    void CmdEffectCover(std::string_view command);   // "@effect_wipe3_in" .. "_page_out"
+    // DrawBackground's wipe and raster branches.
+    void DrawBackgroundWipe();
+    void DrawBackgroundRaster();
+    // Update step 4 in the transition state: the quake's offsets of the frame.
+    void StepQuake();
+    // Update step 5: the cover over the layers and the message window.
+    void DrawScreenOverlay();
+    // Update step 6: the raster's amplitude and time.
+    void StepRaster();
+    WipeGrid Wipe;        // background wipe, wipe and page covers; the raster's time
+    RasterRecord Raster;  // "@bg_raster", "@chr_raster", "@all_raster"
+    QuakeRecord Quake;    // "@effect_quake"
+    // SCREEN-EFFECTS-END
+
     // The story frame's two phases and the start of play. (scene/StoryFrame.cpp)
     void StoryInput();
     void StoryUpdate();
@@ -365,11 +385,8 @@ class CADV {
         bool active = false;
         int count = 0;
         int length = 0;
-    } Wait;  // "@wait"
-    struct ScreenEffect {
-        bool active = false;
-        int kind = 0;                           // 0..7
-    } Effect;                                   // screen overlay of the "@effect_" commands
+    } Wait;                                     // "@wait"
+    ScreenOverlay Effect;                       // cover of the "@effect_" commands
     std::uint32_t LoadTimer[4] = {0, 0, 0, 0};  // t0..t3 of the picture and sound loaders
 
     // Story frame and system start-up (scene/StoryFrame.cpp, app/Adv.cpp).

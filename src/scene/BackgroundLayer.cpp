@@ -228,9 +228,14 @@ void CADV::DrawBackground() {
         DrawCrossFade(*this);
         return;
     }
-    // The screen effects' background wipe (drawn here, then going on with
-    // the branches below) and background raster (drawn here instead of the
-    // branches below) take their place at this point.
+    // The background wipe goes on with the branches below in the same
+    // frame, so the current channel is drawn once more with its tiles'
+    // present alphas; the raster draws it wavy, without the quake.
+    if (Wipe.bgActive) DrawBackgroundWipe();
+    if (Raster.background) {
+        DrawBackgroundRaster();
+        return;
+    }
     if (bg.scroll.active) {
         DrawScroll(*this);
         return;

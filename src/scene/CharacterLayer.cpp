@@ -42,13 +42,18 @@ struct Point {
 // Draws a visible slot's channel with tile (c, r) at (16c + x, 16r + y) plus
 // the quake shift. An alpha of 0 keeps the tiles' present alpha. Only the
 // tiles take the alpha: the shadow tiles get half of a channel's alpha when a
-// command sets it, and drawing leaves them as they are.
+// command sets it, and drawing leaves them as they are. While the all-layers
+// raster runs the slot is drawn wavy.
 void DrawSlotAt(CADV& adv, ChrSlot& slot, int channel, int alpha, int x, int y) {
     if (!slot.visible) return;
     ChrChannel& target = slot.channels[channel];
     if (alpha != 0) scene::SetTilesAlpha(target.tiles, alpha);
-    scene::DrawTiles(adv.Device(), target.tiles, kChrColumns, x + adv.Scene.quakeX,
-                     y + adv.Scene.quakeY);
+    const int left = x + adv.Scene.quakeX, top = y + adv.Scene.quakeY;
+    if (adv.Raster.allLayers)
+        scene::DrawTilesWavy(adv.Device(), target.tiles, kChrColumns, left, top, adv.Raster,
+                             scene::RasterPhase(adv.Wipe.remaining));
+    else
+        scene::DrawTiles(adv.Device(), target.tiles, kChrColumns, left, top);
 }
 
 // The same at the slot's place in the position table.

@@ -98,10 +98,13 @@ void CADV::DrawStoryLayers() {
 }
 
 void CADV::DrawQuakeBars() {
-    // The black bar over the edge a quake's shift has opened. The offsets
-    // stay 0 until the screen effects set them, and a bar of no size is not
-    // drawn.
+    // The black bar over the edge a quake's shift has opened; a bar of no
+    // size is not drawn. The black sprite is also the tile cover of the
+    // wipes and the ending's fade, which leave their alphas in it: the bar
+    // is always opaque.
     const int dx = Scene.quakeX, dy = Scene.quakeY;
+    if (dx == 0 && dy == 0) return;
+    BlackSprite.SetAlpha(255);
     if (dx < 0) BlackSprite.Draw(device_, 800.0f + dx, 0, 32, 600);
     if (dx > 0) BlackSprite.Draw(device_, 0, 0, static_cast<float>(dx), 600);
     if (dy < 0) BlackSprite.Draw(device_, 0, 600.0f + dy, 800, 32);
@@ -119,7 +122,7 @@ void CADV::StoryUpdate() {
     //    and 3.
     StoryTextSkipModeAdvance();
 
-    // 4. By state. Until the screen effects run a quake, its offsets are 0.
+    // 4. By state; the quake sets its offsets in state 4 only.
     Scene.quakeX = 0;
     Scene.quakeY = 0;
     switch (AdvState) {
@@ -139,7 +142,7 @@ void CADV::StoryUpdate() {
             break;
         case 4:
             WindowHiddenByPlayer = false;
-            // The quake advances here (with the screen effects).
+            StepQuake();
             DrawStoryLayers();
             DrawTextOverlay();
             DrawQuakeBars();
@@ -158,6 +161,8 @@ void CADV::StoryUpdate() {
             break;
     }
 
-    // 5. The screen-effect overlay and 6. the raster step run here with the
-    //    screen effects.
+    // 5. The screen-effect overlay, in every state.
+    if (Effect.active) DrawScreenOverlay();
+    // 6. The raster step.
+    if (Raster.background || Raster.allLayers) StepRaster();
 }

@@ -54,7 +54,7 @@ constexpr CommandEntry kCommands[] = {
     {"@bg_change", &CADV::CmdBgChange, kEnds, kLayers},
     {"@bg_scroll", &CADV::CmdBgScroll, kEnds, kLayers},
     {"@bg_sync", &CADV::CmdBgSync, kEnds, kLayers},
-    {"@bg_wipe3", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@bg_wipe3", &CADV::CmdBgWipe3, kEnds, kEffects},
     {"@bg_raster", &CADV::CmdRaster, kEnds, kEffects},
     {"@chr_raster", &CADV::CmdRaster, kEnds, kEffects},
     {"@all_raster", &CADV::CmdRaster, kEnds, kEffects},
@@ -84,14 +84,14 @@ constexpr CommandEntry kCommands[] = {
 
     // Screen effects.
     {"@effect_quake", &CADV::CmdEffectQuake, kEnds, kEffects},
-    {"@effect_white_out", &CADV::CmdOneArgument, kEnds, kEffects},
-    {"@effect_white_in", &CADV::CmdOneArgument, kEnds, kEffects},
-    {"@effect_black_out", &CADV::CmdOneArgument, kEnds, kEffects},
-    {"@effect_black_in", &CADV::CmdOneArgument, kEnds, kEffects},
-    {"@effect_wipe3_out", &CADV::CmdOneArgument, kEnds, kEffects},
-    {"@effect_wipe3_in", &CADV::CmdOneArgument, kEnds, kEffects},
-    {"@effect_page_out", &CADV::CmdOneArgument, kEnds, kEffects},
-    {"@effect_page_in", &CADV::CmdOneArgument, kEnds, kEffects},
+    {"@effect_white_out", &CADV::CmdEffectColour, kEnds, kEffects},
+    {"@effect_white_in", &CADV::CmdEffectColour, kEnds, kEffects},
+    {"@effect_black_out", &CADV::CmdEffectColour, kEnds, kEffects},
+    {"@effect_black_in", &CADV::CmdEffectColour, kEnds, kEffects},
+    {"@effect_wipe3_out", &CADV::CmdEffectCover, kEnds, kEffects},
+    {"@effect_wipe3_in", &CADV::CmdEffectCover, kEnds, kEffects},
+    {"@effect_page_out", &CADV::CmdEffectCover, kEnds, kEffects},
+    {"@effect_page_in", &CADV::CmdEffectCover, kEnds, kEffects},
 
     // Sound.
     {"@se_load", &CADV::CmdSeLoad, kEnds, kSound},

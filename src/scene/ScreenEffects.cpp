@@ -1,0 +1,278 @@
+// The screen effects: their commands, the background wipe inside
+// DrawBackground, the overlay drawn over the layers and the message window,
+// the raster step and the quake of the transition state.
+#include "scene/ScreenEffects.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Adv.h"
+#include "scene/LayerTiles.h"
+#include "script/ScriptArgs.h"
+
+namespace {
+
+constexpr int kWhiteIn = 0, kWhiteOut = 1, kBlackIn = 2, kBlackOut = 3;
+constexpr int kWipeIn = 4, kWipeOut = 5, kPageIn = 6, kPageOut = 7;
+// The three-band pattern's values fall by 755 in t ms (the largest
+// incoming value is 745), the diagonal one's by 1135 (1115 + 20).
+constexpr float kBandSpan = 755.0f;
+constexpr float kDiagonalSpan = 1135.0f;
+constexpr size_t kRasterItems = 4;
+constexpr char kBlankPicture[] = "SYSTEM\\blank.png";
+
+// Fills the grid for a wipe or page of t ms. A time of 0 or below would
+// divide by zero: the grid is set to where the effect ends (clear for an
+// incoming one, covered for an outgoing one) and the remaining time below
+// 0, so the effect ends on its first frame.
+void StartGrid(WipeGrid& grid, int t, bool diagonal, bool incoming) {
+    if (t <= 0) {
+        scene::FillGrid(grid, incoming ? 0.0f : 255.0f);
+        grid.remaining = -1;
+        grid.rate = 0;
+        return;
+    }
+    if (diagonal)
+        scene::FillDiagonal(grid, incoming);
+    else
+        scene::FillThreeBand(grid, incoming);
+    grid.remaining = static_cast<float>(t);
+    grid.rate = (diagonal ? kDiagonalSpan : kBandSpan) / static_cast<float>(t);
+}
+
+void WaitForTransition(CADV& adv) {
+    adv.Busy = true;
+    adv.AdvState = 4;
+}
+
+// An effect that ends returns the transition wait to the script. Only the
+// wait state is ended: a page or choice that the script reached meanwhile
+// (a finished fade to a colour lets it run on) keeps its own state.
+void EndTransition(CADV& adv) {
+    adv.Busy = false;
+    if (adv.AdvState == 4) adv.AdvState = 0;
+}
+
+// The advance of counters and remaining times: doubled at the fast effect
+// speed; the skip key, effects off and the ending change nothing.
+int OverlayFrameMs(const CADV& adv) {
+    return adv.System.effectSpeed == 1 ? adv.FrameMs * 2 : adv.FrameMs;
+}
+
+// One pass over the tiles, row by row: each tile's value moves just before
+// the tile is drawn, so its right and lower neighbours, whose values give
+// its other corners, have not moved yet in this pass.
+void DrawTileCover(CADV& adv, float delta) {
+    CSprite& cover = adv.BlackSprite;
+    for (int r = 0; r < kBgRows; ++r) {
+        for (int c = 0; c < kBgColumns; ++c) {
+            adv.Wipe.values[r][c] += delta;
+            scene::CoverCorners(adv.Wipe, c, r, cover.alpha);
+            cover.Draw(adv.Device(), static_cast<float>(kTileSize * c),
+                       static_cast<float>(kTileSize * r), kTileSize, kTileSize);
+        }
+    }
+}
+
+// The end of a wipe or page out: the scene under the black is emptied, and
+// the overlay stays as a black fade-out until the next overlay command.
+void EmptyTheScene(CADV& adv) {
+    adv.SubBGLoadFromPNG(adv.Scene.bg.current, kBlankPicture);
+    for (ChrSlot& slot : adv.Scene.chr) {
+        ChrChannel& shown = slot.channels[slot.current];
+        scene::ClearPages(shown.pages, kChrPages);
+        // The pages no longer hold the remembered picture.
+        shown.fileName.clear();
+    }
+    adv.BlackSprite.SetAlpha(255);
+    adv.Effect.kind = kBlackOut;
+    adv.TextBox.SetAlpha(0);
+    adv.TextWindowOn = false;
+    adv.TextBox.Reveal(-1);
+    adv.TextBox.ShowName(false);
+    adv.TextBox.ShowWaitMark(false);
+}
+
+}  // namespace
+
+void CADV::CmdBgWipe3(std::string_view /*command*/) {
+    StartGrid(Wipe, script::ParseInt(Reader.ReadToken()), false, true);
+    Wipe.bgActive = true;
+    WaitForTransition(*this);
+}
+
+// "@effect_white_in", "@effect_white_out", "@effect_black_in",
+// "@effect_black_out" t.
+void CADV::CmdEffectColour(std::string_view command) {
+    const int t = script::ParseInt(Reader.ReadToken());
+    const bool white = command.find("white") != std::string_view::npos;
+    const bool out = command.ends_with("_out");
+    Effect.active = true;
+    Effect.kind = (white ? kWhiteIn : kBlackIn) + (out ? 1 : 0);
+    Effect.counter = 0;
+    if (t > 0) {
+        Effect.rate = (white ? 255.0f : 256.0f) / static_cast<float>(t);
+        Effect.value = 0;
+    } else {
+        // No time to fade in (the rate would divide by zero): the fade is
+        // over at once, at its target colour.
+        Effect.rate = 0;
+        Effect.value = 256;
+    }
+    WaitForTransition(*this);
+}
+
+// "@effect_wipe3_in", "@effect_wipe3_out", "@effect_page_in",
+// "@effect_page_out" t. The counter, rate and value of the last colour fade
+// stay as they are.
+void CADV::CmdEffectCover(std::string_view command) {
+    const int t = script::ParseInt(Reader.ReadToken());
+    const bool page = command.find("page") != std::string_view::npos;
+    const bool incoming = command.ends_with("_in");
+    StartGrid(Wipe, t, page, incoming);
+    if (incoming) {
+        // The picture loaded before comes out from under the black.
+        BgLayer& bg = Scene.bg;
+        bg.current = 1 - bg.current;
+        if (bg.current == 1)
+            for (BgChannel& channel : bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
+    }
+    Effect.active = true;
+    Effect.kind = (page ? kPageIn : kWipeIn) + (incoming ? 0 : 1);
+    WaitForTransition(*this);
+}
+
+// "@bg_raster", "@chr_raster", "@all_raster" f,g,d,s: at least four numbers
+// in one comma-separated token; fewer is an argument error and the command
+// is skipped.
+void CADV::CmdRaster(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    const std::vector<std::string> items = script::SplitAtCommas(argument);
+    if (items.size() < kRasterItems) {
+        scene::LogArgumentError(*this, command, argument);
+        return;
+    }
+    Raster.frequency = static_cast<float>(script::ParseInt(items[0]));
+    Raster.growth = static_cast<float>(script::ParseInt(items[1]));
+    Wipe.remaining = static_cast<float>(script::ParseInt(items[2]));
+    // The fourth number is kept; the wave is drawn with the frequency the
+    // command gave, so it has nothing to change.
+    Raster.fourth = static_cast<float>(script::ParseInt(items[3]));
+    Raster.amplitude = 0;
+    if (command != "@chr_raster") Raster.background = true;
+    if (command != "@bg_raster") Raster.allLayers = true;
+    WaitForTransition(*this);
+}
+
+// "@effect_quake" direction,t: "ver" or "hor". A missing comma or another
+// direction word is an argument error and the command is skipped.
+void CADV::CmdEffectQuake(std::string_view command) {
+    const std::string argument = Reader.ReadToken();
+    std::string direction, time;
+    const bool split = script::SplitFirstComma(argument, &direction, &time);
+    if (!split || (direction != "ver" && direction != "hor")) {
+        scene::LogArgumentError(*this, command, argument);
+        return;
+    }
+    Quake.active = true;
+    Quake.direction = direction == "ver" ? 0 : 1;
+    Quake.duration = script::ParseInt(time);
+    Quake.elapsed = 0;
+    Quake.frequency = scene::kQuakeFrequency;
+    WaitForTransition(*this);
+}
+
+void CADV::DrawBackgroundWipe() {
+    BgLayer& bg = Scene.bg;
+    auto& incoming = bg.channels[1 - bg.current].tiles;
+    auto& outgoing = bg.channels[bg.current].tiles;
+    // Whole value units per frame; neither the effect speed nor the skip
+    // key changes the wipe.
+    const float step = static_cast<float>(scene::Trunc(static_cast<float>(FrameMs) * Wipe.rate));
+    for (int r = 0; r < kBgRows; ++r) {
+        for (int c = 0; c < kBgColumns; ++c) {
+            float& value = Wipe.values[r][c];
+            value -= step;
+            outgoing[static_cast<std::size_t>(r * kBgColumns + c)].SetAlpha(scene::Trunc(value));
+        }
+    }
+    // Tiles do not overlap, so the whole new picture first and the old one
+    // over it give the same pixels as tile by tile, in two texture runs.
+    scene::SetTilesAlpha(incoming, 255);
+    scene::DrawTiles(Device(), incoming, kBgColumns, 0, 0);
+    scene::DrawTiles(Device(), outgoing, kBgColumns, 0, 0);
+    Wipe.remaining -= static_cast<float>(FrameMs);
+    if (Wipe.remaining >= 0) return;
+    Wipe.bgActive = false;
+    EndTransition(*this);
+    bg.current = 1 - bg.current;
+    for (BgChannel& channel : bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
+}
+
+void CADV::DrawBackgroundRaster() {
+    BgChannel& shown = Scene.bg.channels[Scene.bg.current];
+    scene::DrawTilesWavy(Device(), shown.tiles, kBgColumns, 0, 0, Raster,
+                         scene::RasterPhase(Wipe.remaining));
+}
+
+void CADV::StepQuake() {
+    Scene.quakeX = 0;
+    Scene.quakeY = 0;
+    if (!Quake.active) return;
+    if (Quake.elapsed >= Quake.duration) {
+        Quake.active = false;
+        Busy = false;
+        return;
+    }
+    const int offset = scene::QuakeOffset(Quake.elapsed, Quake.duration);
+    (Quake.direction == 0 ? Scene.quakeY : Scene.quakeX) = offset;
+    // Saturating: a quake of nearly INT_MAX ms must not wrap around.
+    Quake.elapsed = FrameMs > INT_MAX - Quake.elapsed ? INT_MAX : Quake.elapsed + FrameMs;
+}
+
+void CADV::DrawScreenOverlay() {
+    ScreenOverlay& overlay = Effect;
+    const int kind = overlay.kind;
+    // 1. The cover.
+    if (kind <= kBlackOut) {
+        CSprite& colour = kind <= kWhiteOut ? WhiteSprite : BlackSprite;
+        colour.SetAlpha(kind % 2 == 0 ? 255 - overlay.value : overlay.value);
+        colour.Draw(device_, 0, 0, kBgWidth, kBgHeight);
+    } else {
+        const float delta = static_cast<float>(FrameMs) * Wipe.rate;
+        DrawTileCover(*this, kind == kWipeIn || kind == kPageIn ? -delta : delta);
+    }
+    const int time = OverlayFrameMs(*this);
+    // 2. The end of a wipe or page.
+    if (kind >= kWipeIn) {
+        if (Wipe.remaining < 0) {
+            EndTransition(*this);
+            if (kind == kWipeIn || kind == kPageIn)
+                overlay.active = false;
+            else
+                EmptyTheScene(*this);
+        }
+        Wipe.remaining -= static_cast<float>(time);
+    }
+    // 3. The colour fade's counter, for every kind.
+    if (overlay.value > 255) {
+        EndTransition(*this);
+        if (kind == kWhiteIn || kind == kBlackIn) overlay.active = false;
+    } else {
+        overlay.counter += static_cast<float>(time);
+        overlay.value = scene::Trunc(overlay.counter * overlay.rate);
+    }
+}
+
+void CADV::StepRaster() {
+    RasterRecord& raster = Raster;
+    if (std::fabs(raster.amplitude) < raster.growth * 1000.0f)
+        raster.amplitude += static_cast<float>(FrameMs) * raster.growth * 0.1f;
+    Wipe.remaining -= static_cast<float>(FrameMs);
+    if (Wipe.remaining >= 0) return;
+    raster.background = false;
+    raster.allLayers = false;
+    EndTransition(*this);
+}
