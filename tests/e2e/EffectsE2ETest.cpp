@@ -13,6 +13,7 @@
 #include <map>
 
 #include "GameFixture.h"
+#include "save/SystemData.h"
 
 namespace {
 
@@ -64,6 +65,12 @@ class EffectGame {
         game_.AddBytes("bg", "BG\\columns.png", BandPng(false, 100, 200));
         game_.AddBytes("bg", "BG\\split.png", BandPng(false, 400, 800));
         game_.AddBytes("chr", "CHR\\green.png", FigurePng(kGreen));
+    }
+
+    void SetEffectSpeed(int speed) {
+        save::SystemData data;
+        data.effectSpeed = speed;
+        ASSERT_TRUE(save::WriteSystemData(game_.dir().string(), data, true));
     }
 
     void Run(int frames, const std::vector<int>& shots) {
@@ -213,6 +220,15 @@ TEST(EffectsE2E, WipeOutThenPageInGoTileByTileAndEndAsTheyShould) {
     EXPECT_TRUE(Near(game.At(24, Centre(45), Centre(18)), kBlue));
     EXPECT_TRUE(Near(game.At(24, Centre(8), Centre(18)), kBlack));  // over the figure
     EXPECT_TRUE(Near(game.At(24, Centre(8), Centre(30)), kGreen));
+    // The corner alphas blend across a tile: in tile (20, 18) over the
+    // figure the cover runs from about 200 on the left to 170 on the right.
+    int previous = -1;
+    for (int x = 16 * 20 + 1; x < 16 * 21 - 1; ++x) {
+        const int green = Channel(game.At(24, x, 16 * 18 + 1), 8);
+        EXPECT_GE(green, previous) << x;
+        previous = green;
+    }
+    EXPECT_GE(previous - Channel(game.At(24, 16 * 20 + 1, 16 * 18 + 1), 8), 20);
     // All covered just before the end; then the blank picture and no figure.
     EXPECT_TRUE(Near(game.At(42, 400, 300), kBlack));
     EXPECT_TRUE(Near(game.At(44, 400, 300), kGrey));
@@ -255,6 +271,31 @@ TEST(EffectsE2E, WipeInHoldsTheScriptAndPageOutEmptiesTheScene) {
     EXPECT_TRUE(Near(game.At(45, 400, 300), kBlue));
     EXPECT_TRUE(Near(game.At(46, 400, 300), kBlack));
     EXPECT_TRUE(Near(game.At(48, 400, 300), kGrey));
+}
+
+TEST(EffectsE2E, FastEffectSpeedEndsAWipeHalfWay) {
+    // At the fast speed the remaining time runs twice as fast, the tile
+    // values do not: 604 ms end in frame 24 (19 frames) after 20 steps of
+    // 20, with only the outer bands' right half and the middle band's left
+    // half covered. A colour fade counts twice as fast too.
+    EffectGame game(Lines({
+        "@bg_load blue.png",      // 2
+        "@bg_change 0",           // 3
+        "@effect_black_in 488",   // 4: over in frame 20
+        "@effect_wipe3_out 604",  // 21
+    }));
+    game.SetEffectSpeed(1);
+    game.Run(42, {12, 19, 20, 21, 39, 40, 41});
+    EXPECT_TRUE(Near(game.At(12, 400, 300), 0x000086, 4));  // 256 ms counted
+    EXPECT_TRUE(Near(game.At(19, 400, 300), 0x0000FB, 4));
+    EXPECT_TRUE(Near(game.At(20, 400, 300), kBlue));
+    EXPECT_TRUE(Near(game.At(39, Centre(45), Centre(0)), kBlack));
+    EXPECT_TRUE(Near(game.At(39, Centre(2), Centre(0)), kBlue));
+    EXPECT_TRUE(Near(game.At(39, Centre(2), Centre(18)), kBlack));
+    EXPECT_TRUE(Near(game.At(39, Centre(45), Centre(18)), kBlue));
+    // Ended: the blank picture under the black cover kept from the fade in,
+    // whose value is above 255: black.
+    EXPECT_TRUE(Near(game.At(41, 400, 300), kBlack));
 }
 
 TEST(EffectsE2E, QuakeShiftsTheLayersAndCoversTheOpenedEdge) {
