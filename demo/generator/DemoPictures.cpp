@@ -243,7 +243,9 @@ Picture CityNight() {
 
 // ---- Characters (512 x 600, transparent around the figure) ----------------
 
-enum class Face { Normal, Smile, Surprised, Sad };
+// HalfOpen and Closed are the middle and last pictures of a blink; the
+// open eyes are Normal's.
+enum class Face { Normal, Smile, Surprised, Sad, HalfOpen, Closed };
 
 struct Look {
     Rgb hair, clothes, accent, eyes;
@@ -279,6 +281,19 @@ void DrawEyes(Picture& p, Face face, Rgb iris) {
                 p.Ellipse(ex, ey, 13, 18, iris);
                 p.Ellipse(ex + 4, ey - 6, 4, 5, {255, 255, 255});
                 break;
+            case Face::HalfOpen:
+                // The lower half of the open eye under a lowered lid.
+                p.Shape(static_cast<int>(ex - 14), static_cast<int>(ey - 1),
+                        static_cast<int>(ex + 14), static_cast<int>(ey + 19), iris,
+                        [=](double x, double y) {
+                            const double d = std::hypot((x - ex) / 13, (y - ey) / 18);
+                            return std::clamp((1 - d) * 13 + 0.5, 0.0, 1.0);
+                        });
+                p.Rect(ex - 16, ey - 3, ex + 16, ey + 1, dark);
+                break;
+            case Face::Closed:
+                p.Arc(ex, ey - 6, 15, M_PI * 0.15, M_PI * 0.85, 4, dark);
+                break;
         }
     }
 }
@@ -298,6 +313,8 @@ void DrawMouth(Picture& p, Face face) {
             p.Arc(256, 312, 16, M_PI * 1.2, M_PI * 1.8, 4, mouth);
             break;
         case Face::Normal:
+        case Face::HalfOpen:
+        case Face::Closed:
             p.Rect(244, 296, 268, 299, mouth);
             break;
     }
@@ -598,6 +615,8 @@ int main(int argc, char** argv) {
         {"chr/CHR/sora_normal.png", [] { return Figure(kSora, Face::Normal); }},
         {"chr/CHR/sora_smile.png", [] { return Figure(kSora, Face::Smile); }},
         {"chr/CHR/sora_surprised.png", [] { return Figure(kSora, Face::Surprised); }},
+        {"chr/CHR/sora_blink_half.png", [] { return Figure(kSora, Face::HalfOpen); }},
+        {"chr/CHR/sora_blink_closed.png", [] { return Figure(kSora, Face::Closed); }},
         {"chr/CHR/neko_normal.png", [] { return Figure(kNeko, Face::Normal); }},
         {"chr/CHR/neko_smile.png", [] { return Figure(kNeko, Face::Smile); }},
         {"system/SYSTEM/systex1.png",
