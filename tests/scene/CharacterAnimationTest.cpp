@@ -308,6 +308,22 @@ TEST_F(AnimationTest, ASkippedFadeEndsAtItsEndValue) {
     }
 }
 
+TEST_F(AnimationTest, AFadeOfSlotAAloneLeavesTheAnimationShown) {
+    StartBlink();
+    Run("@anime_set 0,1,10000");  // the boy, for long
+    Run("@chr_fade_out A,64");
+    Frame();
+    EXPECT_EQ(At(kFrameX, kY), kBlueRgb);
+    const Rgb fading = At(kSlotAX, kY);
+    EXPECT_GT(fading.g, 0);
+    EXPECT_LT(fading.g, 255);
+    EXPECT_EQ(FramesUntilIdle(16), 4);
+    Frame();
+    EXPECT_EQ(At(kFrameX, kY), kBlueRgb);
+    EXPECT_EQ(At(kSlotAX, kY), kBlackRgb);
+    EXPECT_FALSE(adv_->Scene.chr[0].visible);
+}
+
 TEST_F(AnimationTest, ChangeTakesPrecedenceOverTheAnimation) {
     StartBlink();
     Run("@anime_set 0,1,10000");  // the boy, for long
