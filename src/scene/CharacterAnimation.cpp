@@ -93,7 +93,9 @@ bool StepSlotFade(CADV& adv, ChrSlot& slot, int* alpha) {
 }
 
 // A fade-out that has reached alpha 0 or its end hides its slot; slot B
-// stands for the whole animation, so C goes with it.
+// stands for the whole animation, so C goes with it. A fade-in never hides:
+// its first alphas lie below 1 when it is long (over about 4 s at 16 ms a
+// frame), and hiding the slot then would keep it hidden for good.
 void HideAfterFadeOut(CADV& adv, int s) {
     adv.Scene.chr[s].visible = false;
     if (s == kSlotB) adv.Scene.chr[kSlotC].visible = false;
