@@ -308,6 +308,20 @@ TEST_F(AnimationTest, ASkippedFadeEndsAtItsEndValue) {
     }
 }
 
+TEST_F(AnimationTest, ALongFadeInIsNotHiddenByItsFirstTinyAlphas) {
+    StartBlink();
+    Run("@anime_set 0,1,10000");  // the boy, for long
+    Run("@chr_fade_out B,16");
+    EXPECT_EQ(FramesUntilIdle(16), 2);
+    // 16 ms of 5000 give an alpha below 1 in the first frame.
+    Run("@chr_fade_in B,5000");
+    Frame();
+    EXPECT_TRUE(adv_->Scene.chr[1].visible);
+    EXPECT_TRUE(adv_->Scene.chr[2].visible);
+    for (int f = 0; f < 20; ++f) Frame();
+    EXPECT_GT(At(kFrameX, kY).b, 10);
+}
+
 TEST_F(AnimationTest, AFadeOfSlotAAloneLeavesTheAnimationShown) {
     StartBlink();
     Run("@anime_set 0,1,10000");  // the boy, for long
