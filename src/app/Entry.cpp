@@ -281,6 +281,9 @@ int RunEngine(int argc, char** argv) {
     // normally; a run that failed already keeps its own code.
     if (!screenshots.Finish() && code == 0) code = 2;
     if (!FinishAudioDump(shell, code) && code == 0) code = 2;
+    // A scene movie still loaded stops its threads and leaves the mixer
+    // before the sound device goes.
+    gDirectX9.Adv().ReleaseSceneMovie();
     audio::StopAllSounds();
     gSoundDevice.Release();
     shell.window.Destroy();
