@@ -9,6 +9,8 @@
 // 3. The same frame as the story draws it with the message window over it: a
 //    full page (90 characters, drop shadow and outline styles), the name
 //    plate with a 7-character name and the wait mark; printed next to 2.
+// 4. The plain scene frame against the same frame with the raster wave on
+//    all layers (every tile a free quad); the ratio is printed.
 #include <png.h>
 
 #include <algorithm>
@@ -157,6 +159,32 @@ void BenchStoryFrame(CADV& adv, RenderDevice& device, double sceneSeconds) {
     box.Release();
 }
 
+// The plain scene (background and three characters) against the same scene
+// with the raster on all layers: every tile a free quad instead of a
+// rectangle that widens its neighbour's.
+void BenchRasterFrame(CADV& adv, RenderDevice& device) {
+    adv.Scene.bg.fade = {};
+    auto frame = [&] {
+        device.Clear(0xFF000000u, 1.0f);
+        device.BeginScene();
+        adv.DrawStoryLayers();
+        device.EndScene();
+        device.Finish();
+    };
+    const double plain = BestOf(8, 20, frame);
+    // A wave that stands still: the frame time is 0.
+    adv.Raster.background = adv.Raster.allLayers = true;
+    adv.Raster.frequency = 20;
+    adv.Raster.amplitude = 8000;
+    adv.Wipe.remaining = 100000;
+    const double wavy = BestOf(8, 20, frame);
+    adv.Raster = {};
+    std::printf("plain scene frame (background + 3 characters):     %7.2f ms\n", plain * 1e3);
+    std::printf(
+        "the same with the raster on all layers:            %7.2f ms (%.2f x the plain frame)\n",
+        wavy * 1e3, wavy / plain);
+}
+
 void BenchFullFrame(CADV& adv, RenderDevice& device) {
     adv.SubBGLoadFromPNG(0, "BG\\bench.png");
     for (int slot = 0; slot < 3; ++slot) {
@@ -182,6 +210,7 @@ void BenchFullFrame(CADV& adv, RenderDevice& device) {
     std::printf("full scene frame (cross-fade + 3 characters):      %7.2f ms (%.0f frames/s)\n",
                 seconds * 1e3, 1.0 / seconds);
     BenchStoryFrame(adv, device, seconds);
+    BenchRasterFrame(adv, device);
 }
 
 }  // namespace

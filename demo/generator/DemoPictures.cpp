@@ -632,6 +632,13 @@ int main(int argc, char** argv) {
              return SystemSheet({90, 150, 100}, {150, 230, 160});
          }},
         {"system/SYSTEM/battle_select.png", BattlePanel},
+        // What a wipe or page out leaves on the background: opaque black.
+        {"system/SYSTEM/blank.png",
+         [] {
+             Picture p(800, 600);
+             for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+             return p;
+         }},
         {"system/textbox/textbox_bg1.png", WindowPicture1},
         {"system/textbox/textbox_bg2.png", WindowPicture2},
     };
