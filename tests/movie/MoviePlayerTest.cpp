@@ -3,10 +3,12 @@
 // the movie volume, the end, and refused files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MovieEncoder.h"
@@ -210,6 +212,33 @@ TEST_F(MoviePlayerTest, SoundReachesTheSteppedMixerAtTheMovieVolume) {
     const auto quiet = mix(29.0f);  // volume 30: 2000 x ln(0.3) = -2407
     EXPECT_NEAR(rms(quiet, 4410, 22050) / rms(loud, 4410, 22050), std::pow(10.0, -2407 / 2000.0),
                 0.01);
+}
+
+// With a sound card (SDL's dummy driver, which plays at the real rate) the
+// pictures follow the samples played from the movie's buffer, fed by its own
+// thread: the movie plays through in order and completes once.
+TEST_F(MoviePlayerTest, PlaysThroughOnTheSoundCardsClock) {
+    SoundDevice card;
+    if (!card.Create()) GTEST_SKIP() << "no sound output, not even SDL's dummy driver";
+    constexpr int kFrames = 10;
+    player_ = std::make_unique<MoviePlayer>();
+    ASSERT_TRUE(player_->OpenMemory(&device_, &card, Encode(SmallMovie(kFrames)), true, 98.0f));
+    ASSERT_TRUE(player_->HasSound());
+    player_->Run();
+    std::int64_t last = -1;
+    bool completed = false;
+    // 400 ms of movie; generous room for a busy machine.
+    for (int i = 0; i < 500 && !completed; ++i) {
+        player_->Update();
+        EXPECT_GE(player_->ShownPts(), last) << "pictures never go back";
+        last = player_->ShownPts();
+        completed = player_->CheckCompleted() == -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(last, (kFrames - 1) * kFrameMs);
+    player_.reset();
+    card.Release();
 }
 
 TEST(MovieVolume, AttenuationIsTwoThousandTimesTheLogOfTheRaisedVolume) {
