@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "SceneFixture.h"
 #include "scene/ScreenEffects.h"
 
 namespace {
@@ -147,6 +148,104 @@ TEST(ScreenEffects, RasterRowsFollowTheSineOfFrequencyAndPhase) {
     // No amplitude, no wave; a negative remaining time keeps its sign.
     EXPECT_EQ(scene::RasterRowOffset(5, 90.0f, phase, 0.0f), 0.0f);
     EXPECT_FLOAT_EQ(scene::RasterPhase(-10.0f), -10.0f);
+}
+
+// The effects' frame steps on a scene of their own: the background and
+// character layers of the fixture, the overlay and the raster step drawn as
+// the story frame draws them.
+class ScreenEffectsScene : public SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        adv_->BlackSprite.SetUntextured(0, 0, 8, 8);
+        adv_->BlackSprite.SetColor(0x000000);
+        adv_->BlackSprite.SetDevice(&device_);
+    }
+    void RunEffect(CADV::CommandHandler handler, std::string_view line) {
+        ASSERT_TRUE(adv_->Reader.OpenBytes("SCP\\t.scp", std::string(line) + "\r\n"));
+        const std::string word = adv_->Reader.ReadToken();
+        (adv_.get()->*handler)(word);
+    }
+    // One frame: the layers, then the overlay and the raster step.
+    void Frame(int ms) {
+        Step(ms);
+        if (adv_->Effect.active) adv_->DrawScreenOverlay();
+        if (adv_->Raster.background || adv_->Raster.allLayers) adv_->StepRaster();
+    }
+};
+
+TEST_F(ScreenEffectsScene, PageOutEmptiesTheSceneUnderABlackCover) {
+    ShowBackground("red.png");
+    ShowCharacter("A", "girl.png", 1);
+    adv_->TextWindowOn = true;
+    adv_->TextBox.SetAlpha(255);
+    RunEffect(&CADV::CmdEffectCover, "@effect_page_out 0");
+    EXPECT_TRUE(adv_->Busy);
+    EXPECT_EQ(adv_->AdvState, 4);
+    Frame(16);
+    Capture();
+    EXPECT_TRUE(Near(At(400, 300), Rgb{0, 0, 0}, 2));  // covered at once
+    EXPECT_FALSE(adv_->Busy);
+    EXPECT_EQ(adv_->AdvState, 0);
+    EXPECT_TRUE(adv_->Effect.active);
+    EXPECT_EQ(adv_->Effect.kind, 3);
+    EXPECT_FALSE(adv_->TextWindowOn);
+    EXPECT_EQ(adv_->TextBox.Alpha(), 0);
+    const ChrSlot& girl = adv_->Scene.chr[0];
+    EXPECT_TRUE(girl.channels[girl.current].fileName.empty());
+    // The fixture has no blank picture: its failure is logged and the
+    // background stays as it was.
+    EXPECT_TRUE(Logged("SYSTEM\\blank.png"));
+    // Kind 3 now follows the last colour fade's value, 0 here: the scene
+    // shows again, without the girl.
+    Frame(16);
+    Capture();
+    EXPECT_TRUE(Near(At(256, 400), Rgb{255, 0, 0}, 2));
+}
+
+TEST_F(ScreenEffectsScene, AnEffectsEndReturnsOnlyTheTransitionWait) {
+    // The end of each of these clears the busy flag; a page or a choice
+    // that the script reached meanwhile keeps its state.
+    struct Case {
+        CADV::CommandHandler handler;
+        const char* line;
+    } cases[] = {
+        {&CADV::CmdBgWipe3, "@bg_wipe3 0"},
+        {&CADV::CmdRaster, "@all_raster 10,2,0,0"},
+        {&CADV::CmdEffectCover, "@effect_wipe3_in 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunEffect(c.handler, c.line);
+        adv_->AdvState = 5;
+        for (int frame = 0; frame < 3 && adv_->Busy; ++frame) Frame(16);
+        EXPECT_FALSE(adv_->Busy);
+        EXPECT_EQ(adv_->AdvState, 5);
+        EXPECT_FALSE(adv_->Wipe.bgActive);
+        EXPECT_FALSE(adv_->Raster.background || adv_->Raster.allLayers);
+        EXPECT_FALSE(adv_->Effect.active);
+    }
+}
+
+TEST_F(ScreenEffectsScene, BackgroundWipeEndsOnTheNewPictureFullyOpaque) {
+    ShowBackground("red.png");
+    Run("@bg_load blue.png");
+    RunEffect(&CADV::CmdBgWipe3, "@bg_wipe3 160");
+    // 755 / 160 per ms: 75 a frame of 16 ms. The middle band's left tiles
+    // (255 at column 0) clear first, the outer bands' right ones.
+    for (int frame = 0; frame < 4; ++frame) Frame(16);
+    Capture();
+    EXPECT_TRUE(Near(At(8, 300), Rgb{0, 0, 255}, 2));
+    EXPECT_TRUE(Near(At(792, 8), Rgb{0, 0, 255}, 2));
+    EXPECT_TRUE(Near(At(792, 300), Rgb{255, 0, 0}, 2));
+    EXPECT_TRUE(Near(At(8, 8), Rgb{255, 0, 0}, 2));
+    const int frames = FramesUntilIdle(16);
+    EXPECT_EQ(frames, 7);  // the remaining time is below 0 after 11 frames
+    StepAndCapture(16);
+    EXPECT_TRUE(Near(At(8, 8), Rgb{0, 0, 255}, 2));
+    EXPECT_TRUE(Near(At(792, 300), Rgb{0, 0, 255}, 2));
+    for (const BgChannel& channel : adv_->Scene.bg.channels)
+        for (const CSprite& tile : channel.tiles) ASSERT_EQ(tile.alpha[0], 255);
 }
 
 }  // namespace
