@@ -1,5 +1,5 @@
-// Commands whose effect belongs to a subsystem that has not arrived yet
-// (none at present; once, movies and the message window). Each takes and
+// Handlers for commands whose effect belongs to a subsystem that has not
+// arrived yet (every command has its own handler at present). Each takes and
 // checks its arguments exactly as the finished command will and reports
 // bad ones; the effect joins when its subsystem does. None of them sets a
 // wait state or a screen effect: nothing would end it, and the story would
