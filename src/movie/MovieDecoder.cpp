@@ -150,7 +150,9 @@ bool MovieDecoder::OpenFile(const std::string& path, bool withAudio, OpenFailure
     // Only the MPEG system stream demuxer: other containers are refused
     // rather than handed to parsers this engine does not need.
     const AVInputFormat* mpeg = av_find_input_format("mpeg");
-    const int opened = avformat_open_input(&impl_->format, path.c_str(), mpeg, &options);
+    // "file:" first, so that a colon in the name is never read as a protocol.
+    const std::string url = "file:" + path;
+    const int opened = avformat_open_input(&impl_->format, url.c_str(), mpeg, &options);
     av_dict_free(&options);
     if (opened < 0) {
         Close();

@@ -251,6 +251,19 @@ TEST(MovieVolume, AttenuationIsTwoThousandTimesTheLogOfTheRaisedVolume) {
         EXPECT_EQ(MoviePlayer::AttenuationOfVolume(c.volume), c.attenuation) << c.volume;
 }
 
+// Files on disk open by their name, even one that looks like a protocol.
+TEST_F(MoviePlayerTest, OpensFilesOnDiskWhateverTheirName) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    const auto bytes = Encode(SmallMovie(2, false));
+    for (const char* name : {"plain.mpg", "http:odd.mpg", "pipe:0"}) {
+        SCOPED_TRACE(name);
+        testsupport::WriteFile(dir / name, std::string(bytes.begin(), bytes.end()));
+        player_ = std::make_unique<MoviePlayer>();
+        EXPECT_TRUE(player_->Open(&device_, &sound_, name, true, 98.0f));
+    }
+}
+
 // A movie without sound plays silently on the same clock.
 TEST_F(MoviePlayerTest, MovieWithoutAudioStreamPlaysSilently) {
     ASSERT_TRUE(OpenBytes(Encode(SmallMovie(4, false))));
