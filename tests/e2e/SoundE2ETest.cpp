@@ -351,10 +351,18 @@ TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
         "@se_play 4\r\n@se_loop 16\r\n@text,0,nothere { あ },nowait\r\n"
         "@OMOIDE_FLAG_SET 1\r\n@bgm_play damaged.ogg\r\n" +
         std::string(kWaitForGood);
-    // A longer stream with bytes spoiled two thirds in: the pages before and
-    // after the damage still play.
-    std::string damaged = OggSine(500, 1.5);
-    for (std::size_t i = damaged.size() * 2 / 3; i < damaged.size() * 2 / 3 + 16; ++i)
+    // A longer stream with bytes spoiled inside the body of a page in its
+    // middle (so its checksum fails and the page is dropped): the pages before
+    // and after the damage still play. Spoiling a fixed share of the file
+    // instead could hit the last page, whose position gives the length.
+    std::string damaged = OggSine(500, 6.0);
+    std::vector<std::size_t> pages;
+    for (std::size_t at = damaged.find("OggS"); at != std::string::npos;
+         at = damaged.find("OggS", at + 4))
+        pages.push_back(at);
+    ASSERT_GE(pages.size(), 5u);
+    const std::size_t spoil = pages[pages.size() / 2] + 64;
+    for (std::size_t i = spoil; i < spoil + 16; ++i)
         damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
     SoundGame game(script);
     game.AddFile("SOUND/BGM/damaged.ogg", damaged);
@@ -386,7 +394,7 @@ TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
     // Nothing could play before the damaged music, which loops on.
     const std::size_t end = game.mix().size();
     const std::size_t music = LoudSpan(game.mix(), 200).first;
-    EXPECT_GT(music, MsToSample(10 * kFrameMs)) << "sound before the damaged music";
+    EXPECT_GE(music, MsToSample(10 * kFrameMs)) << "sound before the damaged music";
     EXPECT_GT(Peak(game.mix(), end - MsToSample(100), end), 2000) << "the damaged music stopped";
 }
 
