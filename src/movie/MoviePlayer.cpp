@@ -235,6 +235,12 @@ int MoviePlayer::CheckCompleted() {
     if (buffer_ && !soundDone_.load() && now < pictureEnd + kSoundGraceMs) return 0;
     completed_ = true;
     Stop();
+    // The decoding thread has ended: its count of skipped damage is final.
+    std::string line = "the movie ended: " + std::to_string(framesShown_) + " pictures shown";
+    if (decoder_.DecodeErrors() > 0)
+        line +=
+            ", " + std::to_string(decoder_.DecodeErrors()) + " damaged packets or pictures skipped";
+    app::gLog.Line(1, "MoviePlayer::CheckCompleted", 0, line);
     return -1;
 }
 

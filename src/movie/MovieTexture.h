@@ -29,7 +29,6 @@ class CMovieTexture {
     int VideoHeight() const { return videoHeight_; }
     int TextureWidth() const { return textureWidth_; }
     int TextureHeight() const { return textureHeight_; }
-    int Format() const { return textures_[0].Format(); }
 
   private:
     CTexture textures_[2];

@@ -269,6 +269,7 @@ TEST(MovieE2E, BadMovieFilesAreLoggedAndTheStoryGoesOn) {
     game.Run(60, {10, 59});
     EXPECT_TRUE(Near(game.Shot(10).At(100, 150), TopOf(PictureAt(10 - 2))));
     EXPECT_TRUE(Near(game.Shot(59).At(100, 150), kRed, 3));
+    EXPECT_TRUE(HasLine(game.Err(), "the movie ended:")) << game.Err();
     // The seen flag of "f3add.mpg" (movie 2) is in data.dat: byte 286 + 2.
     MovieGame seen(Script("@movie_load f3add.mpg\r\n"));
     seen.Run(8, {7});
