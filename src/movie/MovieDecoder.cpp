@@ -333,13 +333,13 @@ void MovieDecoder::DecodeAudio(const void* packetPointer, std::vector<std::int16
     }
 }
 
-bool MovieDecoder::NextFrame(std::uint8_t* bgra, std::int64_t* ptsMs) {
+bool MovieDecoder::NextFrame(std::uint8_t* rgba, std::int64_t* ptsMs) {
     if (!impl_ || videoEnded_) return false;
     Impl& m = *impl_;
     for (;;) {
         const int result = avcodec_receive_frame(m.video, m.frame);
         if (result == 0) {
-            if (ConvertFrame(bgra, ptsMs)) return true;
+            if (ConvertFrame(rgba, ptsMs)) return true;
             continue;
         }
         if (result == AVERROR(EAGAIN)) {
@@ -365,7 +365,7 @@ bool MovieDecoder::NextFrame(std::uint8_t* bgra, std::int64_t* ptsMs) {
     }
 }
 
-bool MovieDecoder::ConvertFrame(std::uint8_t* bgra, std::int64_t* ptsMs) {
+bool MovieDecoder::ConvertFrame(std::uint8_t* rgba, std::int64_t* ptsMs) {
     Impl& m = *impl_;
     AVFrame* f = m.frame;
     if (f->width <= 0 || f->height <= 0 || f->width > kMaxSize || f->height > kMaxSize ||
@@ -378,13 +378,13 @@ bool MovieDecoder::ConvertFrame(std::uint8_t* bgra, std::int64_t* ptsMs) {
     // the buffers and textures never change.
     m.scaler = sws_getCachedContext(m.scaler, f->width, f->height,
                                     static_cast<AVPixelFormat>(f->format), width_, height_,
-                                    AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m.scaler) {
         ++decodeErrors_;
         av_frame_unref(f);
         return false;
     }
-    std::uint8_t* planes[4] = {bgra, nullptr, nullptr, nullptr};
+    std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
     const int strides[4] = {width_ * 4, 0, 0, 0};
     sws_scale(m.scaler, f->data, f->linesize, 0, f->height, planes, strides);
 

@@ -24,7 +24,7 @@ struct OpenFailure {
 // demuxes one packet, decoding its audio at once (resampled to 44100 Hz
 // 16-bit stereo) and keeping a video packet compressed in a queue;
 // NextFrame decodes queued video until a picture comes out and converts it
-// to BGRA rows, top row first, at the declared size.
+// to RGBA rows, top row first, at the declared size.
 class MovieDecoder {
   public:
     static constexpr int kMaxSize = 4096;  // larger declared sizes are refused
@@ -57,9 +57,9 @@ class MovieDecoder {
     std::size_t QueuedVideoBytes() const { return queuedBytes_; }
 
     // Decodes queued video packets until one picture comes out: FrameBytes()
-    // bytes of BGRA into bgra and its time in ms from the movie's start.
+    // bytes of RGBA into rgba and its time in ms from the movie's start.
     // False when more packets are needed, or the video has ended.
-    bool NextFrame(std::uint8_t* bgra, std::int64_t* ptsMs);
+    bool NextFrame(std::uint8_t* rgba, std::int64_t* ptsMs);
     bool VideoEnded() const { return videoEnded_; }
     // Damaged packets and pictures skipped so far.
     int DecodeErrors() const { return decodeErrors_; }
@@ -68,7 +68,7 @@ class MovieDecoder {
     struct Impl;
     bool OpenStreams(bool withAudio, OpenFailure* why);
     void DecodeAudio(const void* packet, std::vector<std::int16_t>* pcm);
-    bool ConvertFrame(std::uint8_t* bgra, std::int64_t* ptsMs);
+    bool ConvertFrame(std::uint8_t* rgba, std::int64_t* ptsMs);
 
     std::unique_ptr<Impl> impl_;
     int width_ = 0;

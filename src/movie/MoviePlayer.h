@@ -18,7 +18,7 @@ class RenderDevice;
 
 // One movie: opened (stopped), running after Run, completed when its last
 // picture and sound are over. A decoding thread demuxes and decodes ahead
-// into a bounded queue of pictures (kMaxFrames, converted to BGRA) and of
+// into a bounded queue of pictures (kMaxFrames, converted to RGBA) and of
 // sound (at most kMaxAudioMs); the main thread's Update uploads the picture
 // due at the movie's clock into the double-buffered textures. The sound is
 // fed into a two-second buffer of the mixer, refilled a half at a time when

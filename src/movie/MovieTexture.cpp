@@ -22,7 +22,7 @@ bool CMovieTexture::SetMediaType(RenderDevice* device, int videoWidth, int video
     std::snprintf(line, sizeof line, "movie texture size(%d x %d)", textureWidth_, textureHeight_);
     app::gLog.Line(0, "CMovieTexture::SetMediaType", 0, line);
     for (CTexture& texture : textures_) {
-        if (!texture.Create(device, textureWidth_, textureHeight_, kFormatX8R8G8B8)) {
+        if (!texture.Create(device, textureWidth_, textureHeight_, kFormatX8B8G8R8)) {
             // The texture's own log line says why; the box is the player's.
             std::snprintf(line, sizeof line, "Could not create the D3DX texture!  hr=0x%x",
                           0x80004005u);
@@ -40,10 +40,10 @@ void CMovieTexture::Release() {
     writeIndex_ = false;
 }
 
-bool CMovieTexture::Upload(const std::uint8_t* bgra) {
+bool CMovieTexture::Upload(const std::uint8_t* rgba) {
     CTexture& target = textures_[writeIndex_ ? 1 : 0];
-    if (!target.Valid() || !bgra) return false;
-    if (target.UploadRect(bgra, 0, 0, videoWidth_, videoHeight_) != 0) return false;
+    if (!target.Valid() || !rgba) return false;
+    if (target.UploadRect(rgba, 0, 0, videoWidth_, videoHeight_) != 0) return false;
     writeIndex_ = !writeIndex_;
     return true;
 }

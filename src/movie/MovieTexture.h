@@ -6,7 +6,9 @@
 class RenderDevice;
 
 // The double buffer of a movie's pictures: two textures of the smallest
-// powers of two (at least 2) that hold the video, X8R8G8B8. The main thread
+// powers of two (at least 2) that hold the video, X8B8G8R8 (RGB bytes, which
+// GL uploads as they are, where BGRA rows would be converted texel by texel
+// in software GL). The main thread
 // uploads each new picture into the texture at the write index and flips the
 // index; the other texture is the current picture, the one drawn.
 class CMovieTexture {
@@ -19,9 +21,9 @@ class CMovieTexture {
     bool SetMediaType(RenderDevice* device, int videoWidth, int videoHeight);
     void Release();
 
-    // BGRA rows of the video size, top row first, into the write texture;
+    // RGBA rows of the video size, top row first, into the write texture;
     // then the write index flips. False when there are no textures.
-    bool Upload(const std::uint8_t* bgra);
+    bool Upload(const std::uint8_t* rgba);
     // The picture to draw: the texture that is not being written.
     const CTexture* Current() const;
 

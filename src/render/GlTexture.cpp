@@ -87,6 +87,8 @@ GlLayout LayoutOf(int format) {
         case kFormatA8R8G8B8:
         case kFormatX8R8G8B8:
             return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true};
+        case kFormatX8B8G8R8:
+            return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, true};
         case kFormatA4R4G4B4:
             // Read as one little-endian short, _REV puts the first component
             // (blue) in bits 0-3 and alpha in bits 12-15: the texel's layout.
@@ -148,6 +150,7 @@ int CTexture::BytesPerPixelOf(int format) {
     switch (format) {
         case kFormatA8R8G8B8:
         case kFormatX8R8G8B8:
+        case kFormatX8B8G8R8:
             return 4;
         case kFormatR5G6B5:
         case kFormatA1R5G5B5:
@@ -196,7 +199,8 @@ bool CTexture::Create(RenderDevice* device, int width, int height, int format) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     // The fourth byte of an X8 texel is padding: sample alpha as one.
-    if (format == kFormatX8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    if (format == kFormatX8R8G8B8 || format == kFormatX8B8G8R8)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     // Start from zero texels rather than whatever the driver hands out.
     std::vector<std::uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -36,6 +36,7 @@ const FormatCase kFormatCases[] = {
     {"A8R8G8B8 half alpha", kFormatA8R8G8B8, 0x80FF0000u, 0xFFFFFFFFu, {255, 127, 127}, 1},
     {"A8R8G8B8 opaque", kFormatA8R8G8B8, 0xFF102030u, 0xFF000000u, {0x10, 0x20, 0x30}, 0},
     {"X8R8G8B8 ignores alpha byte", kFormatX8R8G8B8, 0x00FF0000u, 0xFFFFFFFFu, {255, 0, 0}, 0},
+    {"X8B8G8R8 ignores alpha byte", kFormatX8B8G8R8, 0x000000FFu, 0xFFFFFFFFu, {255, 0, 0}, 0},
     {"A4R4G4B4 opaque green", kFormatA4R4G4B4, 0xF0F0, 0xFFFFFFFFu, {0, 255, 0}, 0},
     {"A4R4G4B4 transparent", kFormatA4R4G4B4, 0x0FFF, 0xFF0000FFu, {0, 0, 255}, 0},
     {"A4R4G4B4 alpha 8", kFormatA4R4G4B4, 0x8F00, 0xFFFFFFFFu, {255, 119, 119}, 1},
@@ -91,6 +92,7 @@ struct ReadbackCase {
 const ReadbackCase kReadbackCases[] = {
     {"A8R8G8B8", kFormatA8R8G8B8, 0x80FF4020u, 255, 64, 32, 128},
     {"X8R8G8B8", kFormatX8R8G8B8, 0x00102030u, 16, 32, 48, 255},
+    {"X8B8G8R8", kFormatX8B8G8R8, 0x00302010u, 16, 32, 48, 255},
     {"A4R4G4B4 low levels", kFormatA4R4G4B4, 0xF123, 17, 34, 51, 255},
     {"A4R4G4B4 middle levels", kFormatA4R4G4B4, 0xF456, 68, 85, 102, 255},
     {"A4R4G4B4 high levels", kFormatA4R4G4B4, 0xF9BD, 153, 187, 221, 255},
