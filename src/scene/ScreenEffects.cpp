@@ -249,10 +249,10 @@ void CADV::DrawScreenOverlay() {
     if (kind >= kWipeIn) {
         if (Wipe.remaining < 0) {
             EndTransition(*this);
-            if (kind == kWipeIn || kind == kPageIn)
-                overlay.active = false;
-            else
+            if (kind == kWipeOut || kind == kPageOut)
                 EmptyTheScene(*this);
+            else
+                overlay.active = false;
         }
         Wipe.remaining -= static_cast<float>(time);
     }
