@@ -393,8 +393,14 @@ void MoviePlayer::RefillHalf(int half) {
             std::lock_guard<std::mutex> lock(mutex_);
             ended = soundEnded_ && audio_.empty();
         }
-        if (got < halfFrames_ && ended) endHalf_ = half;
-        writtenFrames_ += got;
+        // Counted in buffer frames: silence padding a half the decoder could
+        // not fill in time is played too; only the last half ends early.
+        if (got < halfFrames_ && ended) {
+            endHalf_ = half;
+            writtenFrames_ += got;
+        } else {
+            writtenFrames_ += halfFrames_;
+        }
     }
     std::fill(half_.begin() + static_cast<std::ptrdiff_t>(got * kChannels), half_.end(),
               std::int16_t{0});

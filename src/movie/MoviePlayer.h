@@ -148,8 +148,9 @@ class MoviePlayer final : private audio::SteppedWork {
     std::atomic<bool> feedQuit_{false};
     bool stepping_ = false;
     int endHalf_ = -1;  // the half that holds the last samples
-    // Frames of the movie's sound written, and the cursor's laps as the
-    // refill has seen them: the sound is over when they are played.
+    // Buffer frames written up to the movie's last sample, and the cursor's
+    // laps as the refill has seen them: the sound is over when they are
+    // played.
     std::uint64_t writtenFrames_ = 0;
     std::uint64_t feedLaps_ = 0;
     std::uint32_t feedCursor_ = 0;
