@@ -187,6 +187,32 @@ TEST(MovieE2E, PicturesAppearAtTheirTimesOnTheirLayerAndTheStoryWaitsForTheEnd) 
     }
 }
 
+// The blend modes of the movie quad are the sprite's: shadow darkens by the
+// picture's alpha (opaque: black), additive adds the picture to the blue
+// background; the figure stays over the movie.
+TEST(MovieE2E, BlendModesAreTheSpritesOnes) {
+    struct Case {
+        int mode;
+        std::uint32_t top, bottom;  // at frame 10, picture 1 over the blue background
+    };
+    const Case cases[] = {
+        {0, TopOf(1), BottomOf(1)},
+        {1, 0x000000, 0x000000},
+        {2, TopOf(1) | kBlue, BottomOf(1) | kBlue},  // the sums saturate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("blend mode " + std::to_string(c.mode));
+        MovieGame game(Script("@movie_blendmode " + std::to_string(c.mode) +
+                              "\r\n@movie_load m.mpg\r\n@movie_play\r\n"));
+        game.AddMovie("m.mpg", MovieBytes());
+        game.Run(11, {10});
+        ASSERT_EQ(PictureAt(10), 1);
+        EXPECT_TRUE(Near(game.Shot(10).At(100, 150), c.top));
+        EXPECT_TRUE(Near(game.Shot(10).At(100, 450), c.bottom));
+        EXPECT_TRUE(Near(game.Shot(10).At(400, 450), kGreen, 3));
+    }
+}
+
 // The tone of the movie is in the dumped mix while the movie plays, and two
 // runs give the same screenshots and the same mix byte for byte.
 TEST(MovieE2E, SoundIsInTheMixAndRunsRepeatExactly) {
