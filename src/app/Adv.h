@@ -176,6 +176,8 @@ class CADV {
     // Copies the live scene into SceneRecord; position is the reader
     // position of the page token.
     void CaptureSceneRecord(int position);
+    void CaptureScenePictures(text::SceneSnapshot* record) const;
+    void CaptureSceneSound(text::SceneSnapshot* record) const;
     text::SpeakerTable Speakers;      // "@def_text"
     text::PageVoices Voices;          // the voices of the page on screen
     text::TextHistory History;        // the last 50 pages with their scene records

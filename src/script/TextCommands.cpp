@@ -9,6 +9,7 @@
 
 #include "app/Adv.h"
 #include "app/Log.h"
+#include "audio/SoundChannels.h"
 #include "input/CInput.h"
 #include "platform/Sjis.h"
 #include "render/GlyphText.h"
@@ -41,27 +42,61 @@ void CopyName(text::SceneSnapshot::Name* field, const char* name) {
     text::CopyField(field, std::string_view(name, ::strnlen(name, kSceneNameBytes)));
 }
 
+// A sound's name as the record keeps it: the game path without its folder.
+std::string_view WithoutFolder(std::string_view path, std::string_view folder) {
+    if (path.substr(0, folder.size()) == folder) path.remove_prefix(folder.size());
+    return path;
+}
+
 }  // namespace
+
+// The scene's pictures, animation and raster flags.
+void CADV::CaptureScenePictures(text::SceneSnapshot* r) const {
+    for (int slot = 0; slot < kChrSlots; ++slot) {
+        const ChrSlot& chr = Scene.chr[slot];
+        const auto s = static_cast<std::size_t>(slot);
+        for (int channel = 0; channel < 2; ++channel) {
+            const auto c = s * 2 + static_cast<std::size_t>(channel);
+            CopyName(&r->chrNames[c], Scene.chrNames[slot][channel]);
+            r->chrAlpha[c] = chr.channels[channel].tiles[0].alpha[0];
+        }
+        r->chrCurrent[s] = chr.current;
+        r->chrPosition[s] = chr.position;
+        r->chrVisible[s] = chr.visible ? 1 : 0;
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        CopyName(&r->bgNames[static_cast<std::size_t>(channel)], Scene.bgNames[channel]);
+    r->bgCurrent = Scene.bg.current;
+    r->animeActive = Scene.anime.active ? 1 : 0;
+    r->bgRaster = Raster.background ? 1 : 0;
+    r->allLayersRaster = Raster.allLayers ? 1 : 0;
+}
+
+// The music and the first eight effect channels, as the sound objects hold
+// them (the record has room for eight; channels 8..15 are not kept).
+void CADV::CaptureSceneSound(text::SceneSnapshot* r) const {
+    for (int channel = 0; channel < text::SceneSnapshot::kEffectChannels; ++channel) {
+        const CStaticSound& sound = gEffects[static_cast<std::size_t>(channel)];
+        const auto c = static_cast<std::size_t>(channel);
+        text::CopyField(&r->effectNames[c], WithoutFolder(sound.Name(), "SOUND\\SE\\"));
+        r->effectLoop[c] = sound.Looping() ? 1 : 0;
+        r->effectPlaying[c] = sound.IsPlaying() ? 1 : 0;
+    }
+    text::CopyField(&r->musicName, WithoutFolder(gMusic.Name(), "SOUND\\BGM\\"));
+    r->musicPlaying = MusicPlaying ? 1 : 0;
+    r->musicLoop = gMusic.Loop() ? 1 : 0;
+}
 
 void CADV::CaptureSceneRecord(int position) {
     text::SceneSnapshot& r = SceneRecord;
     r.version = text::SceneSnapshot::kVersion;
     text::CopyField(&r.scriptName, Reader.GetName());
     r.position = position;
-    for (int slot = 0; slot < kChrSlots; ++slot) {
-        const ChrSlot& chr = Scene.chr[slot];
-        for (int channel = 0; channel < 2; ++channel)
-            CopyName(&r.chrNames[static_cast<std::size_t>(slot * 2 + channel)],
-                     Scene.chrNames[slot][channel]);
-        r.chrCurrent[static_cast<std::size_t>(slot)] = chr.current;
-        r.chrPosition[static_cast<std::size_t>(slot)] = chr.position;
-        r.chrVisible[static_cast<std::size_t>(slot)] = chr.visible ? 1 : 0;
-    }
-    for (int channel = 0; channel < 2; ++channel)
-        CopyName(&r.bgNames[static_cast<std::size_t>(channel)], Scene.bgNames[channel]);
-    r.bgCurrent = Scene.bg.current;
+    CaptureScenePictures(&r);
+    CaptureSceneSound(&r);
     r.speakers = Speakers;
     r.windowShown = TextWindowOn ? 1 : 0;
+    text::CopyField(&r.movieName, MovieName);
     r.rollbackEnabled = RollbackEnabled ? 1 : 0;
     r.comment = SaveComment;
     r.favourVars = FavourVars;

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/Sjis.h"
 
@@ -124,13 +126,16 @@ class PageRing {
     int count_ = 0;
 };
 
-// The copy of the scene record a page takes before it is shown: what a saved
-// game or a rollback to this page restores. Picture names are kept without
-// their "BG\\" / "CHR\\" folder. The sound and movie state join this record
-// with their subsystems.
+// The scene record: what a saved game and a rollback to a page restore. It
+// is the saved slot file byte for byte (6640 bytes, little-endian), so every
+// field sits at its fixed offset (checked below) and every flag is a byte, so
+// that any file content is a valid value. Texts are zero-terminated Shift-JIS
+// with zero bytes after the terminator; picture names are kept without their
+// "BG\\" / "CHR\\" folder. The zero and reserved runs stay zero.
 struct SceneSnapshot {
     static constexpr std::int32_t kVersion = 1000;
     static constexpr std::size_t kNameBytes = 64;
+    static constexpr int kEffectChannels = 8;
     using Name = std::array<char, kNameBytes>;
 
     std::int32_t version = kVersion;
@@ -141,15 +146,64 @@ struct SceneSnapshot {
     std::array<std::int32_t, 6> chrAlpha{};  // alpha of each channel's first tile
     std::array<std::int32_t, 3> chrPosition{};
     std::array<std::uint8_t, 3> chrVisible{};
+    std::uint8_t animeActive = 0;
+    std::uint8_t allLayersRaster = 0;
     std::array<Name, 2> bgNames{};
+    std::array<std::uint8_t, 67> zero637{};
     std::int32_t bgCurrent = 0;
+    std::uint8_t zero708 = 0;
+    std::uint8_t bgRaster = 0;
+    std::array<std::uint8_t, 2> zero710{};
+    std::array<std::uint8_t, 1893> reserved{};
+    std::array<Name, kEffectChannels> effectNames{};  // without "SOUND\\SE\\"
+    std::array<std::uint8_t, kEffectChannels> effectLoop{};
+    std::array<std::uint8_t, kEffectChannels> effectPlaying{};
+    std::array<std::uint8_t, 35> zero3133{};
+    Name musicName{};  // without "SOUND\\BGM\\"
+    std::uint8_t musicPlaying = 0;
+    std::uint8_t musicLoop = 0;
+    std::array<std::uint8_t, 6> zero3234{};
     SpeakerTable speakers;
     std::uint8_t windowShown = 0;
+    std::uint8_t zero6057 = 0;
+    std::array<char, 78> movieName{};
     std::uint8_t rollbackEnabled = 0;
     std::array<char, 63> comment{};
     std::array<std::int32_t, 6> favourVars{};
+    std::array<std::uint8_t, 12> zero6224{};
     std::array<std::int32_t, 101> scriptVars{};
 };
+
+// The record is written and read as its bytes: its layout is the file's.
+static_assert(std::endian::native == std::endian::little, "the saved record is little-endian");
+static_assert(sizeof(Speaker) == 22 && sizeof(SpeakerTable) == 2816);
+static_assert(sizeof(SceneSnapshot) == 6640);
+static_assert(offsetof(SceneSnapshot, scriptName) == 4 && offsetof(SceneSnapshot, position) == 68);
+static_assert(offsetof(SceneSnapshot, chrNames) == 72 &&
+              offsetof(SceneSnapshot, chrCurrent) == 456);
+static_assert(offsetof(SceneSnapshot, chrAlpha) == 468 &&
+              offsetof(SceneSnapshot, chrPosition) == 492);
+static_assert(offsetof(SceneSnapshot, chrVisible) == 504 &&
+              offsetof(SceneSnapshot, animeActive) == 507);
+static_assert(offsetof(SceneSnapshot, allLayersRaster) == 508 &&
+              offsetof(SceneSnapshot, bgNames) == 509);
+static_assert(offsetof(SceneSnapshot, bgCurrent) == 704 &&
+              offsetof(SceneSnapshot, bgRaster) == 709);
+static_assert(offsetof(SceneSnapshot, reserved) == 712 &&
+              offsetof(SceneSnapshot, effectNames) == 2605);
+static_assert(offsetof(SceneSnapshot, effectLoop) == 3117 &&
+              offsetof(SceneSnapshot, effectPlaying) == 3125);
+static_assert(offsetof(SceneSnapshot, musicName) == 3168 &&
+              offsetof(SceneSnapshot, musicPlaying) == 3232);
+static_assert(offsetof(SceneSnapshot, musicLoop) == 3233 &&
+              offsetof(SceneSnapshot, speakers) == 3240);
+static_assert(offsetof(SceneSnapshot, windowShown) == 6056 &&
+              offsetof(SceneSnapshot, movieName) == 6058);
+static_assert(offsetof(SceneSnapshot, rollbackEnabled) == 6136 &&
+              offsetof(SceneSnapshot, comment) == 6137);
+static_assert(offsetof(SceneSnapshot, favourVars) == 6200 &&
+              offsetof(SceneSnapshot, scriptVars) == 6236);
+static_assert(std::is_trivially_copyable_v<SceneSnapshot>);
 
 // One page of the history: what the player reads back, and the scene record
 // taken for it. Both live in one entry so that they stay indexed alike.

@@ -1,0 +1,146 @@
+// The scene record a page takes: every field lands at its offset of the
+// saved record's bytes, the runs that must stay zero stay zero, and each
+// history page keeps the scene as it stood at that page.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "platform/Sjis.h"
+#include "script/TextRecords.h"
+
+#include "ScriptLogHelpers.h"
+
+namespace {
+
+using namespace scripttest;
+using Bytes = std::array<std::uint8_t, sizeof(text::SceneSnapshot)>;
+
+Bytes BytesOf(const text::SceneSnapshot& record) {
+    Bytes bytes;
+    std::memcpy(bytes.data(), &record, bytes.size());
+    return bytes;
+}
+
+std::int32_t Int32At(const Bytes& bytes, std::size_t offset) {
+    return static_cast<std::int32_t>(bytes[offset] | bytes[offset + 1] << 8 |
+                                     bytes[offset + 2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+}
+
+std::string TextAt(const Bytes& bytes, std::size_t offset, std::size_t size) {
+    std::string text;
+    for (std::size_t i = offset; i < offset + size && bytes[i] != 0; ++i)
+        text += static_cast<char>(bytes[i]);
+    return platform::Utf8(text);
+}
+
+class SceneRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override { app::gLog.Clear(); }
+    void TearDown() override { app::gLog.Clear(); }
+
+    void Load(const std::string& utf8Script) {
+        adv_ = std::make_unique<CADV>();
+        ASSERT_TRUE(adv_->Reader.OpenBytes("SCP\\rec.scp", platform::Sjis(utf8Script)));
+    }
+    void NextPage() {
+        adv_->AdvState = 0;
+        adv_->RunScript();
+    }
+
+    testsupport::TempDir dir_;
+    testsupport::ScopedCwd cwd_{dir_.path()};
+    std::unique_ptr<CADV> adv_;
+};
+
+TEST_F(SceneRecordTest, EveryFieldLandsAtItsOffset) {
+    Load(Lines({
+        "@def_text {",
+        "  2 ミカ F00F on",
+        "}",
+        "@rollback_on",
+        "@SET_COMMENT 海辺の夕方",
+        "@text,2 { あ }",
+    }));
+    SceneState& scene = adv_->Scene;
+    std::strcpy(scene.bgNames[1], "sea.png");
+    std::strcpy(scene.chrNames[2][1], "mika_b1.png");  // slot C, channel 1
+    scene.bg.current = 1;
+    scene.chr[2].current = 1;
+    scene.chr[2].position = 4;
+    scene.chr[2].visible = true;
+    scene.chr[1].channels[0].tiles[0].alpha[0] = 77;  // slot B, channel 0
+    scene.anime.active = true;
+    adv_->Raster.background = true;
+    adv_->Raster.allLayers = true;
+    adv_->TextWindowOn = true;
+    adv_->MovieName = "f1add.mpg";
+    adv_->FavourVars[5] = -3;
+    adv_->ScriptVars[100] = 123456;
+    NextPage();  // "@SET_COMMENT" ends its turn
+    NextPage();
+    ASSERT_EQ(adv_->AdvState, 1);
+
+    const Bytes b = BytesOf(adv_->SceneRecord);
+    EXPECT_EQ(Int32At(b, 0), 1000);
+    EXPECT_EQ(TextAt(b, 4, 64), "SCP\\rec.scp");
+    EXPECT_EQ(Int32At(b, 68), adv_->History.At(0).scene.position);
+    EXPECT_EQ(TextAt(b, 72 + 5 * 64, 64), "mika_b1.png");
+    EXPECT_EQ(Int32At(b, 456 + 8), 1);
+    EXPECT_EQ(Int32At(b, 468 + 2 * 4), 77);
+    EXPECT_EQ(Int32At(b, 468), 255);
+    EXPECT_EQ(Int32At(b, 492 + 8), 4);
+    EXPECT_EQ(b[504 + 2], 1);
+    EXPECT_EQ(b[504], 0);
+    EXPECT_EQ(b[507], 1);
+    EXPECT_EQ(b[508], 1);
+    EXPECT_EQ(TextAt(b, 509 + 64, 64), "sea.png");
+    EXPECT_EQ(Int32At(b, 704), 1);
+    EXPECT_EQ(b[709], 1);
+    EXPECT_EQ(TextAt(b, 3240 + 2 * 22, 16), "ミカ");
+    EXPECT_EQ(b[3240 + 2 * 22 + 18] | b[3240 + 2 * 22 + 19] << 8, 0xF00F);
+    EXPECT_EQ(b[6056], 1);
+    EXPECT_EQ(TextAt(b, 6058, 78), "f1add.mpg");
+    EXPECT_EQ(b[6136], 1);
+    EXPECT_EQ(TextAt(b, 6137, 63), "海辺の夕方");
+    EXPECT_EQ(Int32At(b, 6200 + 20), -3);
+    EXPECT_EQ(Int32At(b, 6236 + 400), 123456);
+
+    // The runs the layout keeps zero, and the bytes after each text's
+    // terminator.
+    const std::vector<std::pair<std::size_t, std::size_t>> zeroRuns = {
+        {637, 67}, {708, 1},  {710, 2},   {712, 1893},        {3133, 35},
+        {3234, 6}, {6057, 1}, {6224, 12}, {509 + 64 + 8, 56}, {6058 + 10, 68}};
+    for (const auto& [offset, size] : zeroRuns)
+        for (std::size_t i = offset; i < offset + size; ++i) ASSERT_EQ(b[i], 0) << i;
+}
+
+TEST_F(SceneRecordTest, EachHistoryPageKeepsTheSceneOfItsOwnPage) {
+    Load(Lines({"@text,0 { 一 }", "@text,0 { 二 }"}));
+    NextPage();
+    std::strcpy(adv_->Scene.bgNames[0], "later.png");
+    adv_->Raster.background = true;
+    adv_->ScriptVars[0] = 9;
+    NextPage();
+    ASSERT_EQ(adv_->History.Count(), 2);
+    const text::SceneSnapshot& first = adv_->History.At(0).scene;
+    const text::SceneSnapshot& second = adv_->History.At(1).scene;
+    EXPECT_EQ(text::FieldText(first.bgNames[0]), "");
+    EXPECT_EQ(first.bgRaster, 0);
+    EXPECT_EQ(first.scriptVars[0], 0);
+    EXPECT_EQ(text::FieldText(second.bgNames[0]), "later.png");
+    EXPECT_EQ(second.bgRaster, 1);
+    EXPECT_EQ(second.scriptVars[0], 9);
+    EXPECT_LT(first.position, second.position);
+    EXPECT_EQ(BytesOf(second), BytesOf(adv_->SceneRecord));
+}
+
+}  // namespace
