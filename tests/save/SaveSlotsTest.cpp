@@ -1,0 +1,192 @@
+// The save slot files: the record and thumbnail written and read back, the
+// listing's date line, and damaged or misplaced files that must leave the
+// slot invalid without a read past the record.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Sjis.h"
+#include "save/SaveSlots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using text::SceneSnapshot;
+
+SceneSnapshot SampleRecord() {
+    SceneSnapshot r;
+    text::CopyField(&r.scriptName, "SCP\\day1.scp");
+    r.position = 42;
+    text::CopyField(&r.bgNames[0], "sea.png");
+    text::CopyField(&r.comment, platform::Sjis("海辺"));
+    r.scriptVars[3] = 17;
+    return r;
+}
+
+CDIB SampleThumbnail() {
+    CDIB dib;
+    dib.CreateCanvas(160, 120);
+    for (std::size_t i = 0; i < dib.ByteSize(); ++i)
+        dib.Bits()[i] = static_cast<std::uint8_t>(i % 251);
+    return dib;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> RecordBytes(const SceneSnapshot& r) {
+    std::vector<std::uint8_t> bytes(sizeof r);
+    std::memcpy(bytes.data(), &r, sizeof r);
+    return bytes;
+}
+
+class SaveSlotsTest : public ::testing::Test {
+  protected:
+    testsupport::TempDir dir_;
+    testsupport::ScopedCwd cwd_{dir_.path()};
+};
+
+TEST_F(SaveSlotsTest, DateLineHasTheJapaneseWeekdayAndTheComment) {
+    std::tm t{};
+    t.tm_year = 107;
+    t.tm_mon = 2;
+    t.tm_mday = 4;
+    t.tm_wday = 0;
+    t.tm_hour = 21;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    EXPECT_EQ(platform::Utf8(save::SlotDateText(t, platform::Sjis("海辺で\n二行目"))),
+              "2007/03/04(日)\n21:05:09\n\n海辺で\n二行目");
+    t.tm_wday = 6;
+    EXPECT_EQ(platform::Utf8(save::SlotDateText(t, "")), "2007/03/04(土)\n21:05:09\n\n");
+}
+
+TEST_F(SaveSlotsTest, LastSlotRoundTripsRecordAndThumbnailAndThereIsNoSlot20) {
+    std::string why;
+    ASSERT_TRUE(save::WriteSlot(19, SampleRecord(), SampleThumbnail(), &why)) << why;
+    EXPECT_EQ(fs::file_size("SAVE/19.dat"), 6640u);
+    EXPECT_EQ(fs::file_size("SAVE/19.bmp"), 76857u);
+
+    SceneSnapshot read;
+    ASSERT_TRUE(save::ReadSlot(19, &read, &why)) << why;
+    EXPECT_EQ(RecordBytes(read), RecordBytes(SampleRecord()));
+
+    const save::SlotListing listing = save::ListSlot(19);
+    EXPECT_TRUE(listing.valid);
+    EXPECT_NE(platform::Utf8(listing.date).find("\n\n海辺"), std::string::npos);
+    ASSERT_TRUE(listing.hasThumbnail);
+    const CDIB expected = SampleThumbnail();
+    EXPECT_EQ(std::memcmp(listing.thumbnail.Bits(), expected.Bits(), expected.ByteSize()), 0);
+
+    EXPECT_FALSE(save::WriteSlot(20, SampleRecord(), SampleThumbnail(), &why));
+    EXPECT_FALSE(save::ReadSlot(20, &read, &why));
+    EXPECT_FALSE(save::ListSlot(0).exists);
+}
+
+TEST_F(SaveSlotsTest, DamagedSlotFilesAreInvalidAndNameTheField) {
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> noise(6640);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* field;  // the start of the problem line
+    };
+    auto changed = [](auto change) {
+        SceneSnapshot r = SampleRecord();
+        change(&r);
+        return RecordBytes(r);
+    };
+    std::vector<std::uint8_t> longer = RecordBytes(SampleRecord());
+    longer.push_back(0);
+    std::vector<std::uint8_t> shorter = RecordBytes(SampleRecord());
+    shorter.pop_back();
+    const std::vector<Case> cases = {
+        {"empty", {}, "size"},
+        {"one byte short", shorter, "size"},
+        {"one byte long", longer, "size"},
+        {"random bytes", noise, "0 version"},
+        {"version 999", changed([](SceneSnapshot* r) { r->version = 999; }), "0 version"},
+        {"script name without terminator",
+         changed([](SceneSnapshot* r) { r->scriptName.fill('a'); }), "4 script name"},
+        {"picture leaving the game folder",
+         changed([](SceneSnapshot* r) { text::CopyField(&r->bgNames[1], "..\\..\\x.png"); }),
+         "573 background picture"},
+        {"music leaving the game folder",
+         changed([](SceneSnapshot* r) { text::CopyField(&r->musicName, "..\\x.ogg"); }),
+         "3168 music"},
+        {"comment without terminator", changed([](SceneSnapshot* r) { r->comment.fill('c'); }),
+         "6137 comment"},
+        {"background channel 2", changed([](SceneSnapshot* r) { r->bgCurrent = 2; }),
+         "704 background channel"},
+        {"character position 5", changed([](SceneSnapshot* r) { r->chrPosition[1] = 5; }),
+         "496 character position"},
+        {"negative page position", changed([](SceneSnapshot* r) { r->position = -1; }),
+         "68 page position"},
+    };
+    fs::create_directory("SAVE");
+    for (const Case& c : cases) {
+        WriteBytes("SAVE/5.dat", c.bytes);
+        const save::SlotListing listing = save::ListSlot(5);
+        EXPECT_TRUE(listing.exists) << c.name;
+        EXPECT_FALSE(listing.valid) << c.name;
+        EXPECT_EQ(listing.problem.rfind(c.field, 0), 0u) << c.name << ": " << listing.problem;
+        SceneSnapshot read = SampleRecord();
+        std::string why;
+        EXPECT_FALSE(save::ReadSlot(5, &read, &why)) << c.name;
+        EXPECT_EQ(why, listing.problem) << c.name;
+    }
+}
+
+TEST_F(SaveSlotsTest, FolderInASlotsPlaceFailsThatSlotOnly) {
+    fs::create_directories("SAVE/3.dat");
+    std::string why;
+    EXPECT_FALSE(save::WriteSlot(3, SampleRecord(), SampleThumbnail(), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(fs::is_directory("SAVE/3.dat"));
+    const save::SlotListing listing = save::ListSlot(3);
+    EXPECT_TRUE(listing.exists);
+    EXPECT_FALSE(listing.valid);
+    ASSERT_TRUE(save::WriteSlot(4, SampleRecord(), SampleThumbnail(), &why)) << why;
+    EXPECT_TRUE(save::ListSlot(4).valid);
+}
+
+TEST_F(SaveSlotsTest, SaveFolderThatCannotBeWrittenOrIsAFileFails) {
+    std::string why;
+    WriteBytes("SAVE", {1, 2, 3});
+    EXPECT_FALSE(save::WriteSlot(0, SampleRecord(), SampleThumbnail(), &why));
+    EXPECT_NE(why.find("SAVE"), std::string::npos);
+    fs::remove("SAVE");
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directory("SAVE");
+    fs::permissions("SAVE", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(save::WriteSlot(0, SampleRecord(), SampleThumbnail(), &why));
+    EXPECT_FALSE(why.empty());
+    fs::permissions("SAVE", fs::perms::owner_all);
+    EXPECT_FALSE(save::ListSlot(0).exists);
+}
+
+TEST_F(SaveSlotsTest, ThumbnailNewerThanItsSlotFileIsNotShown) {
+    std::string why;
+    ASSERT_TRUE(save::WriteSlot(7, SampleRecord(), SampleThumbnail(), &why)) << why;
+    // A save cut off after its thumbnail: the old slot file stays, older.
+    fs::last_write_time("SAVE/7.dat", fs::last_write_time("SAVE/7.bmp") - std::chrono::seconds(5));
+    const save::SlotListing listing = save::ListSlot(7);
+    EXPECT_TRUE(listing.valid);
+    EXPECT_FALSE(listing.hasThumbnail);
+}
+
+}  // namespace
