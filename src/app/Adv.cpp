@@ -105,7 +105,7 @@ void CADV::CreateDeviceResources() {
 void CADV::OpeningShortcutInput() {
     // Until the title screen exists, the opening starts the story at once,
     // as the title's new game will.
-    StartStory("SCP\\startup.scp");
+    StartStory(StartScript.empty() ? std::string("SCP\\startup.scp") : StartScript);
 }
 
 void CADV::SetupFontsAndLine() {

@@ -403,6 +403,10 @@ class CADV {
     int EndingFade = 0;  // alpha of the ending's black quad (state 999)
     // Mode 1 until the title exists: starts the story at once.
     void OpeningShortcutInput();
+    // "--start": the script (a full entry name, "SCP\\startup.scp") that
+    // mode 1 starts at once in place of the opening and the title; empty
+    // when the game starts as usual.
+    std::string StartScript;
     // The layers in order (background, movie, characters, movie) and the
     // black bars over the edge a quake opens.
     void DrawStoryLayers();

@@ -124,6 +124,15 @@ int InitInstance(Shell& shell) {
     return 1;
 }
 
+// The entry name of "--start"'s script in the system package: Shift-JIS,
+// backslashes, in the folder SCP.
+std::string StartScriptEntry(const app::Options& options) {
+    std::string name = options.startScript;
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    return "SCP\\" + platform::Sjis(name) + ".scp";
+}
+
 void WriteLogIfAsked(const Shell& shell) {
     if (!gInput.KeyHeld(platform::key::S) || !gInput.KeyHeld(platform::key::W)) return;
     std::time_t t = std::time(nullptr);
@@ -236,6 +245,7 @@ int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
     if (!screenshots.Empty())
         gDirectX9.SetAfterDraw(
             [&](int frame) { screenshots.AfterDraw(frame, gDirectX9.Device()); });
+    if (shell.options.start) gDirectX9.Adv().StartScript = StartScriptEntry(shell.options);
     app::gLog.Message(1, "Calling gDirectX9.Initialize()");
     gDirectX9.Initialize();
     app::gLog.Message(1, "Enter mainloop");

@@ -13,6 +13,12 @@ bool ParseNumber(const std::string& text, long long min, long long max, long lon
     return true;
 }
 
+// A name inside SCP: no folder part that leaves it, no empty name.
+bool ValidScriptName(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos && name[0] != '/' &&
+           name[0] != '\\';
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -33,6 +39,8 @@ const char* UsageText() {
            "  --screenshot N:PATH  after frame N is drawn, save the picture as a PNG\n"
            "  --audio-dump PATH  with --frame-ms: write the run's mixed sound to PATH\n"
            "                  as a 16-bit stereo 44100 Hz WAV file\n"
+           "  --start [SCRIPT] skip the opening and the title: a new game on\n"
+           "                  SCP\\SCRIPT.scp (default startup) right after start-up\n"
            "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
            "  -window, -full  start in a window / full screen\n"
@@ -82,6 +90,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             if (!value(&out->recordFile)) return false;
         } else if (a == "--audio-dump") {
             if (!value(&out->audioDump)) return false;
+        } else if (a == "--start") {
+            // The script name is optional: a following word that is not an
+            // option (game options start with "-") is taken as the name.
+            out->start = true;
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+                out->startScript = args[++i];
+                if (!ValidScriptName(out->startScript)) {
+                    *error = "--start takes a script name of the folder SCP without \".scp\"";
+                    return false;
+                }
+            }
         } else if (a == "--integer-scale") {
             out->integerScale = true;
         } else if (a == "--screenshot") {

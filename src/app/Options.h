@@ -25,6 +25,10 @@ struct Options {
     bool integerScale = false;  // --integer-scale: whole-number scaling, sharp pixels
     // --audio-dump PATH (with --frame-ms only): the run's mixed sound as a WAV file
     std::string audioDump;
+    // --start [SCRIPT]: skip the opening and the title and start the story
+    // on "SCP\SCRIPT.scp" (default "startup") as the title's new game does
+    bool start = false;
+    std::string startScript = "startup";
     std::string gameCommandLine;  // everything else, joined by blanks
 };
 

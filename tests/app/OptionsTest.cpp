@@ -78,3 +78,36 @@ TEST(Options, OwnOptionNamesNeverHoldTheGameOptions) {
 }
 
 }  // namespace
+
+// "--start" takes an optional script name: a following word that is not an
+// option is the name, anything starting with "-" is left to the others.
+TEST(Options, StartTakesAnOptionalScriptName) {
+    struct Case {
+        std::vector<std::string> args;
+        bool start;
+        std::string script;
+        std::string gameLine;
+    };
+    const Case cases[] = {
+        {{"--headless"}, false, "startup", ""},
+        {{"--start"}, true, "startup", ""},
+        {{"--start", "-window"}, true, "startup", "-window"},
+        {{"--start", "--headless"}, true, "startup", ""},
+        {{"--start", "chapter2", "-full"}, true, "chapter2", "-full"},
+        {{"--start", "sub/part"}, true, "sub/part", ""},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(app::ParseOptions(c.args, &o, &error)) << error;
+        EXPECT_EQ(o.start, c.start) << c.args[0];
+        EXPECT_EQ(o.startScript, c.script);
+        EXPECT_EQ(o.gameCommandLine, c.gameLine);
+    }
+    for (const char* bad : {"../x", "/etc/x", "a/../../b"}) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(app::ParseOptions({"--start", bad}, &o, &error)) << bad;
+        EXPECT_NE(error.find("--start"), std::string::npos);
+    }
+}

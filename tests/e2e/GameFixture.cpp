@@ -62,6 +62,13 @@ void GameFixture::Build() {
 
 testsupport::ProcessResult GameFixture::Run(const std::vector<std::string>& args,
                                             int timeoutSec) const {
+    std::vector<std::string> all = {"--start"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunFromOpening(all, timeoutSec);
+}
+
+testsupport::ProcessResult GameFixture::RunFromOpening(const std::vector<std::string>& args,
+                                                       int timeoutSec) const {
     std::vector<std::string> all = {"--game", dir_.path().string(), "--headless", "--log-stderr"};
     all.insert(all.end(), args.begin(), args.end());
     return testsupport::RunProcess(ADVPLAY_EXE, all, dir_.path(),

@@ -24,9 +24,14 @@ class GameFixture {
     // Writes the packages; call after adding entries.
     void Build();
 
-    // Runs the engine headless in the folder with the given extra arguments.
+    // Runs the engine headless in the folder with the given extra arguments,
+    // straight into the story ("--start": no opening, no title; the script's
+    // first command runs on frame 2).
     testsupport::ProcessResult Run(const std::vector<std::string>& args,
                                    int timeoutSec = 120) const;
+    // The same as the player starts the game: the opening, then the title.
+    testsupport::ProcessResult RunFromOpening(const std::vector<std::string>& args,
+                                              int timeoutSec = 120) const;
 
     const std::filesystem::path& dir() const { return dir_.path(); }
     const std::filesystem::path& runtimeDir() const { return runtime_.path(); }

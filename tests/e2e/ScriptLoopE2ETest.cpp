@@ -82,8 +82,8 @@ class LoggingLoopGame {
                                              std::to_string(frames - 2) + " keydown W\n");
         return testsupport::RunProcess(
             ADVPLAY_EXE,
-            {"--game", game_.dir().string(), "--headless", "--frame-ms", "16", "--frames",
-             std::to_string(frames), "--input", input.string()},
+            {"--game", game_.dir().string(), "--headless", "--start", "--frame-ms", "16",
+             "--frames", std::to_string(frames), "--input", input.string()},
             game_.dir(), {{"XDG_RUNTIME_DIR", game_.runtimeDir().string()}}, 240);
     }
 

@@ -397,7 +397,7 @@ TEST(TextE2E, DemoStoryPlaysThroughBothScripts) {
     }
     const testsupport::ProcessResult result = testsupport::RunProcess(
         ADVPLAY_EXE,
-        {"--game", dir.path().string(), "--headless", "--log-stderr", "--frame-ms", "16",
+        {"--game", dir.path().string(), "--headless", "--log-stderr", "--start", "--frame-ms", "16",
          "--frames", "600", "--input", inputFile.string()},
         dir.path(), {{"XDG_RUNTIME_DIR", runtime.path().string()}}, 300);
     ASSERT_EQ(result.exitCode, 0) << result.err;
