@@ -261,6 +261,17 @@ TEST(MovieE2E, EscapeOrRightClickSkipsTheMovie) {
     }
 }
 
+// "@movie_stop" stops only a playing movie: one that is loaded and not yet
+// started stays, and the "@movie_play" after the stop starts it (from frame
+// 7, so frame 11 shows picture 1).
+TEST(MovieE2E, StopLeavesAMovieThatIsNotPlaying) {
+    MovieGame game(Script("@movie_load m.mpg\r\n@movie_stop\r\n@movie_play\r\n"));
+    game.AddMovie("m.mpg", MovieBytes());
+    game.Run(12, {11});
+    EXPECT_TRUE(Near(game.Shot(11).At(100, 150), TopOf(1)));
+    EXPECT_TRUE(Near(game.Shot(11).At(400, 450), kGreen, 3));
+}
+
 // Missing, empty, damaged and not-movie files: a log line, no movie drawn,
 // and the story goes on; the gallery flag of a known name is set even when
 // its file is missing. Loading twice without playing leaves one movie.
