@@ -16,6 +16,7 @@
 #include "save/GalleryData.h"
 #include "save/GalleryList.h"
 #include "save/ReadTextData.h"
+#include "save/SaveSlots.h"
 #include "save/SystemData.h"
 #include "scene/SceneState.h"
 #include "scene/ScreenEffects.h"
@@ -260,6 +261,27 @@ class CADV {
     std::array<std::int32_t, 101> ScriptVars{};
     std::array<std::int32_t, 6> FavourVars{};
     // VARIABLES-END
+
+    // SAVE-BEGIN
+    // Saved games. (save/SaveGame.cpp)
+    // Saves the record of the page on screen in slot 0..19 with a thumbnail
+    // of the logical picture last drawn. A failure is logged and shown in a
+    // message box; the slot keeps what it held.
+    bool SaveSlot(int slot);
+    // Reads every slot's listing into Slots; unusable slot files are logged.
+    void ListSlots();
+    // Restores the scene of slot 0..19 and sets the script back onto its
+    // page. False when the slot is empty or unusable (logged); nothing
+    // changes then.
+    bool LoadSlot(int slot);
+    // Rolls back to history page index (0 the oldest).
+    bool RestoreHistoryPage(int index);
+    void RestoreScene(const text::SceneSnapshot& record, bool fromHistory);
+    void RestorePictures(const text::SceneSnapshot& record, bool fromHistory);
+    void RestoreSound(const text::SceneSnapshot& record);
+    CDIB Thumbnail;  // the thumbnail canvas, made anew for every capture
+    std::array<save::SlotListing, save::kSlotCount> Slots;
+    // SAVE-END
 
     // SOUND-BEGIN
     // The sound commands. (audio/SoundCommands.cpp)

@@ -133,6 +133,22 @@ std::string StartScriptEntry(const app::Options& options) {
     return "SCP\\" + platform::Sjis(name) + ".scp";
 }
 
+// "--save-slot" and "--load-slot" of this frame, after its drawing: a save
+// captures the picture just drawn, a load enters the story, whose next turn
+// shows the loaded page.
+void RunSlotRequests(const std::vector<app::Options::SlotRequest>& requests, int frame) {
+    CADV& adv = gDirectX9.Adv();
+    for (const app::Options::SlotRequest& r : requests) {
+        if (r.frame != frame) continue;
+        if (r.save) {
+            adv.SaveSlot(r.slot);
+        } else if (adv.LoadSlot(r.slot)) {
+            adv.ScreenMode = 2;
+            adv.ScriptOwnerMode = 6;
+        }
+    }
+}
+
 void WriteLogIfAsked(const Shell& shell) {
     if (!gInput.KeyHeld(platform::key::S) || !gInput.KeyHeld(platform::key::W)) return;
     std::time_t t = std::time(nullptr);
@@ -242,9 +258,11 @@ int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
 
     gDirectX9.SetFrameLimit(shell.options.frames);
     gDirectX9.Device().SetIntegerScaling(shell.options.integerScale);
-    if (!screenshots.Empty())
-        gDirectX9.SetAfterDraw(
-            [&](int frame) { screenshots.AfterDraw(frame, gDirectX9.Device()); });
+    if (!screenshots.Empty() || !shell.options.slotRequests.empty())
+        gDirectX9.SetAfterDraw([&](int frame) {
+            screenshots.AfterDraw(frame, gDirectX9.Device());
+            RunSlotRequests(shell.options.slotRequests, frame);
+        });
     if (shell.options.start) gDirectX9.Adv().StartScript = StartScriptEntry(shell.options);
     app::gLog.Message(1, "Calling gDirectX9.Initialize()");
     gDirectX9.Initialize();

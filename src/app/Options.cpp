@@ -37,6 +37,8 @@ const char* UsageText() {
            "                  focus on|off, quit; \"#\" starts a comment line\n"
            "  --record FILE   write this session's input to FILE for --input\n"
            "  --screenshot N:PATH  after frame N is drawn, save the picture as a PNG\n"
+           "  --save-slot N:FRAME, --load-slot N:FRAME  after frame FRAME is drawn,\n"
+           "                  save the game in slot N (0..19) / load slot N\n"
            "  --audio-dump PATH  with --frame-ms: write the run's mixed sound to PATH\n"
            "                  as a 16-bit stereo 44100 Hz WAV file\n"
            "  --start [SCRIPT] skip the opening and the title: a new game on\n"
@@ -103,6 +105,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             }
         } else if (a == "--integer-scale") {
             out->integerScale = true;
+        } else if (a == "--save-slot" || a == "--load-slot") {
+            if (!value(&v)) return false;
+            const std::size_t colon = v.find(':');
+            long long frame = 0;
+            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), 0, 19, &n) ||
+                !ParseNumber(v.substr(colon + 1), 1, 1000000000, &frame)) {
+                *error = a + " takes SLOT:FRAME with a slot 0..19 and a frame above 0";
+                return false;
+            }
+            out->slotRequests.push_back(
+                {static_cast<int>(frame), static_cast<int>(n), a == "--save-slot"});
         } else if (a == "--screenshot") {
             if (!value(&v)) return false;
             std::size_t colon = v.find(':');

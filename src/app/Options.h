@@ -22,6 +22,15 @@ struct Options {
     std::string recordFile;     // --record FILE: write the session's input for --input
     // --screenshot N:PATH, repeatable: the logical picture of frame N as a PNG
     std::vector<std::pair<int, std::string>> screenshots;
+    // --save-slot N:FRAME / --load-slot N:FRAME, repeatable: after frame
+    // FRAME is drawn, save the game on screen in slot N (0..19) or load slot
+    // N; they stand for the save/load screen in tests and bug reports
+    struct SlotRequest {
+        int frame = 0;
+        int slot = 0;
+        bool save = false;
+    };
+    std::vector<SlotRequest> slotRequests;
     bool integerScale = false;  // --integer-scale: whole-number scaling, sharp pixels
     // --audio-dump PATH (with --frame-ms only): the run's mixed sound as a WAV file
     std::string audioDump;

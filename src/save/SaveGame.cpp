@@ -1,0 +1,192 @@
+// Saved games on the game object: saving the record of the page on screen
+// with a thumbnail, the slot listing, and restoring a scene from a slot or
+// from a rollback copy. The save/load screen and the title call these.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "audio/SoundChannels.h"
+#include "platform/MessageBox.h"
+#include "platform/Sjis.h"
+#include "platform/Window.h"
+#include "render/RenderDevice.h"
+
+namespace {
+
+constexpr const char* kSource = "CADV::SaveLoad";
+
+void SetTileAlphas(BgChannel* channel, int alpha) {
+    for (CSprite& tile : channel->tiles) tile.SetAlpha(alpha);
+}
+
+void SetTileAlphas(ChrChannel* channel, int alpha) {
+    for (CSprite& tile : channel->tiles) tile.SetAlpha(alpha);
+    for (CSprite& tile : channel->shadowTiles) tile.SetAlpha(alpha / 2);
+}
+
+// The record's name as the layers keep it (zero-terminated, 64 bytes).
+void KeepName(char (&kept)[kSceneNameBytes], const text::SceneSnapshot::Name& name) {
+    std::memcpy(kept, name.data(), kSceneNameBytes);
+    kept[kSceneNameBytes - 1] = '\0';
+}
+
+}  // namespace
+
+bool CADV::SaveSlot(int slot) {
+    // The thumbnail is the logical picture last drawn; without a device (or
+    // before one exists) it is black.
+    std::vector<std::uint8_t> screen;
+    if (device_) screen = device_->ReadPixelsRgb();
+    resource::CaptureThumbnail(screen, kBgWidth, kBgHeight, &Thumbnail);
+    std::string why;
+    if (!save::WriteSlot(slot, SceneRecord, Thumbnail, &why)) {
+        app::gLog.Line(2, kSource, slot, "save failed: " + why);
+        platform::ShowMessageBox(platform::Sjis("セーブできませんでした。\n") + why, "",
+                                 platform::BoxIcon::Error, window_ ? window_->Handle() : nullptr);
+        return false;
+    }
+    app::gLog.Line(1, kSource, slot, "saved to " + save::SlotDataPath(slot));
+    if (slot >= 0 && slot < save::kSlotCount) {
+        Slots[static_cast<std::size_t>(slot)] = save::ListSlot(slot);
+        if (!Slots[static_cast<std::size_t>(slot)].exists)
+            app::gLog.Message(2, "SYSTEM ERROR: _stat failed.->" + save::SlotDataPath(slot));
+    }
+    return true;
+}
+
+void CADV::ListSlots() {
+    for (int slot = 0; slot < save::kSlotCount; ++slot) {
+        save::SlotListing& listing = Slots[static_cast<std::size_t>(slot)];
+        listing = save::ListSlot(slot);
+        if (listing.exists && !listing.valid)
+            app::gLog.Line(2, kSource, slot,
+                           save::SlotDataPath(slot) + " is not a usable save: " + listing.problem);
+    }
+}
+
+bool CADV::LoadSlot(int slot) {
+    text::SceneSnapshot record;
+    std::string why;
+    if (!save::ReadSlot(slot, &record, &why)) {
+        // A slot that is not there fails quietly (an empty slot); a damaged
+        // one says what is wrong with it.
+        if (why == "missing") return false;
+        if (why.rfind("0 version", 0) == 0)
+            app::gLog.Message(2, "Savedata version info is Different this version.");
+        app::gLog.Line(2, kSource, slot, "cannot load " + save::SlotDataPath(slot) + ": " + why);
+        return false;
+    }
+    RestoreScene(record, false);
+    app::gLog.Line(1, kSource, slot, "loaded " + save::SlotDataPath(slot));
+    return true;
+}
+
+bool CADV::RestoreHistoryPage(int index) {
+    if (index < 0 || index >= History.Count()) return false;
+    const text::SceneSnapshot record = History.At(index).scene;
+    RestoreScene(record, true);
+    return true;
+}
+
+void CADV::RestoreScene(const text::SceneSnapshot& record, bool fromHistory) {
+    // Every picture is decoded again and the sounds start from the record.
+    for (BgChannel& channel : Scene.bg.channels) channel.fileName.clear();
+    for (ChrSlot& slot : Scene.chr)
+        for (ChrChannel& channel : slot.channels) channel.fileName.clear();
+    audio::StopMusic();
+    for (CStaticSound& effect : gEffects) effect.Stop();
+
+    SceneRecord = record;
+    RestorePictures(record, fromHistory);
+    RestoreSound(record);
+
+    // The script, reopened also when it is the one open, at the page command.
+    const std::string script = text::FieldText(record.scriptName);
+    if (!Reader.Open(script)) app::gLog.Line(2, kSource, 0, "ERROR: Load fail [" + script + "]");
+    Reader.SetPosition(std::min(record.position, Reader.TokenCount()));
+
+    TextWindowOn = true;
+    WindowHiddenByPlayer = false;
+    WindowFade = 255;
+    TextBox.SetAlpha(255);
+    Speakers = record.speakers;
+    History.Clear();
+    RollbackEnabled = RollbackEnabledCopy = record.rollbackEnabled != 0;
+    SaveComment = record.comment;
+    MovieName = text::FieldText(record.movieName);
+    FavourVars = record.favourVars;
+    ScriptVars = record.scriptVars;
+    AdvState = 0;
+}
+
+void CADV::RestorePictures(const text::SceneSnapshot& record, bool fromHistory) {
+    Scene.bg.current = record.bgCurrent;
+    for (int c = 0; c < 2; ++c) {
+        const auto& name = record.bgNames[static_cast<std::size_t>(c)];
+        KeepName(Scene.bgNames[c], name);
+        if (name[0] != '\0') SubBGLoadFromPNG(c, "BG\\" + text::FieldText(name));
+    }
+    SetTileAlphas(&Scene.bg.channels[0], 255);
+    SetTileAlphas(&Scene.bg.channels[1], fromHistory || record.bgCurrent == 1 ? 255 : 0);
+    Scene.bg.fade = {};
+    Scene.bg.scroll = {};
+    Scene.scrollWait = false;
+
+    for (int s = 0; s < kChrSlots; ++s) {
+        ChrSlot& slot = Scene.chr[s];
+        const auto i = static_cast<std::size_t>(s);
+        slot.current = record.chrCurrent[i];
+        slot.position = record.chrPosition[i];
+        slot.visible = record.chrVisible[i] != 0;
+        slot.change = {};
+        slot.fade = {};
+        slot.slide = {};
+        slot.turn = {};
+        for (int c = 0; c < 2; ++c) {
+            const auto& name = record.chrNames[i * 2 + static_cast<std::size_t>(c)];
+            KeepName(Scene.chrNames[s][c], name);
+            if (name[0] != '\0') SubChrLoadFromPNG(s, c, "CHR\\" + text::FieldText(name));
+            // The record keeps no transition: a slot shows its current
+            // channel settled, the other one hidden.
+            SetTileAlphas(&slot.channels[c], c == slot.current ? 255 : 0);
+        }
+    }
+    Scene.anime.active = record.animeActive != 0;
+    Scene.chrChangeActive = Scene.chrFadeActive = Scene.chrSlideActive = Scene.chrTurnActive =
+        false;
+    Scene.quakeX = Scene.quakeY = 0;
+    Raster.background = record.bgRaster != 0;
+    Raster.allLayers = record.allLayersRaster != 0;
+    // Covers and quakes are not part of the record: a page is only reached
+    // once they have ended.
+    Effect = {};
+    Quake = {};
+    Wait = {};
+    Busy = false;
+}
+
+void CADV::RestoreSound(const text::SceneSnapshot& record) {
+    const std::string music = text::FieldText(record.musicName);
+    MusicPlaying = false;
+    if (record.musicPlaying != 0 && !music.empty()) {
+        std::string why;
+        MusicPlaying = audio::PlayMusic(music, record.musicLoop != 0, &why);
+        if (!MusicPlaying)
+            app::gLog.Line(2, kSource, 0, "music failed. SOUND\\BGM\\" + music + " (" + why + ")");
+    }
+    for (int c = 0; c < text::SceneSnapshot::kEffectChannels; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        const std::string name = text::FieldText(record.effectNames[i]);
+        if (name.empty()) continue;
+        CStaticSound& effect = gEffects[i];
+        if (!effect.Load("SOUND\\SE\\" + name)) {
+            app::gLog.Line(2, kSource, c,
+                           "SE failed. SOUND\\SE\\" + name + " (" + effect.LoadFailure() + ")");
+            continue;
+        }
+        if (record.effectLoop[i] != 0 && record.effectPlaying[i] != 0) effect.Play(true);
+    }
+}

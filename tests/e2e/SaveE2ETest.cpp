@@ -1,0 +1,132 @@
+// Saved games end to end: the real engine saves the page on screen
+// ("--save-slot"), another page follows, and loading the slot
+// ("--load-slot"), in the same run or a fresh one, shows the saved page again
+// pixel for pixel; the slot's thumbnail is the saved frame reduced.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "resource/Dib.h"
+#include "save/SaveSlots.h"
+#include "save/SystemData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kRed = 0xFF0000;
+
+// Blue background, a red figure at position 2, the window, a variable, a
+// page; then a green background, the figure gone and a second page.
+const char* kScript =
+    "@bg_load blue.png\r\n@bg_change 0\r\n"
+    "@chr_load A,red.png\r\n@chr_setpos A,2\r\n@chr_swap_screen A\r\n@chr_show A\r\n"
+    "@textwindow_fast show\r\n@SET_COMMENT 最初のページ\r\n$[7] = 5\r\n"
+    "@text,0 { 一■ }\r\n"
+    "@bg_load green.png\r\n@bg_change 0\r\n@chr_hide A\r\n"
+    "@text,0 { 二■ }\r\n"
+    "@text,0 { 三■ }\r\n";
+
+class SaveGame {
+  public:
+    SaveGame() {
+        game_.AddText("system", "SCP\\startup.scp", kScript);
+        game_.AddBytes("bg", "BG\\blue.png", SolidPng(800, 600, 0xFF000000u | kBlue));
+        game_.AddBytes("bg", "BG\\green.png", SolidPng(800, 600, 0xFF000000u | kGreen));
+        game_.AddBytes("chr", "CHR\\red.png", FigurePng(kRed));
+        game_.AddBytes("system", "textbox\\textbox_bg1.png", SolidPng(256, 256, 0xFFFFFFFFu));
+        game_.AddBytes("system", "textbox\\textbox_bg2.png", SolidPng(256, 256, 0xFFFFFFFFu));
+        game_.Build();
+        save::SystemData settings;
+        settings.textSpeed = 7;  // whole pages at once
+        EXPECT_TRUE(save::WriteSystemData(game_.dir().string(), settings, true));
+    }
+
+    // Runs with the given slot options, clicks and screenshots.
+    std::string Run(int frames, std::vector<std::string> args, const std::vector<int>& clicks,
+                    const std::vector<int>& shots) {
+        std::string input;
+        for (int f : clicks) input += std::to_string(f) + " click 400 300\n";
+        args.insert(args.end(),
+                    {"--frame-ms", "16", "--frames", std::to_string(frames), "--log-stderr"});
+        if (!input.empty())
+            args.insert(args.end(), {"--input", game_.WriteFile("input.txt", input).string()});
+        for (int f : shots)
+            args.insert(args.end(), {"--screenshot", std::to_string(f) + ":" + Name(f)});
+        const testsupport::ProcessResult result = game_.Run(args, 120);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.err;
+    }
+    Screenshot Shot(int frame) const { return ReadScreenshot(game_.dir() / Name(frame)); }
+    fs::path Path(const std::string& name) const { return game_.dir() / name; }
+
+  private:
+    static std::string Name(int frame) { return "shot" + std::to_string(frame) + ".png"; }
+    GameFixture game_;
+};
+
+TEST(SaveE2E, LoadShowsTheSavedPageAgainPixelForPixel) {
+    SaveGame game;
+    // Frame 12: page one complete over blue with the figure; saved. A click
+    // at 14 brings page two over green; slot 0 loaded after frame 30.
+    const std::string err =
+        game.Run(45, {"--save-slot", "0:12", "--load-slot", "0:30"}, {14}, {12, 28, 45});
+    const Screenshot saved = game.Shot(12), later = game.Shot(28), loaded = game.Shot(45);
+    ASSERT_FALSE(saved.Empty());
+    ASSERT_FALSE(later.Empty());
+    ASSERT_FALSE(loaded.Empty());
+    EXPECT_EQ(saved.At(400, 50), kBlue);
+    EXPECT_EQ(saved.At(400, 300), kRed);  // the figure at position 2 covers the centre
+    EXPECT_EQ(later.At(400, 50), kGreen);
+    EXPECT_TRUE(loaded.rgb == saved.rgb) << "the loaded page differs from the saved one";
+    EXPECT_NE(err.find("loaded SAVE/0.dat"), std::string::npos) << err;
+
+    // The slot: the record with the page's script, comment and variable, and
+    // the thumbnail as every fifth pixel of the saved frame.
+    text::SceneSnapshot record;
+    std::string why;
+    {
+        testsupport::ScopedCwd cwd(game.Path(""));
+        ASSERT_TRUE(save::ReadSlot(0, &record, &why)) << why;
+    }
+    EXPECT_EQ(text::FieldText(record.scriptName), "SCP\\startup.scp");
+    EXPECT_EQ(text::FieldText(record.bgNames[record.bgCurrent]), "blue.png");
+    EXPECT_EQ(record.scriptVars[7], 5);
+    EXPECT_EQ(record.chrVisible[0], 1);
+    EXPECT_EQ(record.chrPosition[0], 2);
+    CDIB thumb;
+    ASSERT_TRUE(thumb.ReadBmp(game.Path("SAVE/0.bmp"), &why)) << why;
+    EXPECT_EQ(fs::file_size(game.Path("SAVE/0.bmp")), 76857u);
+    for (int y = 0; y < 120; y += 7)
+        for (int x = 0; x < 160; x += 9) {
+            const std::uint8_t* p = thumb.Bits() + (y * 160 + x) * 4;
+            const std::uint32_t rgb = static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+            ASSERT_EQ(rgb, saved.At(5 * x, 5 * y)) << x << "," << y;
+        }
+
+    // A fresh run that loads the slot after its first frames shows the page
+    // the same; "--start" had begun the script from the top.
+    game.Run(20, {"--load-slot", "0:6"}, {}, {20});
+    EXPECT_TRUE(game.Shot(20).rgb == saved.rgb) << "a fresh run's load differs";
+}
+
+TEST(SaveE2E, DamagedOrMissingSlotFailsWithALogLineAndTheStoryGoesOn) {
+    SaveGame game;
+    fs::create_directory(game.Path("SAVE"));
+    std::string bytes(6640, '\0');
+    bytes[0] = static_cast<char>(0xE9);  // version 1001
+    bytes[1] = 0x03;
+    std::ofstream(game.Path("SAVE/1.dat"), std::ios::binary) << bytes;
+    const std::string err = game.Run(14, {"--load-slot", "1:6", "--load-slot", "2:7"}, {}, {14});
+    EXPECT_NE(err.find("Savedata version info is Different this version."), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("cannot load SAVE/1.dat: 0 version"), std::string::npos) << err;
+    EXPECT_EQ(game.Shot(14).At(400, 50), kBlue);  // the story went on
+}
+
+}  // namespace
