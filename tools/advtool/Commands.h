@@ -12,5 +12,6 @@ namespace advtool {
 void AddPackCommands(CLI::App& app);      // pack, list, cat, unpack
 void AddTokensCommand(CLI::App& app);     // tokens
 void AddLogDecodeCommand(CLI::App& app);  // log-decode
+void AddSaveInfoCommand(CLI::App& app);   // save-info
 
 }  // namespace advtool

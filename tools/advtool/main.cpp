@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     advtool::AddPackCommands(app);
     advtool::AddTokensCommand(app);
     advtool::AddLogDecodeCommand(app);
+    advtool::AddSaveInfoCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }
