@@ -42,6 +42,20 @@ TEST(Options, TestHooksAreEngineOptions) {
     EXPECT_EQ(o.gameCommandLine, "-full");
 }
 
+TEST(Options, SlotRequestsKeepTheirOrder) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(app::ParseOptions({"--save-slot", "19:40", "--load-slot", "0:7"}, &o, &error))
+        << error;
+    ASSERT_EQ(o.slotRequests.size(), 2u);
+    EXPECT_EQ(o.slotRequests[0].slot, 19);
+    EXPECT_EQ(o.slotRequests[0].frame, 40);
+    EXPECT_TRUE(o.slotRequests[0].save);
+    EXPECT_EQ(o.slotRequests[1].slot, 0);
+    EXPECT_EQ(o.slotRequests[1].frame, 7);
+    EXPECT_FALSE(o.slotRequests[1].save);
+}
+
 TEST(Options, BadValuesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"},
@@ -59,6 +73,11 @@ TEST(Options, BadValuesAreRefused) {
         {"--screenshot", "x:shot.png"},
         {"--audio-dump"},
         {"--audio-dump", "mix.wav"},  // only a run on the virtual clock has a dump
+        {"--save-slot", "20:5"},      // slots are 0..19
+        {"--save-slot", "-1:5"},
+        {"--load-slot", "3:0"},
+        {"--load-slot", "3"},
+        {"--load-slot", "x:4"},
     };
     for (const auto& args : bad) {
         Options o;
