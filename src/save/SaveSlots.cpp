@@ -92,6 +92,24 @@ bool ThumbnailBelongsToSlot(int slot) {
     return thumb < data || (thumb == data && thumbNs <= dataNs);
 }
 
+// A save cut off by a crash can leave the temporary file of its atomic write
+// ("<n>.dat.<pid>-<...>.tmp") in SAVE. Only one engine runs in a game folder,
+// so any such file of this slot is left over and is removed before the slot
+// is written again; nothing but regular files of that pattern is touched.
+void RemoveLeftoverTemporaries(int slot) {
+    std::error_code ec;
+    const std::string prefixes[] = {std::to_string(slot) + ".dat.", std::to_string(slot) + ".bmp."};
+    for (const auto& entry : std::filesystem::directory_iterator(kSaveFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool leftover = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
+                              (name.rfind(prefixes[0], 0) == 0 || name.rfind(prefixes[1], 0) == 0);
+        std::error_code typeError;
+        if (leftover &&
+            entry.symlink_status(typeError).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(entry.path(), typeError);
+    }
+}
+
 }  // namespace
 
 std::string SlotDataPath(int slot) {
@@ -180,6 +198,7 @@ bool WriteSlot(int slot, const SceneSnapshot& record, const CDIB& thumbnail, std
                    (ec ? ec.message() : "not a folder") + ")";
         return false;
     }
+    RemoveLeftoverTemporaries(slot);
     std::string problem;
     if (!thumbnail.WriteBmp(SlotThumbnailPath(slot), &problem)) {
         if (why) *why = SlotThumbnailPath(slot) + ": " + problem;

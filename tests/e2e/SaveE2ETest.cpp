@@ -2,7 +2,15 @@
 // ("--save-slot"), another page follows, and loading the slot
 // ("--load-slot"), in the same run or a fresh one, shows the saved page again
 // pixel for pixel; the slot's thumbnail is the saved frame reduced.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +22,7 @@
 #include "resource/Dib.h"
 #include "save/SaveSlots.h"
 #include "save/SystemData.h"
+#include "script/ScriptReader.h"
 
 namespace {
 
@@ -64,6 +73,7 @@ class SaveGame {
     }
     Screenshot Shot(int frame) const { return ReadScreenshot(game_.dir() / Name(frame)); }
     fs::path Path(const std::string& name) const { return game_.dir() / name; }
+    const GameFixture& fixture() const { return game_; }
 
   private:
     static std::string Name(int frame) { return "shot" + std::to_string(frame) + ".png"; }
@@ -127,6 +137,93 @@ TEST(SaveE2E, DamagedOrMissingSlotFailsWithALogLineAndTheStoryGoesOn) {
         << err;
     EXPECT_NE(err.find("cannot load SAVE/1.dat: 0 version"), std::string::npos) << err;
     EXPECT_EQ(game.Shot(14).At(400, 50), kBlue);  // the story went on
+}
+
+// Starts the engine on the game with the arguments, output thrown away, and
+// kills it with SIGKILL after the given time.
+void RunAndKill(const GameFixture& game, const std::vector<std::string>& args,
+                std::chrono::milliseconds after) {
+    std::vector<std::string> all = {ADVPLAY_EXE, "--game", game.dir().string(), "--headless",
+                                    "--start"};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::string runtime = game.runtimeDir().string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, 0);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        if (::chdir(game.dir().c_str()) != 0) ::_exit(127);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(after);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+const char* kLoopScript =
+    "@bg_load blue.png\r\n@bg_change 0\r\n@textwindow_fast show\r\n"
+    "top:\r\n$[0]++\r\n@text,0 { page }\r\n@jump *top\r\n";
+
+TEST(SaveE2E, KilledWhileSavingTheSlotHoldsTheOldOrTheNewGameWhole) {
+    // Every frame saves slot 0 and every fourth one turns a page that counts
+    // itself, so nearly all of a run's time is spent saving and the saves
+    // follow the pages. Each run is killed a little later than the last.
+    GameFixture game;
+    game.AddText("system", "SCP\\startup.scp", kLoopScript);
+    game.AddBytes("bg", "BG\\blue.png", SolidPng(800, 600, 0xFF000000u | kBlue));
+    game.Build();
+    save::SystemData settings;
+    settings.textSpeed = 7;
+    ASSERT_TRUE(save::WriteSystemData(game.dir().string(), settings, true));
+    std::string input;
+    std::vector<std::string> args = {"--frame-ms", "16", "--frames", "2000"};
+    for (int f = 4; f < 2000; ++f) {
+        if (f % 4 == 0) input += std::to_string(f) + " click 400 300\n";
+        args.insert(args.end(), {"--save-slot", "0:" + std::to_string(f)});
+    }
+    args.insert(args.end(), {"--input", game.WriteFile("input.txt", input).string()});
+
+    ScriptReader reader;
+    ASSERT_TRUE(reader.OpenBytes("SCP\\startup.scp", kLoopScript));
+    std::int32_t lastPages = 0;
+    int killsWithASave = 0;
+    for (int run = 0; run < 16; ++run) {
+        RunAndKill(game, args, std::chrono::milliseconds(300 + 131 * run));
+        testsupport::ScopedCwd cwd(game.dir());
+        if (!fs::exists(save::SlotDataPath(0))) continue;
+        ++killsWithASave;
+        text::SceneSnapshot record;
+        std::string why;
+        ASSERT_TRUE(save::ReadSlot(0, &record, &why)) << "run " << run << ": " << why;
+        // A whole record of a page points at that page's command.
+        if (record.scriptVars[0] > 0) {
+            reader.SetPosition(record.position);
+            EXPECT_EQ(reader.ReadToken(), "@text,0") << run;
+        }
+        lastPages = std::max(lastPages, record.scriptVars[0]);
+        // What a killed write left behind is cleared by the next save.
+        int temporaries = 0;
+        for (const auto& entry : fs::directory_iterator("SAVE"))
+            temporaries += entry.path().extension() == ".tmp";
+        EXPECT_LE(temporaries, 2) << run;
+        const save::SlotListing listing = save::ListSlot(0);
+        EXPECT_TRUE(listing.valid) << run;
+        if (fs::exists(save::SlotThumbnailPath(0))) {
+            CDIB thumb;
+            EXPECT_TRUE(thumb.ReadBmp(save::SlotThumbnailPath(0), &why)) << run << ": " << why;
+            EXPECT_EQ(fs::file_size(save::SlotThumbnailPath(0)), 76857u) << run;
+        }
+    }
+    EXPECT_GT(killsWithASave, 0) << "no run got as far as its first save";
+    EXPECT_GT(lastPages, 3) << "the saves did not follow the pages";
 }
 
 }  // namespace
