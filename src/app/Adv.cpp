@@ -20,11 +20,13 @@
 //   6 title           8 CG gallery   9 memories gallery   12 sound mode
 const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
     {},
-    // Shortcut: the opening goes straight into the story until the title
-    // screen exists; the title screen removes it and puts the opening's own
-    // handlers here.
-    {&CADV::OpeningShortcutInput, nullptr},
+    {&CADV::OpeningInput, &CADV::OpeningUpdate},
     {&CADV::StoryInput, &CADV::StoryUpdate},
+    {},
+    {},
+    {},
+    // The title reads its input in its update handler.
+    {nullptr, &CADV::TitleUpdate},
 };
 
 void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input) {
@@ -81,9 +83,10 @@ void CADV::CreateDeviceResources() {
     TextBox.Clear();
     WindowHiddenByPlayer = false;
     InitChoices();
-    // Still to come in this order: the movie quad; the text
-    // history, confirmation dialog, save/load textures,
-    // button sprites, title and configuration screens.
+    // Still to come in this order: the text history, save/load textures,
+    // button sprites and the configuration screen. The title's preparation
+    // (its atlas tiles, the battle panel, the system sounds) comes here.
+    PrepareTitle();
 
     // Gallery flags (a missing file leaves them all 0) and read-text marks.
     const std::string folder = platform::GameFolder();
@@ -98,14 +101,10 @@ void CADV::CreateDeviceResources() {
     ReadText.Read(save::ReadTextDataPath(folder));
     ready_ = true;
     CSprite::SetDepth(0.9f);
-    // The opening movie is prepared here later.
     GalleryLists.Read(&gSystemPack);
-}
-
-void CADV::OpeningShortcutInput() {
-    // Until the title screen exists, the opening starts the story at once,
-    // as the title's new game will.
-    StartStory(StartScript.empty() ? std::string("SCP\\startup.scp") : StartScript);
+    // "--start" goes straight into the story on the first frame; otherwise
+    // the opening plays (the system data is read by now).
+    if (StartScript.empty()) StartOpening();
 }
 
 void CADV::SetupFontsAndLine() {
@@ -125,6 +124,9 @@ void CADV::ReleaseDeviceObjects() {
     TextBox.Release();
     ReleaseChoices();
     ReleaseSceneMovie();
+    Opening.reset();
+    OpeningPlaying = false;
+    for (CTexture& texture : TitleAtlas) texture.Release();
 }
 
 void CADV::OnWindowClose() {
@@ -208,6 +210,3 @@ int CADV::Frame(int elapsedMs) {
     }
     return 0;
 }
-
-// The yes/no box arrives with the in-game menus; until then nothing opens it.
-void CADV::RunConfirmationBox() {}

@@ -229,10 +229,8 @@ class CADV {
     } Choice;
     // The four rendered choice texts, shared by both commands.
     std::array<CGlyphString, kChoiceMax> ChoiceStrings;
-    // "SYSTEM\battle_select.png" (704 x 192), in three 256-wide pieces.
-    CTexture BattlePanel[3];
-    // Start-up: the glyph strings with their placeholder texts, the origin
-    // and the battle panel.
+    // Start-up: the glyph strings with their placeholder texts and the
+    // origin. The battle panel is BattleTiles, cut by PrepareTitle.
     void InitChoices();
     void ReleaseChoices();
     // The handlers of AdvState 5 and 50.
@@ -251,9 +249,8 @@ class CADV {
     // a missing label leaves the position where it was, a missing script
     // leaves the reader empty. (script/ScriptChanges.cpp)
     bool GoToTarget(const std::string& target);
-    // Leaves the story for the title: saves text.dat and enters the title.
-    // Until the title screen exists, the opening's shortcut (mode 1) stands
-    // for it and starts "SCP\\startup.scp" again. (script/ScriptChanges.cpp)
+    // Leaves the story or a screen for the title: the sounds fade, text.dat
+    // is written, the title is prepared again and entered. (screens/TitleScreen.cpp)
     void ReturnToTitle();
     // Script variables $[0..100] and favour variables $FAV[0..5]: part of
     // the scene record that pages copy for rollback and saves. The system
@@ -423,8 +420,6 @@ class CADV {
     CTexture SysTex[3];
     CTexture SysTexSpare;
     int EndingFade = 0;  // alpha of the ending's black quad (state 999)
-    // Mode 1 until the title exists: starts the story at once.
-    void OpeningShortcutInput();
     // "--start": the script (a full entry name, "SCP\\startup.scp") that
     // mode 1 starts at once in place of the opening and the title; empty
     // when the game starts as usual.
@@ -433,6 +428,65 @@ class CADV {
     // black bars over the edge a quake opens.
     void DrawStoryLayers();
     void DrawQuakeBars();
+
+    // TITLE-BEGIN
+    // The opening movie (ScreenMode 1) and the title screen (ScreenMode 6).
+    // (screens/OpeningMovie.cpp, screens/TitleScreen.cpp)
+    static constexpr int kTitleItems = 7;
+    static constexpr int kTitleRows = 9;  // hit rows: 7 and 8 hold no item
+    static constexpr int kTitleAtlasCount = 19;
+    static constexpr int kBattleTileColumns = 44;
+    static constexpr int kBattleTileRows = 12;
+    // Loads what the title needs (atlas tiles of the menu items and the
+    // battle panel, the title pictures, the system sounds, the music file)
+    // and resets the title state. Called at start-up and by ReturnToTitle.
+    void PrepareTitle();
+    // The update handler of ScreenMode 6: reads the input and draws.
+    void TitleUpdate();
+    void TitleMenu();
+    void TitleNewGameFade();
+    void TitleActivate(int item);
+    // Makes sure "title.ogg" plays: restarted only when another piece (or
+    // nothing) is current.
+    void PlayTitleMusic();
+    // The load row of the menu: opens the save/load screen in load mode with
+    // the title as its return mode once that screen exists.
+    void OpenLoadFromTitle();
+    // A new game on the script (a full entry name): the story state is reset
+    // and the story begins on the next frame. The end of the title's fade
+    // and "--start" both come here.
+    void StartNewGame(const std::string& scriptName);
+    // Mode 1: opens the opening movie ("DATA\\1\\opening" or "DATA\\2\\opening"
+    // by the movie resolution setting) and runs it; a missing file ends it.
+    void StartOpening();
+    void OpeningInput();
+    void OpeningUpdate();
+    void EndOpening();
+    // Screen input is accepted: window active, no confirmation box open,
+    // Alt+Return not held.
+    bool ScreenInputAccepted() const;
+    // A fresh press of Space, Return or keypad Enter (consumed).
+    bool ScreenDecideKey();
+    // Opens the quit confirmation (choice "no") unless a box is open.
+    void RequestQuit();
+    int TitleHovered = 0;  // the menu row last under the cursor (0..8)
+    float TitleFade = 0;   // the new game's fade level, 0..256
+    bool OpeningPlaying = false;
+    bool OpeningEnded = false;
+    std::unique_ptr<MoviePlayer> Opening;  // null when no opening plays
+    CSprite OpeningQuad;
+    CSprite FadeOverlay;  // the screens' full-screen black fade
+    CTexture TitleAtlas[kTitleAtlasCount];
+    // Item i, row k, column c is tile (3i + k) x 16 + c, drawn at
+    // (32 + 16c, 224 + 36i + 16k).
+    std::array<CSprite, kTitleItems * 3 * 16> TitleItemTiles;
+    // The battle choice's panel, row r, column c is tile 44r + c.
+    std::array<CSprite, kBattleTileRows * kBattleTileColumns> BattleTiles;
+    // The confirmation box: true asks for the return to the title, false
+    // for quitting; the choice is 0 yes, 1 no.
+    bool ConfirmIsTitle = false;
+    int ConfirmChoice = 1;
+    // TITLE-END
 
     // Dispatcher fields.
     int FrameMs = 0;

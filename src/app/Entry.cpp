@@ -105,9 +105,7 @@ int InitInstance(Shell& shell) {
     else
         gSoundDevice.Create();
     audio::SetUpChannels(gSoundDevice, VolumesOf(adv.System));
-    // The title screen's set-up loads the interface sounds; until that
-    // screen exists they are loaded here, once, at start-up.
-    audio::LoadSystemSounds();
+    // The interface sounds are loaded by the title's preparation.
 
     if (!gDirectX9.Create(&shell.window, windowed)) {
         Box(platform::Sjis(
@@ -309,9 +307,10 @@ int RunEngine(int argc, char** argv) {
     // normally; a run that failed already keeps its own code.
     if (!screenshots.Finish() && code == 0) code = 2;
     if (!FinishAudioDump(shell, code) && code == 0) code = 2;
-    // A scene movie still loaded stops its threads and leaves the mixer
-    // before the sound device goes.
+    // A scene movie or the opening still loaded stops its threads and
+    // leaves the mixer before the sound device goes.
     gDirectX9.Adv().ReleaseSceneMovie();
+    gDirectX9.Adv().EndOpening();
     audio::StopAllSounds();
     gSoundDevice.Release();
     shell.window.Destroy();

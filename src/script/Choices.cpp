@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,6 @@ constexpr std::uint32_t kBoxBlue = 0x0040A0;
 constexpr int kBattleLeft = 64, kBattleRight = 734;
 constexpr int kBattleTop = 220, kBattleRowHeight = 32;
 constexpr int kPanelX = 48, kPanelY = 172;
-constexpr int kPanelWidth = 704, kPanelHeight = 192;
 constexpr int kTimeCells = 30;
 constexpr int kBeepFromCell = 21;
 
@@ -130,27 +130,11 @@ void CADV::InitChoices() {
     Choice.originX = 144;
     Choice.originY = 172;
 
-    CImage32 picture;
-    const bool loaded =
-        picture.LoadPngFromPack("SYSTEM\\battle_select.png", &gSystemPack) == kImageOk;
-    if (!loaded)
-        app::gLog.Line(2, "CADV::InitChoices", 0,
-                       "SYSTEM\\battle_select.png: no such picture, the battle panel stays blank");
-    for (int piece = 0; piece < 3; ++piece) {
-        CTexture& texture = BattlePanel[piece];
-        if (!texture.Create(device_, 256, 256, kFormatA8R8G8B8) || !loaded) continue;
-        CImage32 page;
-        if (!page.Create(256, 256)) continue;
-        const int width = std::min(256, picture.Width() - 256 * piece);
-        const int rows = std::min(kPanelHeight, picture.Height());
-        if (width > 0 && rows > 0) page.CopyRect(picture, 0, 0, width, rows, 256 * piece, 0);
-        texture.Upload(page.Pixels());
-    }
+    // The battle panel's tiles are cut by the title's preparation.
 }
 
 void CADV::ReleaseChoices() {
     for (CGlyphString& line : ChoiceStrings) line.Release();
-    for (CTexture& texture : BattlePanel) texture.Release();
 }
 
 namespace {
@@ -316,15 +300,14 @@ bool AnswerOpen(const CADV& adv, int k) {
            adv.Choice.battleValues[static_cast<std::size_t>(k)] >= adv.ScriptVars[99];
 }
 
-void DrawBattlePanel(RenderDevice* device, const CTexture (&pieces)[3]) {
-    for (int piece = 0; piece < 3; ++piece) {
-        const int width = std::min(256, kPanelWidth - 256 * piece);
-        CSprite sprite;
-        sprite.Set(0, 0, static_cast<float>(width), kPanelHeight, 0, 0, width / 256.0f,
-                   kPanelHeight / 256.0f, &pieces[piece]);
-        sprite.Draw(device, static_cast<float>(kPanelX + 256 * piece), kPanelY,
-                    static_cast<float>(width), kPanelHeight);
-    }
+// The panel: 44 x 12 tiles of "SYSTEM\\battle_select.png" in the title's
+// atlases, row by row.
+void DrawBattlePanel(RenderDevice* device, std::span<CSprite> tiles) {
+    for (int r = 0; r < CADV::kBattleTileRows; ++r)
+        for (int c = 0; c < CADV::kBattleTileColumns; ++c)
+            tiles[static_cast<std::size_t>(r * CADV::kBattleTileColumns + c)].Draw(
+                device, static_cast<float>(kPanelX + 16 * c), static_cast<float>(kPanelY + 16 * r),
+                16, 16);
 }
 
 }  // namespace
@@ -343,7 +326,7 @@ void CADV::BattleHandler() {
         }
     }
 
-    DrawBattlePanel(device_, BattlePanel);
+    DrawBattlePanel(device_, BattleTiles);
     // The pulsing highlight of the selected row.
     Choice.highlightAngle = std::fmod(Choice.highlightAngle + 0.3f * FrameMs, 360.0f);
     const int s = 128 + static_cast<int>(64 * std::sin(Choice.highlightAngle * 3.14159265f / 180));

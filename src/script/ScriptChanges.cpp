@@ -1,5 +1,6 @@
 // Moving around in the story: jumps to labels of the running script, loads of
-// other scripts, the targets of choices and the return to the title.
+// other scripts and the targets of choices; "@QUIT_TO_OP" returns to the
+// title (screens/TitleScreen.cpp).
 #include <string>
 
 #include "app/Adv.h"
@@ -66,16 +67,4 @@ bool CADV::GoToTarget(const std::string& target) {
                                                : OpenOtherScript(*this, target + ".scp", target);
     AdvState = 0;
     return found;
-}
-
-void CADV::ReturnToTitle() {
-    ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
-    EndingMode = false;
-    EndingFade = 0;
-    // The title screen is not part of the engine yet: the opening's shortcut
-    // stands for it and starts the story again on the next frame, so the
-    // player is never left in a mode that draws nothing. The title's state
-    // is the one every return to it leaves.
-    ScreenMode = 1;
-    TitleState = 20;
 }

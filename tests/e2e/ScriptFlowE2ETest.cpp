@@ -111,11 +111,12 @@ TEST(ScriptFlowE2E, ReadMarksAreSavedAtTheTitleAndAtCloseAndReadAtTheNextStart) 
     GameFixture game;
     game.AddText("system", "SCP\\startup.scp",
                  Lines({"@rollback_on", "@rollback_on", "@rollback_on", "@load second"}));
-    // The return to the title starts the story again (the title screen is
-    // not there yet), so the run goes round until it is closed.
+    // The return to the title saves the marks; Return on the title starts
+    // a new game (after its 500 ms fade), which goes round once more before
+    // the window is closed.
     game.AddText("system", "SCP\\second.scp", Lines({"@rollback_on", "@QUIT_TO_OP"}));
     game.Build();
-    const auto first = RunGame(game, 200, "40 quit\n");
+    const auto first = RunGame(game, 200, "10 key Return\n80 quit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_GE(Matching(first.err, "Load Script [second.scp]").size(), 2u) << first.err;
 

@@ -2,8 +2,8 @@
 // small games of solid-colour pictures whose screenshots show where each
 // layer is at a known frame.
 //
-// Frame timing of every script here: frame 1 starts the story (the opening
-// goes straight into it), frame 2 runs the first command, and every command
+// Frame timing of every script here: frame 1 starts the story ("--start"
+// skips the opening and the title), frame 2 runs the first command, and every command
 // that ends the turn takes one frame; a transition started in frame S is
 // drawn in frame S for the first time.
 #include <gtest/gtest.h>
@@ -434,10 +434,10 @@ TEST(StoryE2E, EndingFadesOutOnEscapeOrRightClick) {
         std::uint32_t at11, at15;
     } cases[] = {
         // 4 x 16 alpha per frame from frame 10: 128 at frame 11; past 300 at
-        // frame 14 the return to the title starts the story again (there is
-        // no title screen yet), so the red background shows again.
-        {"@ending_start\r\n", "10 key Escape\n", 0x7F0000, kRed},
-        {"@ending_start\r\n", "10 rclick 400 300\n", 0x7F0000, kRed},
+        // frame 14 the game returns to the title, which is black in a game
+        // without a title picture.
+        {"@ending_start\r\n", "10 key Escape\n", 0x7F0000, kBlack},
+        {"@ending_start\r\n", "10 rclick 400 300\n", 0x7F0000, kBlack},
         {"", "10 key Escape\n", kRed, kRed},  // outside the ending Escape does nothing here
     };
     for (const Case& c : cases) {

@@ -312,8 +312,7 @@ TEST_F(InterpreterTest, QuitToTitleRecordsAndSavesTheReadPosition) {
     Load(Lines({"@rollback_on", "@rollback_on", "@QUIT_TO_OP", "@wait 1"}));
     adv_->ScreenMode = 2;
     adv_->RunScript();
-    // Until the title screen exists the opening's shortcut stands for it.
-    EXPECT_EQ(adv_->ScreenMode, 1);
+    EXPECT_EQ(adv_->ScreenMode, 6);
     EXPECT_EQ(adv_->TitleState, 20);
     EXPECT_FALSE(adv_->Wait.active);
     EXPECT_EQ(adv_->ReadText.FurthestLine(kScript), 3);
