@@ -14,6 +14,8 @@
 #include "app/Adv.h"
 #include "app/Log.h"
 #include "platform/Sjis.h"
+#include "resource/PackArchive.h"
+#include "resource/PackWriter.h"
 #include "script/TextRecords.h"
 
 #include "ScriptLogHelpers.h"
@@ -141,6 +143,51 @@ TEST_F(SceneRecordTest, EachHistoryPageKeepsTheSceneOfItsOwnPage) {
     EXPECT_EQ(second.scriptVars[0], 9);
     EXPECT_LT(first.position, second.position);
     EXPECT_EQ(BytesOf(second), BytesOf(adv_->SceneRecord));
+}
+
+// Rolling back to a page (the same restore as a load) puts the scene, the
+// variables and the flags of that page back, reopens the script and sets it
+// onto the page's command; the history starts again.
+TEST_F(SceneRecordTest, RestoreReturnsToThePageAndItsScene) {
+    const std::string script = Lines(
+        {"@rollback_on", "@text,0 { 一 }", "@rollback_off", "@text,0 { 二 }", "@text,0 { 三 }"});
+    PackWriter writer;
+    std::string error;
+    const std::string bytes = platform::Sjis(script);
+    ASSERT_TRUE(writer.Add("SCP\\rec.scp", {bytes.begin(), bytes.end()}, &error)) << error;
+    ASSERT_TRUE(writer.WriteFile(dir_ / "system.pkd", &error)) << error;
+    ASSERT_TRUE(gSystemPack.Open((dir_ / "system.pkd").string()));
+    Load(script);
+    adv_->Scene.chr[1].position = 4;
+    adv_->Scene.chr[1].visible = true;
+    NextPage();
+    adv_->ScriptVars[3] = 8;
+    adv_->FavourVars[0] = 2;
+    adv_->Raster.allLayers = true;
+    adv_->Scene.chr[1].position = 0;
+    adv_->Scene.chr[1].visible = false;
+    adv_->Scene.chr[1].slide.duration = 500;
+    adv_->Busy = true;
+    NextPage();
+    ASSERT_EQ(adv_->History.Count(), 2);
+    EXPECT_FALSE(adv_->RollbackEnabled);
+
+    ASSERT_TRUE(adv_->RestoreHistoryPage(0));
+    EXPECT_EQ(adv_->ScriptVars[3], 0);
+    EXPECT_EQ(adv_->FavourVars[0], 0);
+    EXPECT_FALSE(adv_->Raster.allLayers);
+    EXPECT_EQ(adv_->Scene.chr[1].position, 4);
+    EXPECT_TRUE(adv_->Scene.chr[1].visible);
+    EXPECT_EQ(adv_->Scene.chr[1].slide.duration, 0);
+    EXPECT_FALSE(adv_->Busy);
+    EXPECT_TRUE(adv_->RollbackEnabled);
+    EXPECT_EQ(adv_->History.Count(), 0);
+    EXPECT_EQ(adv_->AdvState, 0);
+    // The next turn shows the first page again from its first character.
+    NextPage();
+    EXPECT_EQ(platform::Utf8(adv_->TextBox.Line(0)), "一");
+    EXPECT_FALSE(adv_->RestoreHistoryPage(1));  // the history was cleared
+    gSystemPack = PackArchive();
 }
 
 }  // namespace
