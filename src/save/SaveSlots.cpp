@@ -10,6 +10,7 @@
 
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
+#include "save/KeptFile.h"
 
 namespace save {
 namespace {
@@ -110,6 +111,24 @@ void RemoveLeftoverTemporaries(int slot) {
     }
 }
 
+// A slot file that is there but not a usable record is kept as
+// "<n>.dat.bad" before a save replaces it, as every data file of the engine
+// is (KeepUnusableFile logs where it went).
+void KeepDamagedSlot(int slot) {
+    const std::string path = SlotDataPath(slot);
+    platform::FileRead file = platform::ReadRegularFile(path);
+    if (file.status == platform::FileStatus::Missing) return;
+    std::string problem = file.why;
+    if (file.status == platform::FileStatus::Ok) {
+        SceneSnapshot record;
+        const std::vector<std::string> problems =
+            ParseSnapshot(file.bytes.data(), file.bytes.size(), &record);
+        if (problems.empty()) return;
+        problem = problems.front();
+    }
+    KeepUnusableFile(path, path, "is not a usable saved game (" + problem + ")");
+}
+
 }  // namespace
 
 std::string SlotDataPath(int slot) {
@@ -199,6 +218,7 @@ bool WriteSlot(int slot, const SceneSnapshot& record, const CDIB& thumbnail, std
         return false;
     }
     RemoveLeftoverTemporaries(slot);
+    KeepDamagedSlot(slot);
     std::string problem;
     if (!thumbnail.WriteBmp(SlotThumbnailPath(slot), &problem)) {
         if (why) *why = SlotThumbnailPath(slot) + ": " + problem;

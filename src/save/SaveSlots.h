@@ -49,7 +49,9 @@ struct SlotListing {
 SlotListing ListSlot(int slot);
 
 // Writes slot n: creates "SAVE" when needed, the thumbnail, then the record.
-// False with the reason; a failure leaves the slot as it was.
+// A slot file there that is not a usable record is first kept aside as
+// "<n>.dat.bad" (logged). False with the reason; a failure leaves the slot
+// as it was.
 bool WriteSlot(int slot, const text::SceneSnapshot& record, const CDIB& thumbnail,
                std::string* why);
 

@@ -150,6 +150,18 @@ TEST_F(SaveSlotsTest, DamagedSlotFilesAreInvalidAndNameTheField) {
     }
 }
 
+TEST_F(SaveSlotsTest, SavingOverADamagedSlotKeepsTheDamagedFileAside) {
+    fs::create_directory("SAVE");
+    WriteBytes("SAVE/6.dat", {1, 2, 3});
+    std::string why;
+    ASSERT_TRUE(save::WriteSlot(6, SampleRecord(), SampleThumbnail(), &why)) << why;
+    EXPECT_TRUE(save::ListSlot(6).valid);
+    EXPECT_EQ(fs::file_size("SAVE/6.dat.bad"), 3u);
+    // A usable slot is simply replaced.
+    ASSERT_TRUE(save::WriteSlot(6, SampleRecord(), SampleThumbnail(), &why)) << why;
+    EXPECT_FALSE(fs::exists("SAVE/6.dat.bad2"));
+}
+
 TEST_F(SaveSlotsTest, FolderInASlotsPlaceFailsThatSlotOnly) {
     fs::create_directories("SAVE/3.dat");
     std::string why;
