@@ -365,6 +365,109 @@ Picture SystemSheet(Rgb face, Rgb lit) {
     return p;
 }
 
+// ---- Title (system package, "SYSTEM\TITLE\") -----------------------------
+
+// The title picture: a calm sea under a sky going from deep blue to a warm
+// horizon, a lighthouse on a headland with its beam, and a round emblem with
+// a wave over it at the top right.
+Picture TitlePicture() {
+    Picture p(800, 600);
+    p.VerticalGradient(0, 380, {16, 24, 70}, {235, 160, 120});
+    p.VerticalGradient(380, 600, {40, 70, 120}, {10, 20, 50});
+    for (int i = 0; i < 60; ++i) {
+        const unsigned h = Hash(static_cast<unsigned>(i) * 7919u + 3u);
+        p.Ellipse(h % 800, (h >> 10) % 200, 1.2, 1.2, {255, 255, 230});
+    }
+    // Glints on the water.
+    for (int i = 0; i < 90; ++i) {
+        const unsigned h = Hash(static_cast<unsigned>(i) * 104729u + 11u);
+        const double y = 390 + (h >> 8) % 200;
+        const double x = 420 + static_cast<double>(h % 300) - 150 + (y - 390) * 0.2;
+        p.Rect(x, y, x + 6 + (h >> 20) % 14, y + 1, {250, 210, 170});
+    }
+    // The headland and the lighthouse.
+    p.Shape(520, 300, 800, 390, {20, 24, 40}, [](double x, double y) {
+        const double top = 390 - 80 * std::sqrt(std::max(0.0, (x - 520) / 280));
+        return std::clamp(y - top + 0.5, 0.0, 1.0);
+    });
+    p.Trapezoid(700, 220, 320, 9, 14, {235, 235, 225});
+    p.Rect(690, 250, 710, 262, {190, 60, 60});
+    p.Rect(690, 284, 710, 296, {190, 60, 60});
+    p.Rect(688, 206, 712, 222, {255, 240, 170});
+    p.Trapezoid(700, 196, 208, 4, 14, {60, 50, 60});
+    p.Shape(430, 190, 700, 240, {255, 240, 180}, [](double x, double y) {
+        const double half = (700 - x) * 0.09;
+        return 0.35 * std::clamp(half - std::fabs(y - 214) + 0.5, 0.0, 1.0);
+    });
+    // The emblem.
+    p.Ellipse(620, 100, 64, 64, {250, 245, 235});
+    p.Ellipse(620, 100, 56, 56, {40, 60, 120});
+    p.Arc(620, 112, 30, M_PI, 2 * M_PI, 6, {250, 245, 235});
+    p.Arc(590, 112, 15, 0, M_PI, 5, {250, 245, 235});
+    p.Arc(650, 112, 15, 0, M_PI, 5, {250, 245, 235});
+    p.Ellipse(620, 78, 10, 10, {255, 200, 120});
+    return p;
+}
+
+// A 5 x 7 pixel font of the capitals the menu needs, row by row, bit 4 the
+// leftmost pixel.
+struct Glyph5x7 {
+    char c;
+    std::uint8_t rows[7];
+};
+constexpr Glyph5x7 kFont[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+};
+
+// Writes capitals at (x, y) with pixels of `scale` x `scale`; a blank is a space.
+void Text(Picture& p, const char* text, int x, int y, int scale, Rgb c) {
+    for (; *text; ++text, x += 6 * scale) {
+        for (const Glyph5x7& g : kFont) {
+            if (g.c != *text) continue;
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (g.rows[row] >> (4 - col) & 1)
+                        for (int dy = 0; dy < scale; ++dy)
+                            for (int dx = 0; dx < scale; ++dx)
+                                p.Blend(x + col * scale + dx, y + row * scale + dy, c, 1.0);
+        }
+    }
+}
+
+// Menu item i, 256 x 48: a light rounded bar in rows 12..35 with its word;
+// the rows it shares with its neighbours (0..11, 36..47) stay transparent.
+Picture TitleItem(int item) {
+    static const char* const kWords[] = {"NEW GAME", "LOAD",   "CG",  "MEMORIES",
+                                         "SOUND",    "CONFIG", "QUIT"};
+    Picture p(256, 48);
+    for (int y = 12; y < 36; ++y) {
+        const Rgb c = Mix({255, 255, 255}, {205, 215, 235}, (y - 12) / 23.0);
+        p.Shape(0, y, 256, y + 1, c, [y](double x, double) {
+            // Round ends of radius 12 centred at x 14 and 242.
+            const double cx = std::clamp(x, 14.0, 242.0);
+            return std::clamp(12 - std::hypot(x - cx, y + 0.5 - 24) + 0.5, 0.0, 1.0);
+        });
+    }
+    Text(p, kWords[item], 28, 17, 2, {40, 50, 90});
+    return p;
+}
+
 // ---- Message window (system package, "textbox\") -------------------------
 
 const Rgb kWindowTop{44, 56, 100};
@@ -632,6 +735,14 @@ int main(int argc, char** argv) {
              return SystemSheet({90, 150, 100}, {150, 230, 160});
          }},
         {"system/SYSTEM/battle_select.png", BattlePanel},
+        {"system/SYSTEM/TITLE/title.png", TitlePicture},
+        {"system/SYSTEM/TITLE/0.png", [] { return TitleItem(0); }},
+        {"system/SYSTEM/TITLE/1.png", [] { return TitleItem(1); }},
+        {"system/SYSTEM/TITLE/2.png", [] { return TitleItem(2); }},
+        {"system/SYSTEM/TITLE/3.png", [] { return TitleItem(3); }},
+        {"system/SYSTEM/TITLE/4.png", [] { return TitleItem(4); }},
+        {"system/SYSTEM/TITLE/5.png", [] { return TitleItem(5); }},
+        {"system/SYSTEM/TITLE/6.png", [] { return TitleItem(6); }},
         // What a wipe or page out leaves on the background: opaque black.
         {"system/SYSTEM/blank.png",
          [] {

@@ -2,7 +2,7 @@
 // all synthesised here, so the demo carries no recording of anybody else's.
 //
 // usage: demo_sounds OUTDIR
-//   writes OUTDIR/SOUND/BGM/*.ogg, OUTDIR/SOUND/SE/*.wav,
+//   writes OUTDIR/SOUND/BGM/*.ogg (title.ogg among them), OUTDIR/SOUND/SE/*.wav,
 //   OUTDIR/SOUND/SE/SYSTEM/*.wav and OUTDIR/SOUND/VOICE/*.ogg
 #include <algorithm>
 #include <cmath>
@@ -141,6 +141,34 @@ synth::Pcm SeasideTheme(synth::Rng& rng) {
     mix.resize(static_cast<std::size_t>(std::lround(kSeconds * kRate)));
     synth::Normalize(mix, kMusicPeak);
     return synth::ToPcm(kRate, 1, mix);
+}
+
+// The title theme: a calm loop of soft arpeggios and a slow melody over
+// Am - F - C - G, 72 beats a minute, 16 beats (about 13 s), 44100 Hz stereo.
+// The pads ring past the end into the start, so the loop joins.
+synth::Pcm TitleTheme() {
+    constexpr int kRate = 44100;
+    constexpr double kBpm = 72, kSeconds = 16 * 60 / kBpm;
+    const std::vector<std::vector<double>> chords = {
+        {57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};
+    std::vector<BeatNote> arpeggio;
+    for (std::size_t bar = 0; bar < chords.size(); ++bar)
+        for (int step = 0; step < 6; ++step)
+            arpeggio.push_back({static_cast<double>(bar) * 4 + step * (4.0 / 6), 4.0 / 6,
+                                chords[bar][static_cast<std::size_t>(step % 3)] + 12});
+    const std::vector<BeatNote> melody = {{0, 2, 76}, {2, 2, 72},  {4, 3, 77}, {7, 1, 76},
+                                          {8, 4, 79}, {12, 2, 74}, {14, 2, 71}};
+    Stereo mix;
+    mix.Add(synth::Sequence(kRate, kSeconds, AtTempo(kBpm, arpeggio, 0.25), kSoft,
+                            {0.01, 0.5, 0.3, 0.7}, true),
+            -0.3, 1.0);
+    mix.Add(synth::Sequence(kRate, kSeconds, AtTempo(kBpm, Chords(chords, 4), 0.15), kPad, kSwell,
+                            true),
+            0.3, 1.0);
+    mix.Add(synth::Sequence(kRate, kSeconds, AtTempo(kBpm, melody, 0.35), kLead, kSwell, true), 0.1,
+            1.0);
+    mix.Normalize(kMusicPeak);
+    return synth::ToPcm(kRate, mix.left, mix.right);
 }
 
 // The ending: F - G - C, the last chord left to ring out; 5 s at 48000 Hz
@@ -383,6 +411,7 @@ int main(int argc, char** argv) {
         ok = Write(p, synth::EncodeWav(pcm)) && ok;
     };
 
+    ogg(bgm / "title.ogg", TitleTheme(), kMusicQuality);
     ogg(bgm / "town.ogg", TownTheme(), kMusicQuality);
     ogg(bgm / "seaside.ogg", SeasideTheme(rng), kMusicQuality);
     ogg(bgm / "ending.ogg", EndingPhrase(), kMusicQuality);
