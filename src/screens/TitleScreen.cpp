@@ -44,14 +44,14 @@ constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
 // its atlas is full and, by Finish, when it is partly filled.
 class AtlasWriter {
   public:
-    AtlasWriter(CTexture* atlases, int count) : atlases_(atlases), count_(count) {
+    AtlasWriter(CTexture* atlases, int count, RenderDevice* device)
+        : atlases_(atlases), count_(count), device_(device) {
         canvas_.Create(kPageSize, kPageSize);
     }
 
     // Cuts columns x rows tiles of the picture (transparent outside it) into
     // the next cells and points the sprites at them.
-    void Cut(const CImage32* picture, int columns, int rows, CSprite* sprites,
-             RenderDevice* device) {
+    void Cut(const CImage32* picture, int columns, int rows, CSprite* sprites) {
         for (int i = 0; i < columns * rows; ++i) {
             const int cell = cell_++;
             const int atlas = cell / kTilesPerPage;
@@ -60,7 +60,7 @@ class AtlasWriter {
             const int v = kTileSize * (inAtlas / kPageCells);
             const int x = kTileSize * (i % columns);
             const int y = kTileSize * (i / columns);
-            if (picture && atlas < count_) {
+            if (picture && atlas < count_ && canvas_.Pixels()) {
                 const int w = std::clamp(picture->Width() - x, 0, kTileSize);
                 const int h = std::clamp(picture->Height() - y, 0, kTileSize);
                 if (w > 0 && h > 0) canvas_.CopyRect(*picture, u, v, w, h, x, y);
@@ -68,7 +68,7 @@ class AtlasWriter {
             CSprite& sprite = sprites[i];
             sprite.Set(0, 0, kTileSize, kTileSize, u / 256.0f, v / 256.0f, (u + kTileSize) / 256.0f,
                        (v + kTileSize) / 256.0f, atlas < count_ ? &atlases_[atlas] : nullptr);
-            sprite.SetDevice(device);
+            sprite.SetDevice(device_);
             if (inAtlas == kTilesPerPage - 1) Upload(atlas);
         }
     }
@@ -78,13 +78,20 @@ class AtlasWriter {
     }
 
   private:
+    // An atlas texture is made when its first cells are uploaded: of the
+    // nineteen, the title fills four, and each made texture costs an upload.
     void Upload(int atlas) {
-        if (atlas < count_ && canvas_.Pixels()) atlases_[atlas].Upload(canvas_.Pixels());
-        canvas_.Fill(0);
+        if (atlas < count_ && canvas_.Pixels()) {
+            CTexture& texture = atlases_[atlas];
+            if (texture.Valid() || texture.Create(device_, kPageSize, kPageSize, kFormatA8R8G8B8))
+                texture.Upload(canvas_.Pixels());
+        }
+        if (canvas_.Pixels()) canvas_.Fill(0);
     }
 
     CTexture* atlases_;
     int count_;
+    RenderDevice* device_;
     CImage32 canvas_;
     int cell_ = 0;
 };
@@ -112,21 +119,19 @@ void CADV::PrepareTitle() {
     TitleState = 0;
 
     // 2. to 4. The menu items, then the battle panel, into the atlases.
-    for (CTexture& atlas : TitleAtlas)
-        if (!atlas.Valid()) atlas.Create(device_, kPageSize, kPageSize, kFormatA8R8G8B8);
-    AtlasWriter writer(TitleAtlas, kTitleAtlasCount);
+    AtlasWriter writer(TitleAtlas, kTitleAtlasCount, device_);
     for (int item = 0; item < kTitleItems; ++item) {
         CImage32 picture;
         const bool loaded =
             LoadSystemPicture("SYSTEM\\TITLE\\" + std::to_string(item) + ".png", &picture);
         writer.Cut(loaded ? &picture : nullptr, kItemTileColumns, kItemTileRows,
-                   &TitleItemTiles[static_cast<std::size_t>(item * kItemTileRows * 16)], device_);
+                   &TitleItemTiles[static_cast<std::size_t>(item * kItemTileRows * 16)]);
     }
     {
         CImage32 picture;
         const bool loaded = LoadSystemPicture("SYSTEM\\battle_select.png", &picture);
         writer.Cut(loaded ? &picture : nullptr, kBattleTileColumns, kBattleTileRows,
-                   BattleTiles.data(), device_);
+                   BattleTiles.data());
     }
     writer.Finish();
 
