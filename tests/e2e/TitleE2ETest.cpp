@@ -333,6 +333,30 @@ TEST(TitleE2E, QuitToOpAndTheEndingReturnToTheTitle) {
     }
 }
 
+// The loudest sample of the dumped mix between two times (seconds).
+long PeakOf(const std::string& wav, double from, double to) {
+    long peak = 0;
+    const auto first = static_cast<std::size_t>(from * 44100) * 4 + 44;
+    const auto last = std::min(wav.size(), static_cast<std::size_t>(to * 44100) * 4 + 44);
+    for (std::size_t i = first; i + 1 < last; i += 2)
+        peak = std::max<long>(
+            peak, std::abs(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) |
+                                                     static_cast<std::uint8_t>(wav[i + 1]) << 8)));
+    return peak;
+}
+
+// A tone for `on` seconds, then silence up to `seconds`.
+synth::Pcm Burst(double hz, double on, double seconds) {
+    synth::Signal s(static_cast<std::size_t>(seconds * 44100));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(on * 44100); ++i)
+        s[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * static_cast<double>(i) / 44100));
+    return synth::ToPcm(44100, 1, s);
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(TitleE2E, TitleMusicPlaysAndItsAbsenceIsLogged) {
     for (bool present : {true, false}) {
         TitleGame title;
@@ -343,16 +367,48 @@ TEST(TitleE2E, TitleMusicPlaysAndItsAbsenceIsLogged) {
         EXPECT_EQ(title.Count("the title runs without music"), present ? 0 : 1);
         const std::string wav = testsupport::ReadFile(title.game().dir() / "mix.wav");
         ASSERT_GT(wav.size(), 44u);
-        long peak = 0;
-        for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
-            peak = std::max<long>(
-                peak,
-                std::abs(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) |
-                                                   static_cast<std::uint8_t>(wav[i + 1]) << 8)));
         if (present)
-            EXPECT_GT(peak, 3000) << "the title music is heard";
+            EXPECT_GT(PeakOf(wav, 0, 0.48), 3000) << "the title music is heard";
         else
-            EXPECT_LT(peak, 100);
+            EXPECT_LT(PeakOf(wav, 0, 0.48), 100);
+    }
+}
+
+// The title music is 0.3 s of tone and 1.7 s of silence, looping. A row
+// that comes back to the title's entering state (the CG gallery, not there
+// yet) leaves the music where it is: nothing sounds in the silence after
+// it, and the loop comes round at 2 s. A decision plays the ok sound.
+TEST(TitleE2E, ReturningRowLeavesTheTitleMusicAndDecisionsSoundOk) {
+    struct Case {
+        bool music, ok;
+        const char* input;
+        double quietFrom, quietTo;  // seconds that must stay silent
+        double loudFrom, loudTo;    // seconds that must sound
+    } cases[] = {
+        {true, false, "40 click 100 320\n", 0.70, 1.90, 2.05, 2.25},
+        {false, true, "40 click 100 320\n", 0.0, 0.60, 0.66, 0.80},
+        {false, true, "", 0.0, 2.5, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TitleGame title;
+        if (c.music)
+            title.AddFile("SOUND/BGM/title.ogg",
+                          Text(synth::EncodeOggVorbis(Burst(330, 0.3, 2.0), 0.5F)));
+        if (c.ok)
+            title.AddFile("SOUND/SE/SYSTEM/ok.wav", Text(synth::EncodeWav(Burst(880, 0.1, 0.1))));
+        ASSERT_EQ(title.Run(160, {}, c.input,
+                            {"--audio-dump", (title.game().dir() / "mix.wav").string()}),
+                  0)
+            << title.Err();
+        if (*c.input) {
+            EXPECT_EQ(title.Count("the CG gallery is not available yet"), 1);
+        }
+        const std::string wav = testsupport::ReadFile(title.game().dir() / "mix.wav");
+        EXPECT_LT(PeakOf(wav, c.quietFrom, c.quietTo), 100);
+        if (c.loudFrom >= 0) {
+            EXPECT_GT(PeakOf(wav, c.loudFrom, c.loudTo), 3000);
+        }
     }
 }
 
