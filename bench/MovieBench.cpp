@@ -196,8 +196,8 @@ int main() {
         const auto start = Clock::now();
         player.Update();
         CSprite quad;
-        quad.Set(0, 0, 800, 600, 0, 0, player.UMax(), player.VMax(), player.CurrentTexture());
-        quad.Draw(&device, 0, 0, 800, 600);
+        quad.Set(0, 0, 800, 600, 0, 0, player.UMax(), player.VMax(), nullptr);
+        quad.DrawPlanes(&device, player.CurrentPicture(), 0, 0, 800, 600);
         device.Quads().Flush();
         const double ms = Ms(Clock::now() - start);
         device.EndScene();

@@ -103,11 +103,11 @@ void CADV::UpdateSceneMovie() {
 // the texture, top row first (the textures hold the picture upright).
 void CADV::DrawSceneMovie(int layer) {
     if (!MoviePlaying || !Movie || MovieLayer != layer) return;
-    const CTexture* texture = Movie->CurrentTexture();
-    if (!texture) return;
-    MovieQuad.Set(0, 0, 800, 600, 0, 0, Movie->UMax(), Movie->VMax(), texture);
+    const YuvPlanes picture = Movie->CurrentPicture();
+    if (!picture.Valid()) return;
+    MovieQuad.Set(0, 0, 800, 600, 0, 0, Movie->UMax(), Movie->VMax(), nullptr);
     MovieQuad.SetBlendMode(MovieBlendMode);
-    MovieQuad.Draw(device_, 0, 0, 800, 600);
+    MovieQuad.DrawPlanes(device_, picture, 0, 0, 800, 600);
 }
 
 // After the layers: a movie that has completed, or that the player skips

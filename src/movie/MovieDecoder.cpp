@@ -1,5 +1,6 @@
 // The FFmpeg backend of the movie player: demuxing, decoding, picture
-// conversion (libswscale) and audio resampling (libswresample).
+// conversion of other picture layouts (libswscale) and audio resampling
+// (libswresample).
 #include "movie/MovieDecoder.h"
 
 extern "C" {
@@ -333,13 +334,13 @@ void MovieDecoder::DecodeAudio(const void* packetPointer, std::vector<std::int16
     }
 }
 
-bool MovieDecoder::NextFrame(std::uint8_t* rgba, std::int64_t* ptsMs) {
+bool MovieDecoder::NextFrame(std::uint8_t* planes, std::int64_t* ptsMs) {
     if (!impl_ || videoEnded_) return false;
     Impl& m = *impl_;
     for (;;) {
         const int result = avcodec_receive_frame(m.video, m.frame);
         if (result == 0) {
-            if (ConvertFrame(rgba, ptsMs)) return true;
+            if (ConvertFrame(planes, ptsMs)) return true;
             continue;
         }
         if (result == AVERROR(EAGAIN)) {
@@ -365,30 +366,51 @@ bool MovieDecoder::NextFrame(std::uint8_t* rgba, std::int64_t* ptsMs) {
     }
 }
 
-bool MovieDecoder::ConvertFrame(std::uint8_t* rgba, std::int64_t* ptsMs) {
+bool MovieDecoder::ConvertFrame(std::uint8_t* planes, std::int64_t* ptsMs) {
+    AVFrame* f = impl_->frame;
+    const bool ok = f->width > 0 && f->height > 0 && f->width <= kMaxSize &&
+                    f->height <= kMaxSize && f->format >= 0 && CopyPlanes(planes);
+    if (!ok) {
+        ++decodeErrors_;
+        av_frame_unref(f);
+        return false;
+    }
+    *ptsMs = NextPts();
+    av_frame_unref(f);
+    return true;
+}
+
+// MPEG-1 pictures are already 4:2:0 planes of the declared size: their rows
+// are copied as they are. Any other layout, and a picture of another size
+// than the declared one, goes through the scaler into that form, so the
+// buffers and textures never change.
+bool MovieDecoder::CopyPlanes(std::uint8_t* planes) {
     Impl& m = *impl_;
     AVFrame* f = m.frame;
-    if (f->width <= 0 || f->height <= 0 || f->width > kMaxSize || f->height > kMaxSize ||
-        f->format < 0) {
-        ++decodeErrors_;
-        av_frame_unref(f);
-        return false;
+    const int cw = ChromaSize(width_), ch = ChromaSize(height_);
+    std::uint8_t* out[4] = {planes, planes + static_cast<std::size_t>(width_) * height_, nullptr,
+                            nullptr};
+    out[2] = out[1] + static_cast<std::size_t>(cw) * ch;
+    const int strides[4] = {width_, cw, cw, 0};
+    if (f->format == AV_PIX_FMT_YUV420P && f->width == width_ && f->height == height_) {
+        av_image_copy_plane(out[0], strides[0], f->data[0], f->linesize[0], width_, height_);
+        av_image_copy_plane(out[1], strides[1], f->data[1], f->linesize[1], cw, ch);
+        av_image_copy_plane(out[2], strides[2], f->data[2], f->linesize[2], cw, ch);
+        return true;
     }
-    // A picture of another size than the declared one is scaled to it, so
-    // the buffers and textures never change.
     m.scaler = sws_getCachedContext(m.scaler, f->width, f->height,
                                     static_cast<AVPixelFormat>(f->format), width_, height_,
-                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m.scaler) {
-        ++decodeErrors_;
-        av_frame_unref(f);
-        return false;
-    }
-    std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
-    const int strides[4] = {width_ * 4, 0, 0, 0};
-    sws_scale(m.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+                                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m.scaler) return false;
+    sws_scale(m.scaler, f->data, f->linesize, 0, f->height, out, strides);
+    return true;
+}
 
-    const std::int64_t pts = f->best_effort_timestamp;
+// The picture's time in ms from the movie's start: its own stamp when it
+// moves forward by a sane step, else one picture after the last.
+std::int64_t MovieDecoder::NextPts() {
+    Impl& m = *impl_;
+    const std::int64_t pts = m.frame->best_effort_timestamp;
     std::int64_t ms = lastPts_ < 0 ? 0 : lastPts_ + frameMs_;
     if (pts != AV_NOPTS_VALUE) {
         if (m.startPts == AV_NOPTS_VALUE) m.startPts = pts;
@@ -397,9 +419,7 @@ bool MovieDecoder::ConvertFrame(std::uint8_t* rgba, std::int64_t* ptsMs) {
             ms = stamped;
     }
     lastPts_ = std::max<std::int64_t>(ms, lastPts_ + 1);
-    *ptsMs = lastPts_;
-    av_frame_unref(f);
-    return true;
+    return lastPts_;
 }
 
 }  // namespace movie

@@ -23,8 +23,8 @@ struct OpenFailure {
 // Reading is split so that the caller can bound what it holds: ReadPacket
 // demuxes one packet, decoding its audio at once (resampled to 44100 Hz
 // 16-bit stereo) and keeping a video packet compressed in a queue;
-// NextFrame decodes queued video until a picture comes out and converts it
-// to RGBA rows, top row first, at the declared size.
+// NextFrame decodes queued video until a picture comes out and hands it
+// over as Y, U, V planes (4:2:0), top row first, at the declared size.
 class MovieDecoder {
   public:
     static constexpr int kMaxSize = 4096;  // larger declared sizes are refused
@@ -48,7 +48,14 @@ class MovieDecoder {
     // Milliseconds of one picture (from the stream's frame rate; 40 when the
     // stream does not say).
     int FrameMs() const { return frameMs_; }
-    std::size_t FrameBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+    // One picture: the Y plane (Width() x Height() bytes), then the U and V
+    // planes (ChromaSize of each, rows packed).
+    std::size_t FrameBytes() const {
+        return static_cast<std::size_t>(width_) * height_ +
+               2 * static_cast<std::size_t>(ChromaSize(width_)) * ChromaSize(height_);
+    }
+    // The chroma planes' side for a picture side: half, rounded up.
+    static int ChromaSize(int size) { return (size + 1) / 2; }
 
     // Demuxes one packet; audio samples are appended to *pcm (interleaved
     // stereo). False once the input has ended (or cannot be read on).
@@ -57,9 +64,9 @@ class MovieDecoder {
     std::size_t QueuedVideoBytes() const { return queuedBytes_; }
 
     // Decodes queued video packets until one picture comes out: FrameBytes()
-    // bytes of RGBA into rgba and its time in ms from the movie's start.
-    // False when more packets are needed, or the video has ended.
-    bool NextFrame(std::uint8_t* rgba, std::int64_t* ptsMs);
+    // bytes of planes into `planes` and its time in ms from the movie's
+    // start. False when more packets are needed, or the video has ended.
+    bool NextFrame(std::uint8_t* planes, std::int64_t* ptsMs);
     bool VideoEnded() const { return videoEnded_; }
     // Damaged packets and pictures skipped so far.
     int DecodeErrors() const { return decodeErrors_; }
@@ -68,7 +75,9 @@ class MovieDecoder {
     struct Impl;
     bool OpenStreams(bool withAudio, OpenFailure* why);
     void DecodeAudio(const void* packet, std::vector<std::int16_t>* pcm);
-    bool ConvertFrame(std::uint8_t* rgba, std::int64_t* ptsMs);
+    bool ConvertFrame(std::uint8_t* planes, std::int64_t* ptsMs);
+    bool CopyPlanes(std::uint8_t* planes);
+    std::int64_t NextPts();
 
     std::unique_ptr<Impl> impl_;
     int width_ = 0;

@@ -18,7 +18,7 @@ class RenderDevice;
 
 // One movie: opened (stopped), running after Run, completed when its last
 // picture and sound are over. A decoding thread demuxes and decodes ahead
-// into a bounded queue of pictures (kMaxFrames, converted to RGBA) and of
+// into a bounded queue of pictures (kMaxFrames, as Y, U, V planes) and of
 // sound (at most kMaxAudioMs); the main thread's Update uploads the picture
 // due at the movie's clock into the double-buffered textures. The sound is
 // fed into a two-second buffer of the mixer, refilled a half at a time when
@@ -59,8 +59,9 @@ class MoviePlayer final : private audio::SteppedWork {
     bool Running() const { return running_; }
     // Main thread, once per frame: shows the picture due now.
     void Update();
-    // The picture to draw; null before the player has textures.
-    const CTexture* CurrentTexture() const { return texture_.Current(); }
+    // The picture to draw (its Y, U, V plane textures); all null before the
+    // player has textures.
+    YuvPlanes CurrentPicture() const { return texture_.Current(); }
     // -1 once, when the movie has completed (the player stops); else 0.
     int CheckCompleted();
 

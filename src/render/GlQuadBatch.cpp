@@ -54,6 +54,17 @@ bool QuadBatch::Create(unsigned framebuffer, int width, int height, std::string*
     if (!program_) return false;
     samplerLocation_ = glGetUniformLocation(program_, "uTexture");
     sizeLocation_ = glGetUniformLocation(program_, "uTargetSize");
+    planesProgram_ = glshaders::CreatePlanesProgram(why);
+    if (!planesProgram_) {
+        Release();
+        return false;
+    }
+    glUseProgram(planesProgram_);
+    glUniform1i(glGetUniformLocation(planesProgram_, "uPlaneY"), 0);
+    glUniform1i(glGetUniformLocation(planesProgram_, "uPlaneU"), 1);
+    glUniform1i(glGetUniformLocation(planesProgram_, "uPlaneV"), 2);
+    glUseProgram(0);
+    planesSizeLocation_ = glGetUniformLocation(planesProgram_, "uTargetSize");
     framebuffer_ = framebuffer;
     width_ = width;
     height_ = height;
@@ -101,7 +112,8 @@ void QuadBatch::Release() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (program_) glDeleteProgram(program_);
-    vao_ = vbo_ = ibo_ = program_ = 0;
+    if (planesProgram_) glDeleteProgram(planesProgram_);
+    vao_ = vbo_ = ibo_ = program_ = planesProgram_ = 0;
     vertices_.clear();
     runs_.clear();
 }
@@ -123,6 +135,32 @@ void QuadBatch::AddRect(float x, float y, float width, float height, std::uint32
                                    {left, top + height, z, 0, 1, argb},
                                    {left + width, top + height, z, 1, 1, argb}};
     AddGl(corners, 0, blend);
+}
+
+void QuadBatch::AddPlanes(const QuadVertex (&corners)[4], const YuvPlanes& planes,
+                          QuadBlend blend) {
+    if (!Created() || !planes.Valid()) return;
+    const unsigned names[3] = {planes.y->GlName(), planes.u->GlName(), planes.v->GlName()};
+    if (!names[0] || !names[1] || !names[2]) return;
+    Flush();
+    GlVertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& c = corners[i];
+        quad[i] = GlVertex{c.x, c.y, c.z, c.u, c.v, c.argb, 1.0f};
+    }
+    BeginDraw(planesProgram_);
+    glUniform2f(planesSizeLocation_, static_cast<float>(width_), static_cast<float>(height_));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof quad), quad, GL_STREAM_DRAW);
+    for (int unit = 2; unit >= 0; --unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, names[unit]);
+    }
+    ApplyBlend(blend);
+    ApplyDepthTest(depthTest_);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
 
 void QuadBatch::AddGl(const QuadVertex (&corners)[4], unsigned texture, QuadBlend blend) {
@@ -199,22 +237,26 @@ void QuadBatch::FlushIfUses(unsigned glTexture) {
     }
 }
 
-void QuadBatch::Flush() {
-    if (runs_.empty() || !Created()) return;
+void QuadBatch::BeginDraw(unsigned program) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width_, height_);
-    glUseProgram(program_);
-    glUniform1i(samplerLocation_, 0);
-    glUniform2f(sizeLocation_, static_cast<float>(width_), static_cast<float>(height_));
+    glUseProgram(program);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
+}
+
+void QuadBatch::Flush() {
+    if (runs_.empty() || !Created()) return;
+    BeginDraw(program_);
+    glUniform1i(samplerLocation_, 0);
+    glUniform2f(sizeLocation_, static_cast<float>(width_), static_cast<float>(height_));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     for (const Run& run : runs_) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
         ApplyBlend(run.blend);

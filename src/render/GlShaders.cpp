@@ -1,4 +1,4 @@
-// GLSL 330 core sources of the quad program.
+// GLSL 330 core sources of the quad program and of the Y, U, V plane program.
 #include "render/GlShaders.h"
 
 #include <vector>
@@ -42,6 +42,28 @@ void main() {
 }
 )";
 
+// A picture kept as three planes, converted to RGB with the MPEG-1 matrix
+// (BT.601, limited range: luma 16..235, chroma 16..240 around 128), then
+// treated as the quad program treats a texel: times the corner colour, the
+// corner alpha as alpha. The chroma planes are half the size of the luma
+// texture, so the same coordinate reaches the matching chroma sample.
+constexpr const char* kPlanesFragmentSource = R"(#version 330 core
+in vec2 vTexCoord;
+in vec4 vColour;
+flat in float vTextured;
+uniform sampler2D uPlaneY;
+uniform sampler2D uPlaneU;
+uniform sampler2D uPlaneV;
+out vec4 fragColour;
+void main() {
+    float y = (texture(uPlaneY, vTexCoord).r - 16.0 / 255.0) * (255.0 / 219.0);
+    float u = (texture(uPlaneU, vTexCoord).r - 128.0 / 255.0) * (255.0 / 224.0);
+    float v = (texture(uPlaneV, vTexCoord).r - 128.0 / 255.0) * (255.0 / 224.0);
+    vec3 rgb = vec3(y + 1.402 * v, y - 0.344136 * u - 0.714136 * v, y + 1.772 * u);
+    fragColour = vec4(clamp(rgb, 0.0, 1.0), 1.0) * vColour;
+}
+)";
+
 GLuint Compile(GLenum type, const char* source, std::string* why) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -58,12 +80,10 @@ GLuint Compile(GLenum type, const char* source, std::string* why) {
     return 0;
 }
 
-}  // namespace
-
-GLuint CreateQuadProgram(std::string* why) {
+GLuint Link(const char* fragmentSource, std::string* why) {
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, why);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, why);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, why);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -80,6 +100,16 @@ GLuint CreateQuadProgram(std::string* why) {
     if (why) *why = "quad shader does not link";
     glDeleteProgram(program);
     return 0;
+}
+
+}  // namespace
+
+GLuint CreateQuadProgram(std::string* why) {
+    return Link(kFragmentSource, why);
+}
+
+GLuint CreatePlanesProgram(std::string* why) {
+    return Link(kPlanesFragmentSource, why);
 }
 
 }  // namespace glshaders

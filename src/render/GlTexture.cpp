@@ -89,6 +89,8 @@ GlLayout LayoutOf(int format) {
             return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true};
         case kFormatX8B8G8R8:
             return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, true};
+        case kFormatL8:
+            return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, true};
         case kFormatA4R4G4B4:
             // Read as one little-endian short, _REV puts the first component
             // (blue) in bits 0-3 and alpha in bits 12-15: the texel's layout.
@@ -156,6 +158,8 @@ int CTexture::BytesPerPixelOf(int format) {
         case kFormatA1R5G5B5:
         case kFormatA4R4G4B4:
             return 2;
+        case kFormatL8:
+            return 1;
         default:
             return 0;
     }
@@ -201,6 +205,11 @@ bool CTexture::Create(RenderDevice* device, int width, int height, int format) {
     // The fourth byte of an X8 texel is padding: sample alpha as one.
     if (format == kFormatX8R8G8B8 || format == kFormatX8B8G8R8)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    // One plane: the value in red, read back as grey wherever it is sampled.
+    if (format == kFormatL8) {
+        const GLint grey[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, grey);
+    }
     // Start from zero texels rather than whatever the driver hands out.
     std::vector<std::uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -23,6 +23,16 @@ struct QuadVertex {
     std::uint32_t argb = 0xFFFFFFFFu;
 };
 
+// A picture kept as three single-channel (L8) textures: luma, and the two
+// chroma planes at half its texture size, so one texture coordinate reaches
+// the matching texel of each.
+struct YuvPlanes {
+    const CTexture* y = nullptr;
+    const CTexture* u = nullptr;
+    const CTexture* v = nullptr;
+    bool Valid() const { return y && u && v; }
+};
+
 // Every quad of the frame goes through this queue. Quads are drawn in exactly
 // the order they were added; consecutive quads that share texture, blend and
 // depth-test state become one GL draw call (an untextured quad fits any run),
@@ -55,6 +65,12 @@ class QuadBatch {
     // and y .. y + height - 1 (whole pixels when the arguments are whole).
     void AddRect(float x, float y, float width, float height, std::uint32_t argb, QuadBlend blend,
                  float z = 0.0f);
+    // A quad sampling a Y, U, V picture, converted to RGB (MPEG-1 limited
+    // range) and then coloured, blended and depth-tested as Add's quads. It
+    // needs its own program: the queue is flushed and the quad drawn at once,
+    // so it lands between the quads added before and after it. Planes without
+    // pixels on this device draw nothing.
+    void AddPlanes(const QuadVertex (&corners)[4], const YuvPlanes& planes, QuadBlend blend);
 
     // Depth test (less or equal, with depth writes) for the quads added from
     // now on.
@@ -91,10 +107,13 @@ class QuadBatch {
     void AddGl(const QuadVertex (&corners)[4], unsigned texture, QuadBlend blend);
     bool TryExtendLast(const QuadVertex (&corners)[4], float textured);
     void ApplyDepthTest(bool enabled);
+    // Binds the target, the vertex array and the fixed draw state.
+    void BeginDraw(unsigned program);
 
     std::vector<GlVertex> vertices_;
     std::vector<Run> runs_;
     unsigned program_ = 0;
+    unsigned planesProgram_ = 0;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     unsigned ibo_ = 0;
@@ -103,6 +122,7 @@ class QuadBatch {
     int height_ = 0;
     int samplerLocation_ = -1;
     int sizeLocation_ = -1;
+    int planesSizeLocation_ = -1;
     bool depthTest_ = false;
     QuadBlend spriteBlend_ = QuadBlend::Normal;
     std::uint64_t drawCalls_ = 0;

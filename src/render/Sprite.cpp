@@ -108,8 +108,7 @@ void CSprite::BuildCorners(bool withSpecular) {
     }
 }
 
-bool CSprite::Draw(RenderDevice* dev, float px, float py, float w, float h) {
-    BuildCorners(true);
+void CSprite::PlaceRect(float px, float py, float w, float h) {
     const float left = px - 0.5f, top = py - 0.5f;
     const float xs[4] = {left, left + w, left, left + w};
     const float ys[4] = {top, top, top + h, top + h};
@@ -117,7 +116,19 @@ bool CSprite::Draw(RenderDevice* dev, float px, float py, float w, float h) {
         vertices[i].x = xs[i];
         vertices[i].y = ys[i];
     }
+}
+
+bool CSprite::Draw(RenderDevice* dev, float px, float py, float w, float h) {
+    BuildCorners(true);
+    PlaceRect(px, py, w, h);
     return Submit(dev);
+}
+
+bool CSprite::DrawPlanes(RenderDevice* dev, const YuvPlanes& planes, float px, float py, float w,
+                         float h) {
+    BuildCorners(true);
+    PlaceRect(px, py, w, h);
+    return Submit(dev, &planes);
 }
 
 bool CSprite::DrawSelf() {
@@ -151,7 +162,7 @@ bool CSprite::DrawQuad(RenderDevice* dev, float x0, float y0, float x1, float y1
     return Submit(dev);
 }
 
-bool CSprite::Submit(RenderDevice* dev) {
+bool CSprite::Submit(RenderDevice* dev, const YuvPlanes* planes) {
     if (!dev || !dev->Created()) return false;
     QuadBatch& quads = dev->Quads();
     QuadVertex corners[4];
@@ -159,6 +170,9 @@ bool CSprite::Submit(RenderDevice* dev) {
         const SpriteVertex& v = vertices[i];
         corners[i] = QuadVertex{v.x, v.y, v.z, v.u, v.v, v.diffuse};
     }
-    quads.Add(corners, texture, quads.ResolveSpriteBlend(blendMode));
+    if (planes)
+        quads.AddPlanes(corners, *planes, quads.ResolveSpriteBlend(blendMode));
+    else
+        quads.Add(corners, texture, quads.ResolveSpriteBlend(blendMode));
     return true;
 }

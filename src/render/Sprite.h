@@ -3,6 +3,7 @@
 
 class CTexture;
 class RenderDevice;
+struct YuvPlanes;
 
 // One corner of a sprite as it is drawn: position in screen pixels minus 0.5,
 // depth, rhw (always 1), diffuse (alpha << 24 | colour), specular, texture
@@ -57,6 +58,10 @@ struct CSprite {
     bool DrawSelf();
     // The rectangle turned about its centre; positive degrees turn clockwise.
     bool DrawRotated(RenderDevice* dev, float px, float py, float w, float h, float degrees);
+    // Draw's rectangle sampling a Y, U, V picture instead of the texture
+    // (the sprite's texture coordinates, colours, alphas and blend apply).
+    bool DrawPlanes(RenderDevice* dev, const YuvPlanes& planes, float px, float py, float w,
+                    float h);
     // Free quadrilateral from the four corner positions.
     bool DrawQuad(RenderDevice* dev, float x0, float y0, float x1, float y1, float x2, float y2,
                   float x3, float y3);
@@ -81,5 +86,7 @@ struct CSprite {
   private:
     // Diffuse and texture coordinates of the corners; z from the depth.
     void BuildCorners(bool withSpecular);
-    bool Submit(RenderDevice* dev);
+    // Positions of an axis-aligned rectangle into the corners.
+    void PlaceRect(float px, float py, float w, float h);
+    bool Submit(RenderDevice* dev, const YuvPlanes* planes = nullptr);
 };

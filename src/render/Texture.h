@@ -10,14 +10,16 @@ inline constexpr int kFormatX8B8G8R8 = 33;  // 4 bytes: R, G, B, unused (sampled
 inline constexpr int kFormatR5G6B5 = 23;    // 2 bytes, little-endian
 inline constexpr int kFormatA1R5G5B5 = 25;  // 2 bytes, little-endian
 inline constexpr int kFormatA4R4G4B4 = 26;  // 2 bytes, little-endian
+inline constexpr int kFormatL8 = 50;        // 1 byte: one plane of a Y, U, V picture (sampled grey)
 inline constexpr int kFormatA8P8 = 40;      // palette formats: refused, see CTexture::Create
 inline constexpr int kFormatP8 = 41;
 
 // One GL texture the sprites sample (the game makes them all 256 x 256; the
 // movie textures are the video's size rounded up to powers of two): point
-// sampling, clamped at the edges. X8B8G8R8 is the movies' format: GL takes
-// its rows as they are, where BGRA rows cost a conversion of every texel on
-// upload in software GL. A4R4G4B4 texels are kept 16-bit and
+// sampling, clamped at the edges. X8B8G8R8 takes RGB rows as they are, where
+// BGRA rows cost a conversion of every texel on upload in software GL. L8
+// holds one 8-bit plane of a movie picture (GL R8, sampled as grey with alpha
+// one). A4R4G4B4 texels are kept 16-bit and
 // uploaded as they are; R5G6B5 and A1R5G5B5 are widened to 8 bits per channel
 // on upload. A texture lives in its device's GL context; once that device is
 // released the texture holds nothing and uploads refuse.

@@ -64,10 +64,10 @@ void CADV::OpeningUpdate() {
     // The quad covers the screen with the used part of the texture, top row
     // first (the movie textures hold the picture upright). A frame without a
     // picture yet draws nothing and the opening goes on.
-    if (const CTexture* texture = Opening->CurrentTexture()) {
-        OpeningQuad.Set(0, 0, 800, 600, 0, 0, Opening->UMax(), Opening->VMax(), texture);
+    if (const YuvPlanes picture = Opening->CurrentPicture(); picture.Valid()) {
+        OpeningQuad.Set(0, 0, 800, 600, 0, 0, Opening->UMax(), Opening->VMax(), nullptr);
         OpeningQuad.SetBlendMode(MovieBlendMode);
-        OpeningQuad.Draw(device_, 0, 0, 800, 600);
+        OpeningQuad.DrawPlanes(device_, picture, 0, 0, 800, 600);
     }
     if (Opening->CheckCompleted() == -1) {
         EndOpening();

@@ -88,8 +88,8 @@ class MoviePlayerTest : public RenderFixture {
     std::pair<Rgb, Rgb> Shown() {
         ClearTo(0xFF000000u);
         CSprite quad;
-        quad.Set(0, 0, 800, 600, 0, 0, player_->UMax(), player_->VMax(), player_->CurrentTexture());
-        quad.Draw(&device_, 0, 0, 800, 600);
+        quad.Set(0, 0, 800, 600, 0, 0, player_->UMax(), player_->VMax(), nullptr);
+        quad.DrawPlanes(&device_, player_->CurrentPicture(), 0, 0, 800, 600);
         Capture();
         device_.BeginScene();
         return {At(400, 150), At(400, 450)};
@@ -304,7 +304,7 @@ TEST_F(MoviePlayerTest, DamagedFilesAreRefusedWithTheFailingStep) {
         EXPECT_FALSE(OpenBytes(c.bytes));
         EXPECT_FALSE(player_->Opened());
         EXPECT_EQ(player_->Failure().step, c.step);
-        EXPECT_EQ(player_->CurrentTexture(), nullptr);
+        EXPECT_FALSE(player_->CurrentPicture().Valid());
         player_->Run();
         player_->Update();
         EXPECT_EQ(player_->CheckCompleted(), 0);

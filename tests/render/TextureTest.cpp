@@ -104,6 +104,7 @@ const ReadbackCase kReadbackCases[] = {
     {"R5G6B5 high odd levels", kFormatR5G6B5, 0xE607, 231, 195, 57, 255},
     {"A1R5G5B5 opaque", kFormatA1R5G5B5, 0x9F03, 57, 198, 24, 255},
     {"A1R5G5B5 clear", kFormatA1R5G5B5, 0x7FFF, 255, 255, 255, 0},
+    {"L8 plane reads as grey", kFormatL8, 0x5A, 90, 90, 90, 255},
 };
 
 void PrintTo(const ReadbackCase& c, std::ostream* os) {
