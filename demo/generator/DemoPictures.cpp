@@ -433,6 +433,14 @@ constexpr Glyph5x7 kFont[] = {
     {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
     {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
     {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
+    {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
+    {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
 };
 
 // Writes capitals at (x, y) with pixels of `scale` x `scale`; a blank is a space.
@@ -465,6 +473,48 @@ Picture TitleItem(int item) {
         });
     }
     Text(p, kWords[item], 28, 17, 2, {40, 50, 90});
+    return p;
+}
+
+// ---- Save/load screen (system package) ------------------------------------
+
+// Page buttons 1..5 of system sheet 2: 32 x 32 squares along (32p, 192).
+void PageButtons(Picture& p) {
+    for (int y = 192; y < 224; ++y)
+        for (int x = 0; x < 160; ++x) p.rgba[(static_cast<size_t>(y) * 256 + x) * 4 + 3] = 0;
+    for (int page = 0; page < 5; ++page) {
+        const int x = 32 * page;
+        p.Rect(x + 2, 194, x + 29, 221, {235, 235, 240});
+        const char digit[2] = {static_cast<char>('1' + page), '\0'};
+        Text(p, digit, x + 11, 201, 2, {40, 50, 90});
+    }
+}
+
+// The background of the save (lit red) or load (lit blue) screen, 800 x 600,
+// with its word at the top left.
+Picture SaveLoadBackground(bool save) {
+    Picture p(800, 600);
+    const Rgb top = save ? Rgb{120, 50, 60} : Rgb{40, 60, 120};
+    const Rgb bottom = save ? Rgb{40, 16, 24} : Rgb{12, 20, 48};
+    p.VerticalGradient(0, 600, top, bottom);
+    Text(p, save ? "SAVE" : "LOAD", 56, 60, 6, {250, 245, 235});
+    return p;
+}
+
+// The dialog picture: the back button (normal, lit) at (192, 64) and
+// (192, 128), the overwrite toggle (off, on) at (192, 192) and (192, 224).
+Picture DialogPicture() {
+    Picture p(256, 256);
+    for (int lit = 0; lit < 2; ++lit) {
+        const double y = 64 + 64 * lit;
+        p.Ellipse(224, y + 32, 28, 28, lit ? Rgb{250, 200, 120} : Rgb{200, 210, 230});
+        Text(p, "BACK", 201, static_cast<int>(y) + 26, 2, {40, 50, 90});
+    }
+    for (int on = 0; on < 2; ++on) {
+        const double y = 192 + 32 * on;
+        p.Rect(196, y + 4, 219, y + 27, {235, 235, 240});
+        if (on) p.Rect(201, y + 9, 214, y + 22, {60, 150, 80});
+    }
     return p;
 }
 
@@ -728,7 +778,9 @@ int main(int argc, char** argv) {
          }},
         {"system/SYSTEM/systex2.png",
          [] {
-             return SystemSheet({160, 90, 110}, {240, 150, 180});
+             Picture p = SystemSheet({160, 90, 110}, {240, 150, 180});
+             PageButtons(p);
+             return p;
          }},
         {"system/SYSTEM/systex3.png",
          [] {
@@ -750,6 +802,9 @@ int main(int argc, char** argv) {
              for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
              return p;
          }},
+        {"system/CONFIG/save.png", [] { return SaveLoadBackground(true); }},
+        {"system/CONFIG/load.png", [] { return SaveLoadBackground(false); }},
+        {"system/SYSTEM/dialog_base1.png", DialogPicture},
         {"system/textbox/textbox_bg1.png", WindowPicture1},
         {"system/textbox/textbox_bg2.png", WindowPicture2},
     };

@@ -22,7 +22,7 @@ const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
     {},
     {&CADV::OpeningInput, &CADV::OpeningUpdate},
     {&CADV::StoryInput, &CADV::StoryUpdate},
-    {},
+    {&CADV::SaveLoadInput, &CADV::SaveLoadUpdate},
     {},
     {},
     // The title reads its input in its update handler.

@@ -488,6 +488,50 @@ class CADV {
     int ConfirmChoice = 1;
     // TITLE-END
 
+    // SAVELOAD-BEGIN
+    // The save/load screen, ScreenMode 3. (screens/SaveLoadScreen.cpp)
+    // Five pages of four slots: slot n is cell n % 4 of page n / 4.
+    static constexpr int kSaveLoadPages = 5;
+    static constexpr int kSaveLoadCells = 4;
+    static constexpr int kSaveLoadTileColumns = 50;
+    static constexpr int kSaveLoadTileRows = 38;
+    static constexpr int kSaveLoadTilePages = 8;  // 1900 tiles, 256 per page
+    // Opens the screen: saving (true) or loading, going back to returnMode
+    // (6 title, 2 story) when left; reads the slot list.
+    void OpenSaveLoad(int returnMode, bool saving);
+    // Refreshes the slot list and uploads the thumbnails of valid slots.
+    void BuildSlotList();
+    void SaveLoadInput();
+    void SaveLoadUpdate();
+    void SaveLoadPerformSave();
+    void SaveLoadDecide(int item);
+    void SaveLoadDraw();
+    void SaveLoadDrawOverwrite();
+    void SaveLoadDrawTooltip();
+    // The story's hot keys of this screen: 1 save, 2 load. True when one
+    // opened it.
+    bool StorySaveLoadKeys();
+    int SaveLoadReturnMode = 6;
+    bool SaveLoadSaving = false;
+    bool SaveRequested = false;
+    int SaveLoadPage = 0;
+    int SaveLoadHovered = 0;  // cell 0..3, -1 back, -2 page button, -3 toggle
+    int SaveLoadPageHovered = -1;
+    bool OverwriteOpen = false;
+    int OverwriteChoice = 1;  // 0 yes, 1 no
+    float TooltipLevel = 0;
+    bool TooltipHovered = false;
+    int SaveLoadBackground = -1;  // which picture the tiles hold: 0 load, 1 save
+    bool SaveLoadBackgroundOk = false;
+    std::array<CTexture, save::kSlotCount> SlotThumbnails;
+    // "SYSTEM\dialog_base1.png": back button and overwrite toggle; read at
+    // the first opening (0 not yet, 1 read, -1 missing: plain boxes instead).
+    CTexture DialogTexture;
+    int DialogTextureState = 0;
+    CTexture SaveLoadTilePages[kSaveLoadTilePages];
+    std::array<CSprite, kSaveLoadTileColumns * kSaveLoadTileRows> SaveLoadTiles;
+    // SAVELOAD-END
+
     // Dispatcher fields.
     int FrameMs = 0;
     int ScreenMode = 0;

@@ -64,6 +64,8 @@ void CADV::StoryInput() {
 
     // 5. An open menu or confirmation box holds the input.
     if (MenuOpen || ConfirmOpen) return;
+    // The save and load hot keys open their screen over the story.
+    if (StorySaveLoadKeys()) return;
 
     // 6. and 7. The message window's menu button and the skip-mode button.
     if (!StoryTextButtons()) return;

@@ -303,10 +303,11 @@ void CADV::TitleActivate(int item) {
 }
 
 void CADV::OpenLoadFromTitle() {
-    // The save/load screen is not part of the engine yet; when it is, this
-    // sets its load mode and return mode 6, ScriptOwnerMode 2, ScreenMode 3,
-    // builds its slot list and allows the full in-game menu.
-    app::gLog.Line(1, "CADV::TitleUpdate", 1, "the load screen is not available yet");
+    // The load screen comes back here when left; a game loaded from it is
+    // the story's own again (ScriptOwnerMode 6, set by the screen).
+    ScriptOwnerMode = 2;
+    MenuOpen = false;
+    OpenSaveLoad(6, false);
 }
 
 void CADV::TitleNewGameFade() {

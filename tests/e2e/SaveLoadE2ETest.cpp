@@ -1,0 +1,252 @@
+// The save/load screen end to end: opened from the story by its hot keys
+// (1 save, 2 load) and from the title's load row, read from screenshots, the
+// slot files and the log of the real engine on the virtual clock.
+//
+// Layout read here: cells of the page at (53 + 354c, 144 + 135r), 354 x 120,
+// the thumbnail in the cell's left 160 x 120; page buttons at (576 + 32p,
+// 512); the back button at (728, 528); the overwrite toggle at (53, 560); the
+// overwrite question's yes at (256, 332) and no at (416, 332).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "save/SystemData.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kTitle = 0x802020, kBlue = 0x0000FF, kGreen = 0x00FF00;
+constexpr std::uint32_t kSaveBg = 0xC08000, kLoadBg = 0x008080;
+
+// One page of text over blue, then one over green.
+const char* kStory =
+    "@bg_load blue.png\r\n@bg_change 0\r\n@textwindow_fast show\r\n@text,0 { 一■ }\r\n"
+    "@bg_load green.png\r\n@bg_change 0\r\n@text,0 { 二■ }\r\n";
+
+// A point inside cell k (0..3) of the page, right of the thumbnail.
+std::string Cell(int k) {
+    return std::to_string(53 + 354 * (k % 2) + 250) + " " +
+           std::to_string(144 + 135 * (k / 2) + 60);
+}
+// A pixel inside cell k's thumbnail.
+int ThumbX(int k) {
+    return 53 + 354 * (k % 2) + 80;
+}
+int ThumbY(int k) {
+    return 144 + 135 * (k / 2) + 60;
+}
+
+class SaveLoadGame {
+  public:
+    SaveLoadGame() {
+        game_.AddText("system", "SCP\\startup.scp", kStory);
+        game_.AddBytes("system", "SYSTEM\\TITLE\\title.png",
+                       SolidPng(800, 600, 0xFF000000u | kTitle));
+        game_.AddBytes("system", "SYSTEM\\blank.png", SolidPng(800, 600, 0));
+        for (int i = 0; i < 7; ++i)
+            game_.AddBytes("system", "SYSTEM\\TITLE\\" + std::to_string(i) + ".png",
+                           SolidPng(256, 48, 0xFFFFFFFF));
+        game_.AddBytes("system", "CONFIG\\save.png", SolidPng(800, 600, 0xFF000000u | kSaveBg));
+        game_.AddBytes("system", "CONFIG\\load.png", SolidPng(800, 600, 0xFF000000u | kLoadBg));
+        game_.AddBytes("system", "textbox\\textbox_bg1.png", SolidPng(256, 256, 0xFFFFFFFFu));
+        game_.AddBytes("system", "textbox\\textbox_bg2.png", SolidPng(256, 256, 0xFFFFFFFFu));
+        game_.AddBytes("bg", "BG\\blue.png", SolidPng(800, 600, 0xFF000000u | kBlue));
+        game_.AddBytes("bg", "BG\\green.png", SolidPng(800, 600, 0xFF000000u | kGreen));
+        game_.Build();
+        Settings(true);
+    }
+    void Settings(bool confirmOverwrite) {
+        save::SystemData settings;
+        settings.textSpeed = 7;  // whole pages at once
+        settings.confirmOverwrite = confirmOverwrite ? 1 : 0;
+        EXPECT_TRUE(save::WriteSystemData(game_.dir().string(), settings, true));
+    }
+    fs::path Path(const std::string& name) const { return game_.dir() / name; }
+
+    // Runs with input and screenshots; "--start" goes straight into the
+    // story, otherwise the title comes first (no opening file: the menu
+    // reads input from frame 2).
+    void Run(int frames, bool story, const std::string& input, std::initializer_list<int> shots) {
+        std::vector<std::string> args = {"--frame-ms", "16", "--frames", std::to_string(frames)};
+        if (story) args.insert(args.begin(), "--start");
+        for (int f : shots)
+            args.insert(args.end(), {"--screenshot", std::to_string(f) + ":" + Name(f)});
+        args.insert(args.end(), {"--input", game_.WriteFile("input.txt", input).string()});
+        result_ = game_.RunFromOpening(args, 120);
+        EXPECT_EQ(result_.exitCode, 0) << result_.err;
+        shots_.clear();
+        for (int f : shots) shots_[f] = ReadScreenshot(Path(Name(f)));
+    }
+    std::uint32_t At(int frame, int x, int y) {
+        EXPECT_FALSE(shots_[frame].Empty()) << "no screenshot of frame " << frame;
+        return shots_[frame].At(x, y);
+    }
+    int Count(const std::string& text) const {
+        int n = 0;
+        for (const std::string& line : LogLines(result_.err))
+            if (line.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    const std::string& Err() const { return result_.err; }
+
+  private:
+    static std::string Name(int frame) { return "shot" + std::to_string(frame) + ".png"; }
+    GameFixture game_;
+    testsupport::ProcessResult result_;
+    std::map<int, Screenshot> shots_;
+};
+
+// The title's load row (item 1) is at y 224 + 36 + 24.
+const char* kTitleLoad = "2 click 100 284\n";
+
+TEST(SaveLoadE2E, SaveFromTheStoryAndLoadItFromTheTitle) {
+    SaveLoadGame game;
+    // Page one is up by frame 8; key 1 opens the save screen, a click on
+    // cell 0 saves, Escape goes back to the story.
+    game.Run(24, true, "10 key 1\n14 click " + Cell(0) + "\n18 key Escape\n", {8, 12, 16, 24});
+    EXPECT_EQ(game.At(8, 700, 100), kBlue);
+    EXPECT_EQ(game.At(12, 700, 50), kSaveBg);
+    EXPECT_EQ(game.At(16, ThumbX(0), ThumbY(0)), kBlue) << "the thumbnail shows the story";
+    EXPECT_EQ(game.At(24, 700, 100), kBlue) << "back in the story";
+    EXPECT_EQ(game.Count("saved to SAVE/0.dat"), 1) << game.Err();
+    ASSERT_TRUE(fs::exists(game.Path("SAVE/0.bmp")));
+
+    // A fresh run: the title's load row, the slot with its thumbnail, a
+    // click on it restores the page over blue; a click then goes on to
+    // page two.
+    game.Run(30, false, std::string(kTitleLoad) + "6 click " + Cell(0) + "\n20 click 400 300\n",
+             {4, 12, 30});
+    EXPECT_EQ(game.At(4, 700, 50), kLoadBg);
+    EXPECT_EQ(game.At(4, ThumbX(0), ThumbY(0)), kBlue);
+    EXPECT_EQ(game.At(12, 700, 100), kBlue) << "the saved page is back";
+    EXPECT_EQ(game.At(30, 700, 100), kGreen) << "the story goes on from it";
+    EXPECT_EQ(game.Count("loaded SAVE/0.dat"), 1) << game.Err();
+}
+
+TEST(SaveLoadE2E, OverwriteQuestionSavesOnlyOnYes) {
+    // Frame 14 saves into the empty slot 0 at once; frame 18 chooses it
+    // again, which asks when confirm overwrite is on.
+    struct Case {
+        bool confirm;
+        const char* answer;  // from frame 22
+        int saves;
+        bool asked;
+    } cases[] = {
+        {true, "22 key Escape\n", 1, true},
+        {true, "22 key Return\n", 1, true},  // the question opens on no
+        {true, "22 click 480 348\n", 1, true},
+        {true, "22 click 320 348\n", 2, true},
+        {true, "22 move 320 348\n24 key Return\n", 2, true},
+        {false, "", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SaveLoadGame game;
+        game.Settings(c.confirm);
+        game.Run(30, true,
+                 "10 key 1\n14 click " + Cell(0) + "\n18 click " + Cell(0) + "\n" + c.answer,
+                 {20, 30});
+        EXPECT_EQ(game.Count("saved to SAVE/0.dat"), c.saves) << game.Err();
+        // The question's panel darkens the middle of the screen.
+        EXPECT_EQ(game.At(20, 400, 250) != kSaveBg, c.asked);
+        EXPECT_EQ(game.At(30, 400, 250), kSaveBg) << "the question is closed";
+    }
+}
+
+TEST(SaveLoadE2E, OverwriteToggleFlipsTheSettingAndShowsItsTooltip) {
+    SaveLoadGame game;
+    // Clicking the toggle turns the question off: the second save goes
+    // through at once; the cursor on the toggle raises the tooltip.
+    game.Run(32, true,
+             "10 key 1\n12 click 69 576\n22 click " + Cell(0) + "\n26 click " + Cell(0) + "\n",
+             {11, 20, 32});
+    EXPECT_EQ(game.Count("saved to SAVE/0.dat"), 2) << game.Err();
+    EXPECT_EQ(game.At(11, 200, 576), kSaveBg) << "no tooltip before the cursor comes";
+    EXPECT_NE(game.At(20, 200, 576), kSaveBg) << "the tooltip is up";
+}
+
+TEST(SaveLoadE2E, PageButtonsAndKeysChooseTheSlot) {
+    struct Case {
+        const char* input;  // from frame 12, save screen open
+        const char* file;
+    } cases[] = {
+        {"12 click 576 528\n", nullptr},  // page 1: no slot chosen
+        {"12 click 624 528\n14 click 303 204\n", "SAVE/4.dat"},
+        {"12 click 720 528\n14 click 657 339\n", "SAVE/19.dat"},
+        // A decide key acts on the cell hovered last.
+        {"12 move 657 339\n14 move 400 20\n16 key Return\n", "SAVE/3.dat"},
+        // A decide key while a page button was hovered last and the cursor
+        // is on none keeps the page.
+        {"12 click 688 528\n14 move 400 20\n16 key Return\n18 click 303 204\n", "SAVE/12.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        SaveLoadGame game;
+        game.Run(24, true, std::string("10 key 1\n") + c.input, {24});
+        if (c.file) {
+            EXPECT_TRUE(fs::exists(game.Path(c.file))) << game.Err();
+            EXPECT_EQ(game.Count("saved to"), 1) << game.Err();
+        } else {
+            EXPECT_EQ(game.Count("saved to"), 0) << game.Err();
+        }
+        EXPECT_EQ(game.At(24, 700, 50), kSaveBg) << "the screen stays";
+    }
+}
+
+TEST(SaveLoadE2E, InvalidSlotsShowNoDataAndCannotBeLoaded) {
+    SaveLoadGame game;
+    fs::create_directories(game.Path("SAVE/2.dat"));  // a folder in its place
+    testsupport::WriteFile(game.Path("SAVE/1.dat"), std::string(100, 'x'));  // wrong size
+    testsupport::WriteFile(game.Path("SAVE/1.bmp"), std::string(100, 'x'));
+    game.Run(20, false,
+             std::string(kTitleLoad) + "6 click " + Cell(1) + "\n10 click " + Cell(2) +
+                 "\n14 click " + Cell(3) + "\n",
+             {20});
+    EXPECT_EQ(game.At(20, 700, 50), kLoadBg) << "no load happened";
+    // The damaged slots look like the empty slot 3: no thumbnail.
+    EXPECT_EQ(game.At(20, ThumbX(1), ThumbY(1)), game.At(20, ThumbX(3), ThumbY(3)));
+    EXPECT_EQ(game.At(20, ThumbX(2), ThumbY(2)), game.At(20, ThumbX(3), ThumbY(3)));
+    EXPECT_GE(game.Count("is not a usable save"), 1) << game.Err();
+    EXPECT_EQ(game.Count("loaded SAVE"), 0);
+    EXPECT_EQ(game.Count("cannot be loaded"), 3);
+}
+
+TEST(SaveLoadE2E, AFailedSaveIsLoggedAndTheListStillWorks) {
+    SaveLoadGame game;
+    // A thumbnail path that is a folder with a file in it cannot be replaced.
+    fs::create_directories(game.Path("SAVE/2.bmp/inside"));
+    game.Run(24, true, "10 key 1\n12 click " + Cell(2) + "\n16 click " + Cell(3) + "\n", {24});
+    EXPECT_GE(game.Count("save failed"), 1) << game.Err();
+    EXPECT_EQ(game.Count("saved to SAVE/3.dat"), 1) << game.Err();
+    EXPECT_EQ(game.At(24, ThumbX(3), ThumbY(3)), kBlue);
+}
+
+TEST(SaveLoadE2E, LeavingReturnsToTheScreenThatOpenedIt) {
+    struct Case {
+        bool story;
+        const char* input;
+        std::uint32_t screen;  // at frame 8
+        std::uint32_t after;   // at frame 20
+    } cases[] = {
+        {false, "2 click 100 284\n10 key Escape\n", kLoadBg, kTitle},
+        {false, "2 click 100 284\n10 rclick 400 300\n", kLoadBg, kTitle},
+        {false, "2 click 100 284\n10 click 760 560\n", kLoadBg, kTitle},  // back button
+        {true, "6 key 2\n10 key Escape\n", kLoadBg, kBlue},
+        {true, "6 key 1\n10 rclick 400 300\n", kSaveBg, kBlue},
+        {true, "6 key 1\n10 click 760 560\n", kSaveBg, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        SaveLoadGame game;
+        game.Run(20, c.story, c.input, {8, 20});
+        EXPECT_EQ(game.At(8, 700, 50), c.screen);
+        EXPECT_EQ(game.At(20, 700, 50), c.after);
+    }
+}
+
+}  // namespace
