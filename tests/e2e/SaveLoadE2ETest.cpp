@@ -43,7 +43,7 @@ int ThumbY(int k) {
 
 class SaveLoadGame {
   public:
-    SaveLoadGame() {
+    explicit SaveLoadGame(bool backgrounds = true) {
         game_.AddText("system", "SCP\\startup.scp", kStory);
         game_.AddBytes("system", "SYSTEM\\TITLE\\title.png",
                        SolidPng(800, 600, 0xFF000000u | kTitle));
@@ -51,8 +51,10 @@ class SaveLoadGame {
         for (int i = 0; i < 7; ++i)
             game_.AddBytes("system", "SYSTEM\\TITLE\\" + std::to_string(i) + ".png",
                            SolidPng(256, 48, 0xFFFFFFFF));
-        game_.AddBytes("system", "CONFIG\\save.png", SolidPng(800, 600, 0xFF000000u | kSaveBg));
-        game_.AddBytes("system", "CONFIG\\load.png", SolidPng(800, 600, 0xFF000000u | kLoadBg));
+        if (backgrounds) {
+            game_.AddBytes("system", "CONFIG\\save.png", SolidPng(800, 600, 0xFF000000u | kSaveBg));
+            game_.AddBytes("system", "CONFIG\\load.png", SolidPng(800, 600, 0xFF000000u | kLoadBg));
+        }
         game_.AddBytes("system", "textbox\\textbox_bg1.png", SolidPng(256, 256, 0xFFFFFFFFu));
         game_.AddBytes("system", "textbox\\textbox_bg2.png", SolidPng(256, 256, 0xFFFFFFFFu));
         game_.AddBytes("bg", "BG\\blue.png", SolidPng(800, 600, 0xFF000000u | kBlue));
@@ -247,6 +249,21 @@ TEST(SaveLoadE2E, LeavingReturnsToTheScreenThatOpenedIt) {
         EXPECT_EQ(game.At(8, 700, 50), c.screen);
         EXPECT_EQ(game.At(20, 700, 50), c.after);
     }
+}
+
+TEST(SaveLoadE2E, MissingPicturesAreLoggedAndAPlainScreenStillWorks) {
+    // No backgrounds and no dialog picture: each is named once in the log,
+    // the screen is drawn plain, saving and leaving still work.
+    SaveLoadGame game(false);
+    game.Run(24, true, "6 key 1\n10 click " + Cell(0) + "\n14 click 760 560\n18 key 2\n", {12, 24});
+    EXPECT_EQ(game.Count("CONFIG\\save.png: no such picture"), 1) << game.Err();
+    EXPECT_EQ(game.Count("CONFIG\\load.png: no such picture"), 1) << game.Err();
+    EXPECT_EQ(game.Count("dialog_base1.png: no such picture"), 1) << game.Err();
+    EXPECT_EQ(game.Count("saved to SAVE/0.dat"), 1) << game.Err();
+    EXPECT_EQ(game.At(12, ThumbX(0), ThumbY(0)), kBlue);
+    const std::uint32_t plain = game.At(24, 700, 50);
+    EXPECT_NE(plain, kBlue) << "the load screen is open";
+    EXPECT_NE(plain, game.At(12, 700, 50)) << "save and load differ";
 }
 
 }  // namespace
