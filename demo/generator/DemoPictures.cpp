@@ -478,7 +478,8 @@ Picture TitleItem(int item) {
 
 // ---- Save/load screen (system package) ------------------------------------
 
-// Page buttons 1..5 of system sheet 2: 32 x 32 squares along (32p, 192).
+// Page buttons 1..5 of system sheet 2: 32 x 32 squares along (32p, 192);
+// and the corner piece of the screens' rounded panels.
 void PageButtons(Picture& p) {
     for (int y = 192; y < 224; ++y)
         for (int x = 0; x < 160; ++x) p.rgba[(static_cast<size_t>(y) * 256 + x) * 4 + 3] = 0;
@@ -488,6 +489,11 @@ void PageButtons(Picture& p) {
         const char digit[2] = {static_cast<char>('1' + page), '\0'};
         Text(p, digit, x + 11, 201, 2, {40, 50, 90});
     }
+    // The rounded panel's 8 x 8 corner at (224, 224): a white quarter disc
+    // around (232, 232), tinted by the panel's colour when drawn.
+    p.Shape(224, 224, 232, 232, {255, 255, 255}, [](double x, double y) {
+        return std::clamp(8.5 - std::hypot(x - 232, y - 232), 0.0, 1.0);
+    });
 }
 
 // The background of the save (lit red) or load (lit blue) screen, 800 x 600,

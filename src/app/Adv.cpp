@@ -127,6 +127,12 @@ void CADV::ReleaseDeviceObjects() {
     Opening.reset();
     OpeningPlaying = false;
     for (CTexture& texture : TitleAtlas) texture.Release();
+    // The save/load screen reads its pictures again at its next opening.
+    for (CTexture& texture : SlotThumbnails) texture.Release();
+    for (CTexture& texture : SaveLoadTilePages) texture.Release();
+    DialogTexture.Release();
+    DialogTextureState = 0;
+    SaveLoadBackground = -1;
 }
 
 void CADV::OnWindowClose() {
