@@ -146,14 +146,14 @@ double Best(int runs, Fn fn) {
 }  // namespace
 
 int main() {
-    moviesynth::MovieSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.frames = kFrames;
-    spec.audio = false;
-    spec.quality = 4;
+    moviesynth::MovieShape shape;
+    shape.width = kWidth;
+    shape.height = kHeight;
+    shape.frames = kFrames;
+    shape.audio = false;
+    shape.quality = 4;
     std::string why;
-    const std::vector<std::uint8_t> bytes = moviesynth::EncodeMovie(spec, Draw, nullptr, &why);
+    const std::vector<std::uint8_t> bytes = moviesynth::EncodeMovie(shape, Draw, nullptr, &why);
     if (bytes.empty()) {
         std::fprintf(stderr, "no movie: %s\n", why.c_str());
         return 1;

@@ -116,14 +116,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: demo_movie OUTDIR\n");
         return 2;
     }
-    moviesynth::MovieSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.fps = kFps;
-    spec.frames = kFps * kSeconds;
-    spec.quality = 4;
+    moviesynth::MovieShape shape;
+    shape.width = kWidth;
+    shape.height = kHeight;
+    shape.fps = kFps;
+    shape.frames = kFps * kSeconds;
+    shape.quality = 4;
     std::string why;
-    const std::vector<std::uint8_t> bytes = moviesynth::EncodeMovie(spec, Draw, Sound, &why);
+    const std::vector<std::uint8_t> bytes = moviesynth::EncodeMovie(shape, Draw, Sound, &why);
     if (bytes.empty()) {
         std::fprintf(stderr, "demo_movie: %s\n", why.c_str());
         return 1;

@@ -92,17 +92,17 @@ void Sound(std::int64_t first, std::int16_t* stereo, int count) {
 }
 
 bool WriteMovie(const std::filesystem::path& path, int width, int height) {
-    moviesynth::MovieSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.fps = kFps;
-    spec.frames = kFrames;
-    spec.quality = 4;
+    moviesynth::MovieShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.fps = kFps;
+    shape.frames = kFrames;
+    shape.quality = 4;
     auto draw = [&](int index, std::uint8_t* rgb) {
         DrawDawn(width, height, static_cast<double>(index) / (kFrames - 1), rgb);
     };
     std::string why;
-    const std::vector<std::uint8_t> bytes = moviesynth::EncodeMovie(spec, draw, Sound, &why);
+    const std::vector<std::uint8_t> bytes = moviesynth::EncodeMovie(shape, draw, Sound, &why);
     if (bytes.empty()) {
         std::fprintf(stderr, "demo_opening: %s\n", why.c_str());
         return false;

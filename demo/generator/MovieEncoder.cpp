@@ -60,21 +60,21 @@ bool Fail(std::string* why, const std::string& text) {
     return false;
 }
 
-bool OpenVideo(Encoding& e, const MovieSpec& spec, std::string* why) {
+bool OpenVideo(Encoding& e, const MovieShape& shape, std::string* why) {
     const AVCodec* codec =
-        avcodec_find_encoder(spec.mpeg2 ? AV_CODEC_ID_MPEG2VIDEO : AV_CODEC_ID_MPEG1VIDEO);
+        avcodec_find_encoder(shape.mpeg2 ? AV_CODEC_ID_MPEG2VIDEO : AV_CODEC_ID_MPEG1VIDEO);
     if (!codec) return Fail(why, "no MPEG video encoder");
     e.video = avcodec_alloc_context3(codec);
-    e.video->width = spec.width;
-    e.video->height = spec.height;
+    e.video->width = shape.width;
+    e.video->height = shape.height;
     e.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    e.video->time_base = {1, spec.fps};
-    e.video->framerate = {spec.fps, 1};
+    e.video->time_base = {1, shape.fps};
+    e.video->framerate = {shape.fps, 1};
     e.video->gop_size = 12;
     e.video->max_b_frames = 0;
     e.video->bit_rate = 4000000;
     e.video->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
-    e.video->global_quality = FF_QP2LAMBDA * spec.quality;
+    e.video->global_quality = FF_QP2LAMBDA * shape.quality;
     e.video->thread_count = 1;
     if (avcodec_open2(e.video, codec, nullptr) < 0) return Fail(why, "the video encoder refused");
     e.videoStream = avformat_new_stream(e.format, nullptr);
@@ -83,16 +83,16 @@ bool OpenVideo(Encoding& e, const MovieSpec& spec, std::string* why) {
     return true;
 }
 
-bool OpenAudio(Encoding& e, const MovieSpec& spec, std::string* why) {
+bool OpenAudio(Encoding& e, const MovieShape& shape, std::string* why) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
     if (!codec) return Fail(why, "no MP2 encoder");
     e.audio = avcodec_alloc_context3(codec);
     e.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-    e.audio->sample_rate = spec.sampleRate;
+    e.audio->sample_rate = shape.sampleRate;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     av_channel_layout_copy(&e.audio->ch_layout, &stereo);
     e.audio->bit_rate = 192000;
-    e.audio->time_base = {1, spec.sampleRate};
+    e.audio->time_base = {1, shape.sampleRate};
     e.audio->flags |= AV_CODEC_FLAG_BITEXACT;
     if (avcodec_open2(e.audio, codec, nullptr) < 0) return Fail(why, "the MP2 encoder refused");
     e.audioStream = avformat_new_stream(e.format, nullptr);
@@ -114,18 +114,18 @@ bool Drain(Encoding& e, AVCodecContext* codec, AVStream* stream, AVFrame* frame)
     }
 }
 
-bool EncodePicture(Encoding& e, const MovieSpec& spec, const DrawFn& draw, int index,
+bool EncodePicture(Encoding& e, const MovieShape& shape, const DrawFn& draw, int index,
                    std::vector<std::uint8_t>& rgb) {
     draw(index, rgb.data());
     AVFrame* f = e.frame;
     av_frame_unref(f);
     f->format = AV_PIX_FMT_YUV420P;
-    f->width = spec.width;
-    f->height = spec.height;
+    f->width = shape.width;
+    f->height = shape.height;
     if (av_frame_get_buffer(f, 0) < 0) return false;
     const std::uint8_t* planes[1] = {rgb.data()};
-    const int strides[1] = {spec.width * 3};
-    sws_scale(e.scaler, planes, strides, 0, spec.height, f->data, f->linesize);
+    const int strides[1] = {shape.width * 3};
+    sws_scale(e.scaler, planes, strides, 0, shape.height, f->data, f->linesize);
     f->pts = index;
     return Drain(e, e.video, e.videoStream, f);
 }
@@ -145,7 +145,7 @@ bool EncodeSound(Encoding& e, const SoundFn& sound, std::int64_t first) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeMovie(const MovieSpec& spec, const DrawFn& draw,
+std::vector<std::uint8_t> EncodeMovie(const MovieShape& shape, const DrawFn& draw,
                                       const SoundFn& sound, std::string* why) {
     // The muxer's advice on player buffer sizes is not for these files.
     if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
@@ -161,38 +161,38 @@ std::vector<std::uint8_t> EncodeMovie(const MovieSpec& spec, const DrawFn& draw,
     e.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     e.frame = av_frame_alloc();
     e.packet = av_packet_alloc();
-    if (spec.video && !OpenVideo(e, spec, why)) return {};
-    if (spec.audio && !OpenAudio(e, spec, why)) return {};
+    if (shape.video && !OpenVideo(e, shape, why)) return {};
+    if (shape.audio && !OpenAudio(e, shape, why)) return {};
     if (avformat_write_header(e.format, nullptr) < 0) {
         Fail(why, "the muxer refused the streams");
         return {};
     }
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(spec.width) * spec.height * 3);
-    if (spec.video)
-        e.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width,
-                                  spec.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_BITEXACT,
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(shape.width) * shape.height * 3);
+    if (shape.video)
+        e.scaler = sws_getContext(shape.width, shape.height, AV_PIX_FMT_RGB24, shape.width,
+                                  shape.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_BITEXACT,
                                   nullptr, nullptr, nullptr);
     // Pictures and sound in time order, so the muxer interleaves them closely.
     const std::int64_t soundFrames =
-        static_cast<std::int64_t>(spec.frames) * spec.sampleRate / spec.fps;
+        static_cast<std::int64_t>(shape.frames) * shape.sampleRate / shape.fps;
     std::int64_t soundAt = 0;
-    for (int i = 0; i <= spec.frames; ++i) {
+    for (int i = 0; i <= shape.frames; ++i) {
         const std::int64_t until = std::min<std::int64_t>(
-            soundFrames, static_cast<std::int64_t>(i + 1) * spec.sampleRate / spec.fps);
-        while (spec.audio && soundAt < until) {
+            soundFrames, static_cast<std::int64_t>(i + 1) * shape.sampleRate / shape.fps);
+        while (shape.audio && soundAt < until) {
             if (!EncodeSound(e, sound, soundAt)) {
                 Fail(why, "sound encoding failed");
                 return {};
             }
             soundAt += e.audio->frame_size;
         }
-        if (spec.video && i < spec.frames && !EncodePicture(e, spec, draw, i, rgb)) {
+        if (shape.video && i < shape.frames && !EncodePicture(e, shape, draw, i, rgb)) {
             Fail(why, "picture encoding failed");
             return {};
         }
     }
-    if ((spec.video && !Drain(e, e.video, e.videoStream, nullptr)) ||
-        (spec.audio && !Drain(e, e.audio, e.audioStream, nullptr)) ||
+    if ((shape.video && !Drain(e, e.video, e.videoStream, nullptr)) ||
+        (shape.audio && !Drain(e, e.audio, e.audioStream, nullptr)) ||
         av_write_trailer(e.format) < 0) {
         Fail(why, "finishing the stream failed");
         return {};

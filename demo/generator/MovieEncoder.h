@@ -11,7 +11,7 @@
 
 namespace moviesynth {
 
-struct MovieSpec {
+struct MovieShape {
     int width = 320;
     int height = 240;
     int fps = 25;
@@ -31,7 +31,7 @@ using DrawFn = std::function<void(int index, std::uint8_t* rgb)>;
 using SoundFn = std::function<void(std::int64_t first, std::int16_t* stereo, int count)>;
 
 // The stream's bytes; empty with *why set when the encoders refuse.
-std::vector<std::uint8_t> EncodeMovie(const MovieSpec& spec, const DrawFn& draw,
+std::vector<std::uint8_t> EncodeMovie(const MovieShape& shape, const DrawFn& draw,
                                       const SoundFn& sound, std::string* why);
 
 // A sine of `hz` at `level` (0..1 of full scale) on both channels.

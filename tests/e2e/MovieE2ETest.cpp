@@ -42,22 +42,22 @@ int PictureAt(int frame) {
 }
 
 std::string MovieBytes() {
-    moviesynth::MovieSpec spec;
-    spec.width = 80;
-    spec.height = 60;
-    spec.frames = kMovieFrames;
+    moviesynth::MovieShape shape;
+    shape.width = 80;
+    shape.height = 60;
+    shape.frames = kMovieFrames;
     auto draw = [&](int index, std::uint8_t* rgb) {
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x) {
-                const std::uint32_t c = y < spec.height / 2 ? TopOf(index) : BottomOf(index);
-                std::uint8_t* p = rgb + (y * spec.width + x) * 3;
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x) {
+                const std::uint32_t c = y < shape.height / 2 ? TopOf(index) : BottomOf(index);
+                std::uint8_t* p = rgb + (y * shape.width + x) * 3;
                 p[0] = static_cast<std::uint8_t>(c >> 16);
                 p[1] = static_cast<std::uint8_t>(c >> 8);
                 p[2] = static_cast<std::uint8_t>(c);
             }
     };
     std::string why;
-    const auto bytes = moviesynth::EncodeMovie(spec, draw, moviesynth::Tone(1000.0, 0.5), &why);
+    const auto bytes = moviesynth::EncodeMovie(shape, draw, moviesynth::Tone(1000.0, 0.5), &why);
     EXPECT_FALSE(bytes.empty()) << why;
     return std::string(bytes.begin(), bytes.end());
 }

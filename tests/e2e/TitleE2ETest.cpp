@@ -69,19 +69,19 @@ std::string ButtonsPng() {
 
 // A movie of one colour, 40 ms a picture, with a quiet tone.
 std::string MovieOf(std::uint32_t rgb, int pictures) {
-    moviesynth::MovieSpec spec;
-    spec.width = 80;
-    spec.height = 60;
-    spec.frames = pictures;
+    moviesynth::MovieShape shape;
+    shape.width = 80;
+    shape.height = 60;
+    shape.frames = pictures;
     auto draw = [&](int, std::uint8_t* p) {
-        for (int i = 0; i < spec.width * spec.height; ++i) {
+        for (int i = 0; i < shape.width * shape.height; ++i) {
             p[3 * i] = static_cast<std::uint8_t>(rgb >> 16);
             p[3 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
             p[3 * i + 2] = static_cast<std::uint8_t>(rgb);
         }
     };
     std::string why;
-    const auto bytes = moviesynth::EncodeMovie(spec, draw, moviesynth::Tone(440.0, 0.2), &why);
+    const auto bytes = moviesynth::EncodeMovie(shape, draw, moviesynth::Tone(440.0, 0.2), &why);
     EXPECT_FALSE(bytes.empty()) << why;
     return std::string(bytes.begin(), bytes.end());
 }

@@ -49,21 +49,21 @@ moviesynth::DrawFn Halves(int width, int height) {
     };
 }
 
-std::vector<std::uint8_t> Encode(const moviesynth::MovieSpec& spec) {
+std::vector<std::uint8_t> Encode(const moviesynth::MovieShape& shape) {
     std::string why;
-    auto bytes = moviesynth::EncodeMovie(spec, Halves(spec.width, spec.height),
+    auto bytes = moviesynth::EncodeMovie(shape, Halves(shape.width, shape.height),
                                          moviesynth::Tone(1000.0, 0.5), &why);
     EXPECT_FALSE(bytes.empty()) << why;
     return bytes;
 }
 
-moviesynth::MovieSpec SmallMovie(int frames = 10, bool audio = true) {
-    moviesynth::MovieSpec spec;
-    spec.width = 64;
-    spec.height = 48;
-    spec.frames = frames;
-    spec.audio = audio;
-    return spec;
+moviesynth::MovieShape SmallMovie(int frames = 10, bool audio = true) {
+    moviesynth::MovieShape shape;
+    shape.width = 64;
+    shape.height = 48;
+    shape.frames = frames;
+    shape.audio = audio;
+    return shape;
 }
 
 class MoviePlayerTest : public RenderFixture {
@@ -118,11 +118,11 @@ TEST_F(MoviePlayerTest, TexturesAreTheSmallestPowersOfTwoAndUsedPartIsVideoOverT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        moviesynth::MovieSpec spec = SmallMovie(2, false);
-        spec.width = c.width;
-        spec.height = c.height;
+        moviesynth::MovieShape shape = SmallMovie(2, false);
+        shape.width = c.width;
+        shape.height = c.height;
         app::gLog.Clear();
-        ASSERT_TRUE(OpenBytes(Encode(spec)));
+        ASSERT_TRUE(OpenBytes(Encode(shape)));
         EXPECT_EQ(player_->TextureWidth(), c.textureWidth);
         EXPECT_EQ(player_->TextureHeight(), c.textureHeight);
         EXPECT_FLOAT_EQ(player_->UMax(), c.umax);
@@ -281,11 +281,11 @@ TEST_F(MoviePlayerTest, MovieWithoutAudioStreamPlaysSilently) {
 // in the middle plays what it has and completes.
 TEST_F(MoviePlayerTest, DamagedFilesAreRefusedWithTheFailingStep) {
     const auto good = Encode(SmallMovie(50));
-    moviesynth::MovieSpec wide = SmallMovie(1, false);
+    moviesynth::MovieShape wide = SmallMovie(1, false);
     wide.mpeg2 = true;
     wide.width = 4112;
     wide.height = 16;
-    moviesynth::MovieSpec soundOnly = SmallMovie(10);
+    moviesynth::MovieShape soundOnly = SmallMovie(10);
     soundOnly.video = false;
     struct Case {
         const char* name;
