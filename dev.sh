@@ -46,7 +46,11 @@ run_tests() {
     # Sanitizer build: address and undefined behaviour, with the fuzz targets.
     build build-asan -DADVPLAY_WERROR=ON -DADVPLAY_SANITIZE=ON -DADVPLAY_FUZZ=ON -DADVPLAY_BENCH=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$JOBS")
+    # Dynamic TLS is not tracked: the leak checker's record of it can hold a
+    # stale block of a module the graphics stack loaded and dropped, and its
+    # scan of that block then crashes the check at exit.
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+        ctest --output-on-failure -j"$JOBS")
     scripts/run-fuzzers.sh build-asan "${FUZZ_SECONDS:-20}"
 }
 
