@@ -23,10 +23,16 @@ const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
     {&CADV::OpeningInput, &CADV::OpeningUpdate},
     {&CADV::StoryInput, &CADV::StoryUpdate},
     {&CADV::SaveLoadInput, &CADV::SaveLoadUpdate},
-    {},
-    {},
+    {},  // 4 configuration
+    {},  // 5 text history
     // The title reads its input in its update handler.
     {nullptr, &CADV::TitleUpdate},
+    {},  // 7
+    {},  // 8 CG gallery
+    {},  // 9 memories gallery
+    {},  // 10
+    {},  // 11
+    {},  // 12 sound mode
 };
 
 void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input) {

@@ -532,6 +532,31 @@ class CADV {
     std::array<CSprite, kSaveLoadTileColumns * kSaveLoadTileRows> SaveLoadTiles;
     // SAVELOAD-END
 
+    // MENU-BEGIN
+    // The story controls, the in-game menu (screens/InGameMenu.cpp) and the
+    // text history, ScreenMode 5 (screens/TextHistoryScreen.cpp).
+    // False while a gallery script runs: the menu offers config and title only.
+    bool FullMenuAllowed = true;
+    // MENU-END
+
+    // CONFIG-BEGIN
+    // The configuration screen, ScreenMode 4. (screens/ConfigScreen.cpp)
+    // Opens it; returnMode is 6 (title) or 2 (story).
+    void OpenConfig(int returnMode);
+    // CONFIG-END
+
+    // GALLERY-BEGIN
+    // The CG gallery (ScreenMode 8) and the memories gallery (ScreenMode 9).
+    // (screens/CgGallery.cpp, screens/MemoriesGallery.cpp)
+    void PrepareCgGallery();
+    void PrepareMemoriesGallery();
+    // GALLERY-END
+
+    // SOUNDMODE-BEGIN
+    // The sound mode, ScreenMode 12. (screens/SoundModeScreen.cpp)
+    void PrepareSoundMode();
+    // SOUNDMODE-END
+
     // Dispatcher fields.
     int FrameMs = 0;
     int ScreenMode = 0;
