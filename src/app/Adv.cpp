@@ -23,7 +23,7 @@ const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
     {&CADV::OpeningInput, &CADV::OpeningUpdate},
     {&CADV::StoryInput, &CADV::StoryUpdate},
     {&CADV::SaveLoadInput, &CADV::SaveLoadUpdate},
-    {},  // 4 configuration
+    {&CADV::ConfigInput, &CADV::ConfigUpdate},
     {},  // 5 text history
     // The title reads its input in its update handler.
     {nullptr, &CADV::TitleUpdate},
@@ -139,6 +139,9 @@ void CADV::ReleaseDeviceObjects() {
     DialogTexture.Release();
     DialogTextureState = 0;
     SaveLoadBackground = -1;
+    // So does the configuration screen.
+    for (CTexture& texture : ConfigTilePages) texture.Release();
+    ConfigBackgroundState = 0;
 }
 
 void CADV::OnWindowClose() {

@@ -541,8 +541,46 @@ class CADV {
 
     // CONFIG-BEGIN
     // The configuration screen, ScreenMode 4. (screens/ConfigScreen.cpp)
+    static constexpr int kConfigTilePages = 8;  // 50 x 38 tiles, 256 per page
     // Opens it; returnMode is 6 (title) or 2 (story).
     void OpenConfig(int returnMode);
+    void ConfigInput();
+    void ConfigUpdate();
+    // Reads "SYSTEM\dialog_base1.png" into DialogTexture unless it is there
+    // (shared with the save/load screen; DialogTextureState tells).
+    void EnsureDialogTexture();
+    void ConfigLoadBackground();
+    // The hit test of the cursor box: true when anything was hit; *tabHit
+    // when a tab was.
+    bool ConfigHitTest(bool* tabHit);
+    // The arrow keys and Tab of keyboard-only play.
+    void ConfigKeyboard();
+    void ConfigDecide(bool tabHit);
+    // Stores the value of button `button` of row `row` of the shown tab and
+    // applies it at once.
+    void ConfigStore(int row, int button);
+    // Leaves to the return mode, writing system.dat.
+    void ConfigLeave();
+    void ConfigDrawFrame();
+    void ConfigDrawTabs();
+    void ConfigDrawRow(int row);
+    int ConfigReturnMode = 6;
+    int ConfigTab = 0;                       // shown tab, kept between visits
+    int ConfigHoveredTab = 0;                // tab under the cursor at the last hit
+    int ConfigHoveredRow = -1;               // row under the cursor this frame, -1 none
+    int ConfigHoveredButton = 0;             // -1 after the back button, 0 after a tab
+    std::array<int, 4> ConfigHoveredRect{};  // left, top, right, bottom
+    // Keyboard-only play: a focus moved by the arrow keys stands in for the
+    // cursor until the pointer moves or a mouse button is pressed. Row
+    // ConfigFocusRow == row count of the tab is the back button.
+    bool ConfigKeyFocus = false;
+    int ConfigFocusRow = 0;
+    int ConfigFocusButton = 0;
+    int ConfigLastCursorX = -1;
+    int ConfigLastCursorY = -1;
+    int ConfigBackgroundState = 0;  // 0 not read, 1 read, -1 missing (nothing drawn)
+    CTexture ConfigTilePages[kConfigTilePages];
+    std::array<CSprite, 50 * 38> ConfigTiles;
     // CONFIG-END
 
     // GALLERY-BEGIN

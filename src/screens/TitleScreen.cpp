@@ -290,9 +290,7 @@ void CADV::TitleActivate(int item) {
             TitleState = 60;
             break;
         case 5:
-            // The configuration screen is not part of the engine yet.
-            app::gLog.Line(1, "CADV::TitleUpdate", item,
-                           "the configuration screen is not available yet");
+            OpenConfig(6);
             break;
         case 6:
             RequestQuit();

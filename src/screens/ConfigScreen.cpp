@@ -1,0 +1,523 @@
+// The configuration screen (ScreenMode 4): the player's settings on two tabs
+// (display, text and skip settings; the three volumes), changed with a click
+// and applied at once. Opened from the title and the in-game menu; leaving it
+// by the back button, a right click or Escape writes system.dat and returns
+// to the screen that opened it.
+//
+// Pieces of the dialog picture ("SYSTEM\dialog_base1.png", 256 x 256) this
+// screen draws, besides the back button of the save/load screen:
+//   (0, 0)-(96, 96)    the 3 x 3 frame pieces of 32 x 32
+//   (96, 0)-(128, 96)  the shown tab: top, middle and bottom piece, 32 x 32
+//   (128, 0)-(160, 96) the other tab, in the same order
+//   (160, 0)-(176, 96) the label of tab 0, 16 x 96
+//   (176, 0)-(192, 96) the label of tab 1
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "audio/SoundChannels.h"
+#include "input/CInput.h"
+#include "platform/GameFiles.h"
+#include "platform/KeyCodes.h"
+#include "platform/Sjis.h"
+#include "platform/Window.h"
+#include "render/RenderDevice.h"
+#include "render/TextLayout.h"
+#include "resource/Image.h"
+#include "resource/PackArchive.h"
+#include "scene/LayerTiles.h"
+
+namespace {
+
+constexpr const char* kSource = "CADV::Config";
+constexpr int kTileColumns = 50;
+constexpr int kTileRows = 38;
+constexpr int kBackX = 728, kBackY = 528, kBackSize = 64;
+constexpr int kTabX = 720, kTabHitWidth = 48;
+constexpr int kFrameOpacity = 168;
+
+// Keys of keyboard-only play (game key codes), in addition to the decide
+// keys and Escape every screen knows.
+constexpr int kKeyTab = 0x0F, kKeyUp = 0xC8, kKeyLeft = 0xCB, kKeyRight = 0xCD, kKeyDown = 0xD0;
+
+// The buttons of a row: first left edge, count, width, step between edges.
+struct RowShape {
+    int x0, count, width, step;
+};
+constexpr RowShape kTwo{376, 2, 128, 160};
+constexpr RowShape kEight{56, 8, 48, 80};
+constexpr RowShape kThree{216, 3, 128, 160};
+constexpr RowShape kVolume{56, 9, 40, 71};
+constexpr std::array<RowShape, 8> kTab0Shapes = {kTwo, kEight, kThree, kEight,
+                                                 kTwo, kTwo,   kTwo,   kThree};
+constexpr int kTab1Rows = 3;
+
+// The effect speed buttons left to right store 2 (none), 0 (normal), 1 (fast).
+constexpr std::array<int, 3> kEffectSpeedOfButton = {2, 0, 1};
+
+int RowCount(int tab) {
+    return tab == 0 ? static_cast<int>(kTab0Shapes.size()) : kTab1Rows;
+}
+
+RowShape ShapeOf(int tab, int row) {
+    return tab == 0 ? kTab0Shapes[static_cast<std::size_t>(row)] : kVolume;
+}
+
+// The button showing the stored value, or -1 when the value has no button
+// (a setting outside its range lights nothing and indexes nothing).
+int ButtonOf(int value, int count) {
+    return value >= 0 && value < count ? value : -1;
+}
+
+int CurrentButton(const save::SystemData& s, bool windowed, int tab, int row) {
+    if (tab == 1) {
+        const int steps[kTab1Rows] = {s.musicVolume, s.seVolume, s.voiceVolume};
+        return ButtonOf(steps[row], kVolume.count);
+    }
+    switch (row) {
+        case 0:
+            return windowed ? 0 : 1;
+        case 1:
+            return ButtonOf(s.textSpeed, 8);
+        case 2:
+            return ButtonOf(s.textStyle, 3);
+        case 3:
+            return ButtonOf(s.autoSpeed, 8);
+        case 4:
+            return ButtonOf(s.skipUnread, 2);
+        case 5:
+            return ButtonOf(s.keepAutoOnChoice, 2);
+        case 6:
+            return ButtonOf(s.keepSkipOnChoice, 2);
+        default: {
+            const auto at =
+                std::find(kEffectSpeedOfButton.begin(), kEffectSpeedOfButton.end(), s.effectSpeed);
+            return at == kEffectSpeedOfButton.end()
+                       ? -1
+                       : static_cast<int>(at - kEffectSpeedOfButton.begin());
+        }
+    }
+}
+
+// The labels, converted to Shift-JIS once.
+struct ConfigTexts {
+    std::array<std::array<std::string, 8>, 2> rows;
+    std::array<std::array<std::vector<std::string>, 8>, 2> buttons;
+};
+
+std::vector<std::string> Numbers(bool withOff) {
+    std::vector<std::string> out;
+    if (withOff) out.push_back(platform::Sjis("ＯＦＦ"));
+    for (int n = 1; n <= 8; ++n) out.push_back(std::to_string(n));
+    return out;
+}
+
+ConfigTexts BuildTexts() {
+    using platform::Sjis;
+    ConfigTexts t;
+    const char* rows0[8] = {"ウィンドウモード/フルスクリーンの切り替え",
+                            "テキスト表示スピード",
+                            "テキストスタイル",
+                            "オートクリックスピード",
+                            "未読テキストのスキップ",
+                            "選択肢が来たときのオートクリックの設定",
+                            "選択肢が来たときのスキップの設定",
+                            "エフェクトスピード"};
+    const char* rows1[kTab1Rows] = {"ＢＧＭ音量", "ＳＥ音量", "ボイス音量"};
+    for (int i = 0; i < 8; ++i) t.rows[0][static_cast<std::size_t>(i)] = Sjis(rows0[i]);
+    for (int i = 0; i < kTab1Rows; ++i) t.rows[1][static_cast<std::size_t>(i)] = Sjis(rows1[i]);
+    auto& b = t.buttons[0];
+    b[0] = {Sjis("ウィンドウモード"), Sjis("フルスクリーン")};
+    b[1] = b[3] = Numbers(false);
+    b[2] = {Sjis("装飾なし"), Sjis("ドロップシャドウ"), Sjis("縁取り")};
+    b[4] = {Sjis("スキップ解除"), Sjis("未読でもスキップ")};
+    b[5] = b[6] = {Sjis("解除"), Sjis("継続")};
+    b[7] = {Sjis("なし"), Sjis("通常"), Sjis("高速")};
+    for (int i = 0; i < kTab1Rows; ++i) t.buttons[1][static_cast<std::size_t>(i)] = Numbers(true);
+    return t;
+}
+
+const ConfigTexts& Texts() {
+    static const ConfigTexts texts = BuildTexts();
+    return texts;
+}
+
+// The cursor's 8 x 8 box overlaps the rectangle.
+bool Hit(int x, int y, int left, int top, int right, int bottom) {
+    return x < right && left < x + 8 && y < bottom && top < y + 8;
+}
+
+void DrawPiece(RenderDevice* device, const CTexture& picture, int u, int v, int w, int h, float x,
+               float y, int alpha) {
+    CSprite piece;
+    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
+              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
+    piece.SetAlpha(alpha);
+    piece.Draw(device, x, y, static_cast<float>(w), static_cast<float>(h));
+}
+
+// The rounded panel of the screens: the corner piece of system picture 2
+// turned a quarter at each corner around an untextured fill.
+void DrawPanel(RenderDevice* device, const CTexture& picture, float x, float y, float w, float h,
+               std::uint32_t rgb, int alpha) {
+    CSprite corner;
+    corner.Set(0, 0, 8, 8, 224 / 256.0f, 224 / 256.0f, 232 / 256.0f, 232 / 256.0f, &picture);
+    corner.SetColor(rgb);
+    corner.SetAlpha(alpha);
+    corner.DrawRotated(device, x - 8, y - 8, 8, 8, 0);
+    corner.DrawRotated(device, x + w, y - 8, 8, 8, 90);
+    corner.DrawRotated(device, x + w, y + h, 8, 8, 180);
+    corner.DrawRotated(device, x - 8, y + h, 8, 8, 270);
+    CSprite fill;
+    fill.SetUntextured(0, 0, 8, 8);
+    fill.SetColor(rgb);
+    fill.SetAlpha(alpha);
+    fill.Draw(device, x - 8, y, 8, h);
+    fill.Draw(device, x, y - 8, w, h + 16);
+    fill.Draw(device, x + w, y, 8, h);
+}
+
+}  // namespace
+
+void CADV::OpenConfig(int returnMode) {
+    ConfigReturnMode = returnMode;
+    ConfigHoveredRow = -1;
+    ConfigHoveredButton = 0;
+    ConfigKeyFocus = false;
+    ConfigTab = std::clamp(ConfigTab, 0, 1);
+    ConfigLastCursorX = CursorX;
+    ConfigLastCursorY = CursorY;
+    ScreenMode = 4;
+    ConfigLoadBackground();
+    EnsureDialogTexture();
+}
+
+void CADV::ConfigLoadBackground() {
+    if (ConfigBackgroundState != 0) return;
+    const char* name = "CONFIG\\OPTION.png";
+    CImage32 picture;
+    if (picture.LoadPngFromPack(name, &gSystemPack) != kImageOk) {
+        // An empty canvas: nothing of the background is drawn.
+        app::gLog.Line(2, kSource, 0, std::string(name) + ": no such picture, the canvas is empty");
+        ConfigBackgroundState = -1;
+        return;
+    }
+    for (CTexture& page : ConfigTilePages)
+        if (!page.Valid()) page.Create(device_, 256, 256, kFormatA8R8G8B8);
+    scene::SetupTiles(ConfigTiles, kTileColumns, ConfigTilePages, device_, 0);
+    scene::UploadTiles(picture, kTileColumns, kTileRows, ConfigTilePages, kConfigTilePages);
+    ConfigBackgroundState = 1;
+}
+
+void CADV::EnsureDialogTexture() {
+    if (DialogTextureState != 0) return;
+    CImage32 picture;
+    const char* name = "SYSTEM\\dialog_base1.png";
+    DialogTextureState = picture.LoadPngFromPack(name, &gSystemPack) == kImageOk &&
+                                 DialogTexture.Create(device_, 256, 256, kFormatA8R8G8B8)
+                             ? 1
+                             : -1;
+    if (DialogTextureState != 1) {
+        app::gLog.Line(2, kSource, 0,
+                       std::string(name) + ": no such picture, plain pieces are drawn");
+        return;
+    }
+    CImage32 page;
+    page.Create(256, 256);
+    page.CopyRect(picture, 0, 0, std::min(picture.Width(), 256), std::min(picture.Height(), 256), 0,
+                  0);
+    DialogTexture.Upload(page.Pixels());
+}
+
+bool CADV::ConfigHitTest(bool* tabHit) {
+    const int x = CursorX, y = CursorY;
+    bool hit = false;
+    *tabHit = false;
+    ConfigHoveredRow = -1;
+    if (Hit(x, y, kBackX, kBackY, kBackX + kBackSize, kBackY + kBackSize)) {
+        ConfigHoveredButton = -1;
+        hit = true;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!Hit(x, y, kTabX, 54 + 128 * k, kTabX + kTabHitWidth, 150 + 128 * k)) continue;
+        ConfigHoveredTab = k;
+        ConfigHoveredButton = 0;
+        *tabHit = hit = true;
+    }
+    for (int row = 0; row < RowCount(ConfigTab); ++row) {
+        const RowShape shape = ShapeOf(ConfigTab, row);
+        // Only the upper 16 pixels of a button's label area react.
+        const int top = 64 * (row + 1), bottom = top + 16;
+        for (int j = 0; j < shape.count; ++j) {
+            const int left = shape.x0 + j * shape.step;
+            if (!Hit(x, y, left, top, left + shape.width, bottom)) continue;
+            ConfigHoveredRow = row;
+            ConfigHoveredButton = j;
+            ConfigHoveredRect = {left, top, left + shape.width, top + 32};
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+void CADV::ConfigKeyboard() {
+    // The focus ends when the mouse is used again.
+    if (CursorX != ConfigLastCursorX || CursorY != ConfigLastCursorY || LeftClick || RightClick)
+        ConfigKeyFocus = false;
+    ConfigLastCursorX = CursorX;
+    ConfigLastCursorY = CursorY;
+    if (!ScreenInputAccepted()) return;
+    const int rows = RowCount(ConfigTab);
+    // Tab shows the other tab, as a click on it would (with the ok sound).
+    if (input_->KeyPressed(kKeyTab)) {
+        audio::PlaySystemSound(audio::SystemSound::Ok, false);
+        ConfigTab = 1 - ConfigTab;
+        ConfigKeyFocus = true;
+        ConfigFocusRow = 0;
+        const bool windowed = !window_ || !window_->IsFullscreen();
+        ConfigFocusButton = std::max(0, CurrentButton(System, windowed, ConfigTab, 0));
+    }
+    const bool up = input_->KeyPressed(kKeyUp), down = input_->KeyPressed(kKeyDown);
+    const bool left = input_->KeyPressed(kKeyLeft), right = input_->KeyPressed(kKeyRight);
+    if (!up && !down && !left && !right) return;
+    if (!ConfigKeyFocus) {
+        // The first arrow key starts on the row and button last hovered.
+        ConfigKeyFocus = true;
+        ConfigFocusRow = ConfigHoveredRow >= 0       ? ConfigHoveredRow
+                         : ConfigHoveredButton == -1 ? rows
+                                                     : 0;
+        ConfigFocusButton = std::max(ConfigHoveredButton, 0);
+        if (ConfigHoveredRow >= 0 || ConfigHoveredButton == -1) return;
+    }
+    // Up and Down go round the rows and the back button (row `rows`); Left
+    // and Right move along the buttons of a row, staying at its ends.
+    if (up) ConfigFocusRow = (ConfigFocusRow + rows) % (rows + 1);
+    if (down) ConfigFocusRow = (ConfigFocusRow + 1) % (rows + 1);
+    if (ConfigFocusRow < rows) {
+        const int count = ShapeOf(ConfigTab, ConfigFocusRow).count;
+        if (left) --ConfigFocusButton;
+        if (right) ++ConfigFocusButton;
+        ConfigFocusButton = std::clamp(ConfigFocusButton, 0, count - 1);
+    }
+}
+
+void CADV::ConfigInput() {
+    // 1. An open confirmation holds the input.
+    if (ConfirmOpen || !input_) return;
+    ConfigKeyboard();
+    // 2. Hit tests; the keyboard focus stands in for the cursor while it lasts.
+    bool tabHit = false;
+    bool hit = ConfigHitTest(&tabHit);
+    if (ConfigKeyFocus) {
+        const int rows = RowCount(ConfigTab);
+        tabHit = hit = false;
+        ConfigFocusRow = std::clamp(ConfigFocusRow, 0, rows);
+        if (ConfigFocusRow == rows) {
+            ConfigHoveredRow = -1;
+            ConfigHoveredButton = -1;
+        } else {
+            const RowShape shape = ShapeOf(ConfigTab, ConfigFocusRow);
+            ConfigFocusButton = std::clamp(ConfigFocusButton, 0, shape.count - 1);
+            const int left = shape.x0 + ConfigFocusButton * shape.step;
+            const int top = 64 * (ConfigFocusRow + 1);
+            ConfigHoveredRow = ConfigFocusRow;
+            ConfigHoveredButton = ConfigFocusButton;
+            ConfigHoveredRect = {left, top, left + shape.width, top + 32};
+        }
+    }
+    const bool inWindow = CursorX >= 0 && CursorX < 800 && CursorY >= 0 && CursorY < 600;
+    // 3. Cancel: a right click in the window or Escape.
+    if (ScreenInputAccepted() &&
+        ((RightClick && inWindow) || input_->KeyPressed(platform::key::Escape))) {
+        ConfigLeave();
+        return;
+    }
+    // 4. A decision: a click on something hit, or a decide key.
+    const bool click = LeftClick && inWindow && windowActive_ && hit;
+    if (!ScreenInputAccepted() || !(click || ScreenDecideKey())) return;
+    ConfigDecide(tabHit);
+}
+
+void CADV::ConfigDecide(bool tabHit) {
+    const bool onBack = !tabHit && ConfigHoveredRow < 0 && ConfigHoveredButton == -1;
+    if (!onBack) audio::PlaySystemSound(audio::SystemSound::Ok, false);
+    if (tabHit) {
+        ConfigTab = ConfigHoveredTab;
+        ConfigHoveredRow = -1;
+        return;
+    }
+    if (onBack) {
+        ConfigLeave();
+        return;
+    }
+    // A decide key with nothing under the cursor and no back button last
+    // hovered does nothing more than the sound.
+    if (ConfigHoveredRow >= 0) ConfigStore(ConfigHoveredRow, ConfigHoveredButton);
+}
+
+void CADV::ConfigStore(int row, int button) {
+    if (row < 0 || row >= RowCount(ConfigTab) || button < 0 ||
+        button >= ShapeOf(ConfigTab, row).count)
+        return;
+    if (ConfigTab == 1) {
+        // Volume steps go to the channels through the volume tables.
+        if (row == 0) {
+            System.musicVolume = button;
+            gMusic.SetVolume(audio::MusicVolume(button, System.musicEnabled != 0));
+        } else if (row == 1) {
+            System.seVolume = button;
+            const int volume = audio::EffectVolume(button, System.seEnabled != 0);
+            for (CStaticSound& effect : gEffects) effect.SetVolume(volume);
+            for (CStaticSound& sound : gSystemSounds) sound.SetVolume(volume);
+        } else {
+            System.voiceVolume = button;
+            const int volume = audio::VoiceVolume(button, System.voiceEnabled != 0);
+            for (CStreamSound& voice : gVoices) voice.SetVolume(volume);
+        }
+        return;
+    }
+    switch (row) {
+        case 0: {
+            // Only the button of the other display mode switches, exactly as
+            // Alt+Return does at the end of the turn.
+            const bool windowed = !window_ || !window_->IsFullscreen();
+            if ((button == 0) != windowed) DisplaySwitchRequest = true;
+            break;
+        }
+        case 1:
+            System.textSpeed = button;
+            break;
+        case 2:
+            System.textStyle = button;
+            TextBox.SetTextStyle(button);
+            break;
+        case 3:
+            System.autoSpeed = button;
+            break;
+        case 4:
+            System.skipUnread = static_cast<std::uint8_t>(button);
+            break;
+        case 5:
+            System.keepAutoOnChoice = static_cast<std::uint8_t>(button);
+            break;
+        case 6:
+            System.keepSkipOnChoice = static_cast<std::uint8_t>(button);
+            break;
+        default:
+            System.effectSpeed = kEffectSpeedOfButton[static_cast<std::size_t>(button)];
+            break;
+    }
+}
+
+void CADV::ConfigLeave() {
+    audio::PlaySystemSound(audio::SystemSound::Cancel, false);
+    ScreenMode = ConfigReturnMode;
+    ConfigKeyFocus = false;
+    save::WriteSystemData(platform::GameFolder(), System, WindowModeCopy);
+}
+
+void CADV::ConfigUpdate() {
+    // The display setting follows the window's actual state while shown.
+    const bool windowed = !window_ || !window_->IsFullscreen();
+    System.windowMode = windowed ? 1 : 0;
+    if (ConfigBackgroundState == 1) scene::DrawTiles(device_, ConfigTiles, kTileColumns, 0, 0);
+    ConfigDrawFrame();
+    DrawPanel(device_, SysTex[1], 32, 32, 664, 512, 0x231206, 128);
+    ConfigDrawTabs();
+    // The back button, lit when it was the last thing hovered.
+    const bool backLit = ConfigHoveredRow < 0 && ConfigHoveredButton == -1;
+    if (DialogTextureState == 1) {
+        DrawPiece(device_, DialogTexture, 192, backLit ? 128 : 64, 64, 64, kBackX, kBackY, 255);
+    } else {
+        PlainSprite.SetColor(backLit ? 0xFFC880 : 0xC8D2E6);
+        PlainSprite.SetAlpha(255);
+        PlainSprite.Draw(device_, kBackX + 4, kBackY + 4, 56, 56);
+    }
+    for (int row = 0; row < RowCount(ConfigTab); ++row) ConfigDrawRow(row);
+    if (ConfigHoveredRow >= 0) {
+        const auto& r = ConfigHoveredRect;
+        const float x0 = static_cast<float>(r[0] - 9), y0 = static_cast<float>(r[1] - 4);
+        const float x1 = static_cast<float>(r[2] + 7), y1 = static_cast<float>(r[3] + 2);
+        const LinePoint points[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+        Line.Draw(points, 5, 0xFFCC3300u, static_cast<std::uint32_t>(std::max(FrameMs, 0)));
+    }
+}
+
+void CADV::ConfigDrawFrame() {
+    // 23 x 18 pieces of 32 x 32: corners, edges and the centre piece of the
+    // dialog picture's 3 x 3 grid.
+    constexpr int kColumns = 23, kRows = 18;
+    if (DialogTextureState != 1) {
+        PlainSprite.SetColor(0x202020);
+        PlainSprite.SetAlpha(kFrameOpacity);
+        PlainSprite.Draw(device_, 0, 0, 32 * kColumns, 32 * kRows);
+        return;
+    }
+    for (int r = 0; r < kRows; ++r) {
+        const int v = r == 0 ? 0 : r == kRows - 1 ? 64 : 32;
+        for (int c = 0; c < kColumns; ++c) {
+            const int u = c == 0 ? 0 : c == kColumns - 1 ? 64 : 32;
+            DrawPiece(device_, DialogTexture, u, v, 32, 32, static_cast<float>(32 * c),
+                      static_cast<float>(32 * r), kFrameOpacity);
+        }
+    }
+}
+
+void CADV::ConfigDrawTabs() {
+    // Tab 1 first so that tab 0 lies on top where they overlap.
+    for (int k = 1; k >= 0; --k) {
+        const bool shown = k == ConfigTab;
+        const float x = kTabX, y = static_cast<float>(22 + 128 * k);
+        if (DialogTextureState == 1) {
+            const int u = shown ? 96 : 128;
+            for (int p = 0; p < 5; ++p) {
+                const int v = p == 0 ? 0 : p == 4 ? 64 : 32;
+                DrawPiece(device_, DialogTexture, u, v, 32, 32, x, y + 32.0f * p, 255);
+            }
+            DrawPiece(device_, DialogTexture, 160 + 16 * k, 0, 16, 96, 728,
+                      static_cast<float>(54 + 128 * k), shown ? 255 : 64);
+        } else {
+            PlainSprite.SetColor(shown ? 0xFFB060 : 0x8F8F8F);
+            PlainSprite.SetAlpha(255);
+            PlainSprite.Draw(device_, x, y, 32, 160);
+        }
+    }
+}
+
+void CADV::ConfigDrawRow(int row) {
+    const ConfigTexts& texts = Texts();
+    const std::string& label =
+        texts.rows[static_cast<std::size_t>(ConfigTab)][static_cast<std::size_t>(row)];
+    const int top = 32 + 64 * row;
+    // The label: its shadow up-left then down-right, twice, then white.
+    constexpr unsigned kLabel = kTextLeft | kTextSingleLine;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int d : {-1, 1})
+            Fonts.Draw(InterfaceFontId::Gothic20Bold, label.c_str(),
+                       TextRect{48 + d, top + d, 688 + d, top + 32 + d}, kLabel, 0xFFC47C50u);
+    }
+    Fonts.Draw(InterfaceFontId::Gothic20Bold, label.c_str(), TextRect{48, top, 688, top + 32},
+               kLabel, 0xFFFFFFFFu);
+    if (row != 0) {
+        PlainSprite.SetColor(0xFFB060);
+        PlainSprite.SetAlpha(128);
+        PlainSprite.Draw(device_, 48, static_cast<float>(28 + 64 * row), 624, 2);
+    }
+    const RowShape shape = ShapeOf(ConfigTab, row);
+    const bool windowed = !window_ || !window_->IsFullscreen();
+    const int current = CurrentButton(System, windowed, ConfigTab, row);
+    const auto& labels =
+        texts.buttons[static_cast<std::size_t>(ConfigTab)][static_cast<std::size_t>(row)];
+    for (int j = 0; j < shape.count; ++j) {
+        const int left = shape.x0 + j * shape.step;
+        DrawPanel(device_, SysTex[1], static_cast<float>(left), static_cast<float>(69 + 64 * row),
+                  static_cast<float>(shape.width), 6, j == current ? 0xFFB060 : 0x8F8F8F, 255);
+        Fonts.Draw(InterfaceFontId::Gothic16, labels[static_cast<std::size_t>(j)].c_str(),
+                   TextRect{left, 64 + 64 * row, left + shape.width, 96 + 64 * row},
+                   kTextCenter | kTextVCenter | kTextSingleLine, 0xFF000000u);
+    }
+}
