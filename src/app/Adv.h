@@ -327,7 +327,9 @@ class CADV {
 
     // Background and character layers. (scene/BackgroundLayer.cpp,
     // scene/CharacterLayer.cpp)
-    bool SubBGLoadFromPNG(int channel, const std::string& name);
+    // decoded, when given, is the picture the caller already read from name
+    // (empty when that read failed): it is taken over instead of read again.
+    bool SubBGLoadFromPNG(int channel, const std::string& name, CImage32* decoded = nullptr);
     bool SubChrLoadFromPNG(int slot, int channel, const std::string& name);
     void DrawBackground();
     void DrawCharacters();

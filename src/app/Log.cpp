@@ -27,6 +27,7 @@ void CutAtCharBoundary(std::string* text, std::size_t max) {
 }  // namespace
 
 void Log::Line(int /*level*/, std::string_view source, int number, std::string_view message) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     std::string line = "[";
     line += source;
     line += " : ";
@@ -50,12 +51,17 @@ void Log::Line(int /*level*/, std::string_view source, int number, std::string_v
         }
         return;
     }
-    EndRepeats();
+    EndRepeatsLocked();
     repeats_ = 1;
     Queue(std::move(line));
 }
 
 void Log::EndRepeats() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    EndRepeatsLocked();
+}
+
+void Log::EndRepeatsLocked() {
     const std::uint64_t counted = counted_;
     counted_ = 0;
     repeats_ = 0;
@@ -93,6 +99,11 @@ void Log::DropOldLines() {
 }
 
 void Log::Clear() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ClearLocked();
+}
+
+void Log::ClearLocked() {
     lines_.clear();
     queuedBytes_ = 0;
     dropped_ = 0;
@@ -112,7 +123,8 @@ bool Log::WriteFile(const std::string& fileName) {
 bool Log::WriteFileAt(const std::filesystem::path& path) {
     std::FILE* f = std::fopen(path.c_str(), "ab");
     if (!f) return false;
-    EndRepeats();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    EndRepeatsLocked();
     std::string out;
     auto append = [&out](const std::string& line) {
         for (unsigned char b : line) {
@@ -131,7 +143,7 @@ bool Log::WriteFileAt(const std::filesystem::path& path) {
         }
         append(lines_[i]);
     }
-    Clear();
+    ClearLocked();
     std::fwrite(out.data(), 1, out.size(), f);
     std::fclose(f);
     return true;

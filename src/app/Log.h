@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@
 // A line repeated many times in a row is folded: the first kRepeatsKept
 // copies are queued as usual, the rest only counted, and one line with the
 // count follows once a different line arrives or the file is written.
+//
+// Lines may be logged from any thread (a picture decoded on a helper thread
+// logs its failure): queueing, folding and writing hold one lock.
 namespace app {
 
 class Log {
@@ -53,12 +57,16 @@ class Log {
     // Queues the count line of a run of repeats still being counted.
     void EndRepeats();
 
+    // For tests and the end of the run: read while no other thread logs.
     const std::deque<std::string>& Lines() const { return lines_; }
     // Lines dropped from the queue to keep it within its bound.
     std::uint64_t DroppedLines() const { return dropped_; }
     void Clear();
 
   private:
+    // The callers hold mutex_.
+    void EndRepeatsLocked();
+    void ClearLocked();
     void Queue(std::string line);
     void DropOldLines();
 
@@ -69,6 +77,7 @@ class Log {
     int repeats_ = 0;            // copies of lines_.back() queued in a row
     std::uint64_t counted_ = 0;  // further copies only counted
     bool echo_ = false;
+    std::mutex mutex_;
 };
 
 extern Log gLog;

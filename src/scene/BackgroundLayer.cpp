@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/Adv.h"
 #include "app/Log.h"
@@ -34,7 +35,7 @@ int Elapsed(std::uint32_t from, std::uint32_t to) {
 
 }  // namespace
 
-bool CADV::SubBGLoadFromPNG(int channel, const std::string& name) {
+bool CADV::SubBGLoadFromPNG(int channel, const std::string& name, CImage32* decoded) {
     if (channel < 0 || channel > 1) {
         app::gLog.Line(2, "CADV::SubBGLoadFromPNG", channel, "no such background channel");
         return false;
@@ -49,7 +50,14 @@ bool CADV::SubBGLoadFromPNG(int channel, const std::string& name) {
     LoadTimer[0] = platform::TimeGetTime();
     // The interface's own pictures live in the system package.
     const PackArchive* pack = name.find("SYSTEM") != std::string::npos ? &gSystemPack : &gBgPack;
-    if (target.picture.LoadPngFromPack(name, pack) != kImageOk) {
+    bool loaded = false;
+    if (decoded) {
+        loaded = decoded->Width() > 0;
+        if (loaded) std::swap(target.picture, *decoded);
+    } else {
+        loaded = target.picture.LoadPngFromPack(name, pack) == kImageOk;
+    }
+    if (!loaded) {
         app::gLog.Line(
             2, "CADV::SubBGLoadFromPNG", 0,
             platform::Sjis("指定されたファイル ") + name + platform::Sjis(" のロードに失敗"));

@@ -3,6 +3,7 @@
 // music file), the menu with its hover and keys, the fade into a new game,
 // and the return to the title from the story or a screen.
 #include <algorithm>
+#include <future>
 #include <string>
 
 #include "app/Adv.h"
@@ -118,6 +119,15 @@ void CADV::PrepareTitle() {
     for (int i = 0; i < kScriptSlots; ++i) gEffects[static_cast<std::size_t>(i)].FadeOut(0);
     TitleState = 0;
 
+    // The title picture is the largest read of the start-up: a second thread
+    // decodes it while this one cuts the menu items and the battle panel and
+    // reads the blank picture (a failure is logged by either thread as usual).
+    std::future<CImage32> titlePicture = std::async(std::launch::async | std::launch::deferred, [] {
+        CImage32 picture;
+        picture.LoadPngFromPack(kTitlePicture, &gSystemPack);
+        return picture;
+    });
+
     // 2. to 4. The menu items, then the battle panel, into the atlases.
     AtlasWriter writer(TitleAtlas, kTitleAtlasCount, device_);
     for (int item = 0; item < kTitleItems; ++item) {
@@ -148,7 +158,8 @@ void CADV::PrepareTitle() {
     Scene.bg.scroll = {};
     scene::SetTilesAlpha(Scene.bg.channels[1].tiles, 0);
     SubBGLoadFromPNG(1, kBlankPicture);
-    if (!SubBGLoadFromPNG(0, kTitlePicture)) {
+    CImage32 title = titlePicture.get();
+    if (!SubBGLoadFromPNG(0, kTitlePicture, &title)) {
         // Without its picture the title is black, never the story's last one.
         scene::ClearPages(Scene.bg.channels[0].pages, kBgPages);
         Scene.bg.channels[0].fileName.clear();
