@@ -2,6 +2,7 @@
 // listing's date line, and damaged or misplaced files that must leave the
 // slot invalid without a read past the record.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -49,6 +50,22 @@ std::vector<std::uint8_t> RecordBytes(const SceneSnapshot& r) {
     std::vector<std::uint8_t> bytes(sizeof r);
     std::memcpy(bytes.data(), &r, sizeof r);
     return bytes;
+}
+
+// Runs check in a child process under the unprivileged user 65534 and
+// returns what it returned (1 true, 0 false), or -1 when the child could not
+// change its user or ended otherwise.
+template <typename Check>
+int RunAsOrdinaryUser(Check check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        ::_exit(check() ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    const int code = WEXITSTATUS(status);
+    return code <= 1 ? code : -1;
 }
 
 class SaveSlotsTest : public ::testing::Test {
@@ -182,11 +199,28 @@ TEST_F(SaveSlotsTest, SaveFolderThatCannotBeWrittenOrIsAFileFails) {
     EXPECT_NE(why.find("SAVE"), std::string::npos);
     fs::remove("SAVE");
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    // A folder nobody may write into. Root writes anywhere, so as root the
+    // save is tried in a child process that has become an ordinary user.
     fs::create_directory("SAVE");
-    fs::permissions("SAVE", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(save::WriteSlot(0, SampleRecord(), SampleThumbnail(), &why));
-    EXPECT_FALSE(why.empty());
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions("SAVE", readOnly);
+    if (::geteuid() == 0) {
+        fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_read |
+                                         fs::perms::others_exec | fs::perms::group_read |
+                                         fs::perms::group_exec);
+        EXPECT_EQ(RunAsOrdinaryUser([] {
+                      std::string reason;
+                      // The child sees the folder; only writing into it is refused.
+                      return fs::is_directory("SAVE") &&
+                             !save::WriteSlot(0, SampleRecord(), SampleThumbnail(), &reason) &&
+                             !reason.empty();
+                  }),
+                  1);
+    } else {
+        EXPECT_FALSE(save::WriteSlot(0, SampleRecord(), SampleThumbnail(), &why));
+        EXPECT_FALSE(why.empty());
+    }
     fs::permissions("SAVE", fs::perms::owner_all);
     EXPECT_FALSE(save::ListSlot(0).exists);
 }
