@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DemoCanvas.h"
+#include "DemoConfigPictures.h"
 
 namespace {
 
@@ -351,6 +352,7 @@ Picture DialogPicture() {
         p.Rect(196, y + 4, 219, y + 27, {235, 235, 240});
         if (on) p.Rect(201, y + 9, 214, y + 22, {60, 150, 80});
     }
+    ConfigDialogPieces(p);
     return p;
 }
 
@@ -637,6 +639,7 @@ int main(int argc, char** argv) {
         {"system/CONFIG/save.png", [] { return SaveLoadBackground(true); }},
         {"system/CONFIG/load.png", [] { return SaveLoadBackground(false); }},
         {"system/SYSTEM/dialog_base1.png", DialogPicture},
+        {"system/CONFIG/OPTION.png", ConfigBackground},
         {"system/textbox/textbox_bg1.png", WindowPicture1},
         {"system/textbox/textbox_bg2.png", WindowPicture2},
     };
