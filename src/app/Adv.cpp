@@ -28,8 +28,8 @@ const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
     // The title reads its input in its update handler.
     {nullptr, &CADV::TitleUpdate},
     {},  // 7
-    {},  // 8 CG gallery
-    {},  // 9 memories gallery
+    {&CADV::CgGalleryInput, &CADV::CgGalleryUpdate},
+    {&CADV::MemoriesGalleryInput, &CADV::MemoriesGalleryUpdate},
     {},  // 10
     {},  // 11
     {},  // 12 sound mode
@@ -142,6 +142,7 @@ void CADV::ReleaseDeviceObjects() {
     // So does the configuration screen.
     for (CTexture& texture : ConfigTilePages) texture.Release();
     ConfigBackgroundState = 0;
+    ReleaseGalleryTextures();
 }
 
 void CADV::OnWindowClose() {

@@ -28,6 +28,9 @@ class RenderDevice;
 namespace platform {
 class Window;
 }
+namespace gallery {
+struct Layout;
+}
 
 // The game object: every screen's state and the mode dispatcher that runs
 // one turn of the current screen per frame. It lives inside gDirectX9 for the
@@ -586,10 +589,62 @@ class CADV {
     // CONFIG-END
 
     // GALLERY-BEGIN
-    // The CG gallery (ScreenMode 8) and the memories gallery (ScreenMode 9).
-    // (screens/CgGallery.cpp, screens/MemoriesGallery.cpp)
+    // The CG gallery (ScreenMode 8) and the memories gallery (ScreenMode 9):
+    // thumbnails cut into atlas tiles of their own, a background each, page
+    // buttons and the back button; an unlocked entry runs its script in the
+    // story, which comes back here by "#cg_quit" or at its end.
+    // (screens/CgGallery.cpp, screens/MemoriesGallery.cpp, the shared parts
+    // in screens/GalleryScreen.cpp)
+    static constexpr int kCgAtlasCount = 10;
+    static constexpr int kMemoryAtlasCount = 7;
+    static constexpr int kCgPictures = 31;      // the locked picture, thumbnails 1..30
+    static constexpr int kMemoryPictures = 21;  // the locked picture, thumbnails 1..20
+    static constexpr int kThumbTiles = 80;      // 10 x 8 tiles of 16 x 16 a picture
+    static constexpr int kGalleryBgPages = 8;   // 50 x 38 tiles
+    struct GalleryScreen {
+        int page = 0;
+        int hoveredKind = 0;   // 0 thumbnail, 1 page button, 3 back button
+        int hoveredThumb = 0;  // 1-based position on the page, 0 none
+        int hoveredPage = 0;
+        bool backgroundCut = false;                  // the background tiles hold the picture
+        std::array<bool, kCgPictures> pictureCut{};  // tiles set, by picture
+        CTexture bgPages[kGalleryBgPages];
+        std::array<CSprite, 50 * 38> bgTiles;
+    };
     void PrepareCgGallery();
     void PrepareMemoriesGallery();
+    void CgGalleryInput();
+    void CgGalleryUpdate();
+    void MemoriesGalleryInput();
+    void MemoriesGalleryUpdate();
+    // The end of a gallery script ("#cg_quit" or its end): the story's
+    // leftovers are dropped, the gallery of that mode (8 or 9) is prepared
+    // again and entered.
+    void ReturnToGallery(int mode);
+    void ReleaseGalleryTextures();
+    // Shared parts. (screens/GalleryScreen.cpp)
+    void CutGalleryThumbnails(CTexture* atlases, int atlasCount, CSprite* tiles, int pictures,
+                              bool* cut, const char* folder);
+    void ReadGalleryBackground(GalleryScreen& screen, const char* name);
+    // Hover, arrows, cancel and decisions of a frame; returns the item
+    // (from 0) to open, or -1.
+    int GalleryInput(GalleryScreen& screen, const gallery::Layout& layout);
+    // tiles: the pictures' tiles, picture 0 the locked one.
+    void DrawGallery(GalleryScreen& screen, const gallery::Layout& layout, CSprite* tiles,
+                     int pictures, std::uint32_t boxRgb);
+    // The back button's picture, shared with the save/load screen.
+    void LoadGalleryDialogPicture();
+    void LeaveGallery();
+    // Opens a gallery script as the story: false (logged) when it is missing.
+    bool OpenGalleryScript(const std::string& name);
+    GalleryScreen CgScreen;
+    GalleryScreen MemoryScreen;
+    CTexture CgAtlas[kCgAtlasCount];
+    CTexture MemoryAtlas[kMemoryAtlasCount];
+    std::array<CSprite, kCgPictures * kThumbTiles> CgThumbTiles;
+    std::array<CSprite, kMemoryPictures * kThumbTiles> MemoryThumbTiles;
+    // Seen CGs of each entry, recounted at each preparation.
+    std::array<int, save::GalleryList::kMaxEntries> CgSeenCounts{};
     // GALLERY-END
 
     // SOUNDMODE-BEGIN

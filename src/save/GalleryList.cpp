@@ -64,7 +64,15 @@ void GalleryList::LoadCgList(ScriptReader& reader) {
                    "more than " + std::to_string(kMaxEntries) + " entries; the rest are left out");
             break;
         }
-        const std::vector<std::string> names = script::SplitAtCommas(line);
+        // An empty name would match any picture named by its extension
+        // alone: empty names are left out, and a line of none is no entry.
+        std::vector<std::string> names;
+        for (std::string& name : script::SplitAtCommas(line))
+            if (!name.empty()) names.push_back(std::move(name));
+        if (names.empty()) {
+            LogCut(kCgFile, "line '" + line + "' names no picture; skipped");
+            continue;
+        }
         if (cgs.size() + names.size() > kMaxCgs) {
             LogCut(kCgFile, "more than " + std::to_string(kMaxCgs) +
                                 " pictures; this entry and the rest are left out");

@@ -234,13 +234,21 @@ void CADV::TitleUpdate() {
             break;
         case 30:
         case 40:
+            // The galleries: prepared, then entered; the title waits in 20.
+            if (TitleState == 30) {
+                PrepareCgGallery();
+                ScreenMode = 8;
+            } else {
+                PrepareMemoriesGallery();
+                ScreenMode = 9;
+            }
+            ScriptOwnerMode = 6;
+            TitleState = 20;
+            break;
         case 60:
-            // The galleries and the sound mode are not part of the engine
-            // yet: the row says so and the title stays.
-            app::gLog.Line(1, "CADV::TitleUpdate", TitleState,
-                           TitleState == 30   ? "the CG gallery is not available yet"
-                           : TitleState == 40 ? "the memories gallery is not available yet"
-                                              : "the sound mode is not available yet");
+            // The sound mode: prepared, then entered; the title waits in 20.
+            PrepareSoundMode();
+            ScreenMode = 12;
             ScriptOwnerMode = 6;
             TitleState = 20;
             break;
@@ -316,6 +324,7 @@ void CADV::OpenLoadFromTitle() {
     // the story's own again (ScriptOwnerMode 6, set by the screen).
     ScriptOwnerMode = 2;
     MenuOpen = false;
+    FullMenuAllowed = true;
     OpenSaveLoad(6, false);
 }
 
@@ -371,4 +380,7 @@ void CADV::StartNewGame(const std::string& scriptName) {
     std::fill(&Scene.bgNames[0][0], &Scene.bgNames[0][0] + sizeof Scene.bgNames, '\0');
     std::fill(&Scene.chrNames[0][0][0], &Scene.chrNames[0][0][0] + sizeof Scene.chrNames, '\0');
     ScriptOwnerMode = 6;
+    // A new game has the whole in-game menu, even after a gallery script
+    // that left by the menu's return to the title.
+    FullMenuAllowed = true;
 }

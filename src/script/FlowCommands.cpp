@@ -71,6 +71,7 @@ void CADV::CmdSetComment(std::string_view /*command*/) {
 
 // The end of a CG gallery replay. The CG gallery is prepared again here once
 // the gallery screens exist.
+// A CG view ends itself: back to the CG gallery, prepared again.
 void CADV::CmdCgQuit(std::string_view /*command*/) {
-    ScreenMode = 8;
+    ReturnToGallery(8);
 }

@@ -122,11 +122,9 @@ void CADV::HandleEndOfScript() {
     if (ScriptOwnerMode != 8 && ScriptOwnerMode != 9) return;
     app::gLog.Line(2, Reader.GetName(), Reader.GetPosition(),
                    platform::Sjis("スクリプトのEOFを検知しました。強制的に復帰します。"));
-    // The gallery screens are prepared again here once they exist (the CG
-    // gallery for owner 8, the memories gallery for owner 9).
-    ScreenMode = ScriptOwnerMode;
-    ScriptOwnerMode = 6;
-    TitleState = 20;
+    // The gallery that started the script is prepared again and entered
+    // (the CG gallery for owner 8, the memories gallery for owner 9).
+    ReturnToGallery(ScriptOwnerMode);
 }
 
 // "}else{" after the "if" part of a true condition: skip the "else" part up

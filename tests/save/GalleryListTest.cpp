@@ -68,6 +68,20 @@ TEST(GalleryListTest, FindCgCutsTheExtensionAndIgnoresLetterCase) {
     app::gLog.Clear();
 }
 
+TEST(GalleryListTest, EmptyNamesAreLeftOutAndLinesOfNoneAreNoEntry) {
+    app::gLog.Clear();
+    const save::GalleryList list = CgList(",,\r\nev01,,ev01b,\r\n,ev02\r\n");
+    ASSERT_EQ(list.entries.size(), 2u);
+    ASSERT_EQ(list.cgs.size(), 3u);
+    EXPECT_EQ(list.entries[0].cgCount, 2);
+    EXPECT_EQ(list.cgs[2].name, "ev02");
+    EXPECT_EQ(list.cgs[2].entry, 1);
+    // A picture named by its extension alone matches no entry.
+    EXPECT_EQ(list.FindCg(".png"), -1);
+    EXPECT_EQ(Logged().front(), "[CONFIG\\CGMODE.TXT : 0] line ',,' names no picture; skipped");
+    app::gLog.Clear();
+}
+
 TEST(GalleryListTest, ListsTooLongForTheirFlagsAreCut) {
     std::string many;
     for (int i = 0; i < 70; ++i) many += "e" + std::to_string(i) + "\r\n";
