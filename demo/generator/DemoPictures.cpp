@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DemoCanvas.h"
+#include "DemoSoundModePictures.h"
 #include "DemoConfigPictures.h"
 
 namespace {
@@ -614,6 +615,7 @@ int main(int argc, char** argv) {
          [] {
              Picture p = SystemSheet({160, 90, 110}, {240, 150, 180});
              PageButtons(p);
+             SoundModePieces(p);
              return p;
          }},
         {"system/SYSTEM/systex3.png",
@@ -638,6 +640,7 @@ int main(int argc, char** argv) {
          }},
         {"system/CONFIG/save.png", [] { return SaveLoadBackground(true); }},
         {"system/CONFIG/load.png", [] { return SaveLoadBackground(false); }},
+        {"system/CONFIG/SOUNDMODE.png", SoundModeBackground},
         {"system/SYSTEM/dialog_base1.png", DialogPicture},
         {"system/CONFIG/OPTION.png", ConfigBackground},
         {"system/textbox/textbox_bg1.png", WindowPicture1},

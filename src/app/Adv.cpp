@@ -32,7 +32,7 @@ const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
     {&CADV::MemoriesGalleryInput, &CADV::MemoriesGalleryUpdate},
     {},  // 10
     {},  // 11
-    {},  // 12 sound mode
+    {&CADV::SoundModeInput, &CADV::SoundModeUpdate},
 };
 
 void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input) {
@@ -108,6 +108,7 @@ void CADV::CreateDeviceResources() {
     ready_ = true;
     CSprite::SetDepth(0.9f);
     GalleryLists.Read(&gSystemPack);
+    SoundTracks.Read(&gSystemPack);
     // "--start" goes straight into the story on the first frame; otherwise
     // the opening plays (the system data is read by now).
     if (StartScript.empty()) StartOpening();
@@ -139,6 +140,7 @@ void CADV::ReleaseDeviceObjects() {
     DialogTexture.Release();
     DialogTextureState = 0;
     SaveLoadBackground = -1;
+    ReleaseSoundMode();
     // So does the configuration screen.
     for (CTexture& texture : ConfigTilePages) texture.Release();
     ConfigBackgroundState = 0;

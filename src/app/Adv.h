@@ -18,6 +18,7 @@
 #include "save/ReadTextData.h"
 #include "save/SaveSlots.h"
 #include "save/SystemData.h"
+#include "save/TrackList.h"
 #include "scene/SceneState.h"
 #include "scene/ScreenEffects.h"
 #include "script/ScriptReader.h"
@@ -649,7 +650,32 @@ class CADV {
 
     // SOUNDMODE-BEGIN
     // The sound mode, ScreenMode 12. (screens/SoundModeScreen.cpp)
+    static constexpr int kSoundModeTileColumns = 50;
+    static constexpr int kSoundModeTileRows = 38;
+    static constexpr int kSoundModeTilePages = 8;  // 1900 tiles, 256 per page
+    // Selects the first track, sets the music volume and reads the
+    // background; the title enters ScreenMode 12 after it.
     void PrepareSoundMode();
+    void ReleaseSoundMode();
+    void SoundModeInput();
+    void SoundModeUpdate();
+    // The arrow keys of keyboard-only play.
+    void SoundModeKeys();
+    void SoundModeDecide();
+    // Previous (-1) or next (1), wrapping; a playing track is switched at once.
+    void SoundModeStep(int delta);
+    // Plays the selected track looping; one that cannot be opened is logged.
+    void SoundModePlay();
+    // Back to the title, which starts its own music again.
+    void SoundModeLeave();
+    save::TrackList SoundTracks;     // "CONFIG\SOUNDMODE.TXT", read at start-up
+    int SoundModeHoveredKind = 0;    // 0 a player button, 3 the back button
+    int SoundModeHoveredButton = 0;  // 0 previous, 1 play, 4 stop, 5 next
+    int SoundModeTrack = 0;          // the selected track
+    int SoundModePulse = 0;          // ms, 0..3599: the highlight's pulse
+    bool SoundModeBackgroundOk = false;
+    CTexture SoundModeTilePages[kSoundModeTilePages];
+    std::array<CSprite, kSoundModeTileColumns * kSoundModeTileRows> SoundModeTiles;
     // SOUNDMODE-END
 
     // Dispatcher fields.
