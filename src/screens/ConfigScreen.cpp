@@ -265,6 +265,12 @@ bool CADV::ConfigHitTest(bool* tabHit) {
 }
 
 void CADV::ConfigKeyboard() {
+    // Keys of keyboard-only play, beside the decide keys and Escape:
+    //   Up, Down     the previous / next row; the back button comes after
+    //                the last row and before the first
+    //   Left, Right  the previous / next button of the focused row
+    //   Tab          the other tab (with the ok sound, as a click on it)
+    // A decide key then acts on the focused button as on a hovered one.
     // The focus ends when the mouse is used again.
     if (CursorX != ConfigLastCursorX || CursorY != ConfigLastCursorY || LeftClick || RightClick)
         ConfigKeyFocus = false;
@@ -272,37 +278,43 @@ void CADV::ConfigKeyboard() {
     ConfigLastCursorY = CursorY;
     if (!ScreenInputAccepted()) return;
     const int rows = RowCount(ConfigTab);
-    // Tab shows the other tab, as a click on it would (with the ok sound).
+    const bool windowed = !window_ || !window_->IsFullscreen();
+    // Entering a row focuses the button of its stored value.
+    auto focusRow = [&](int row) {
+        ConfigFocusRow = row;
+        ConfigFocusButton = row < RowCount(ConfigTab)
+                                ? std::max(0, CurrentButton(System, windowed, ConfigTab, row))
+                                : 0;
+    };
     if (input_->KeyPressed(kKeyTab)) {
         audio::PlaySystemSound(audio::SystemSound::Ok, false);
         ConfigTab = 1 - ConfigTab;
         ConfigKeyFocus = true;
-        ConfigFocusRow = 0;
-        const bool windowed = !window_ || !window_->IsFullscreen();
-        ConfigFocusButton = std::max(0, CurrentButton(System, windowed, ConfigTab, 0));
+        focusRow(0);
+        return;
     }
     const bool up = input_->KeyPressed(kKeyUp), down = input_->KeyPressed(kKeyDown);
     const bool left = input_->KeyPressed(kKeyLeft), right = input_->KeyPressed(kKeyRight);
     if (!up && !down && !left && !right) return;
     if (!ConfigKeyFocus) {
-        // The first arrow key starts on the row and button last hovered.
+        // The first arrow key only shows the focus: on what the cursor last
+        // hovered, else on the first row.
         ConfigKeyFocus = true;
-        ConfigFocusRow = ConfigHoveredRow >= 0       ? ConfigHoveredRow
-                         : ConfigHoveredButton == -1 ? rows
-                                                     : 0;
-        ConfigFocusButton = std::max(ConfigHoveredButton, 0);
-        if (ConfigHoveredRow >= 0 || ConfigHoveredButton == -1) return;
+        if (ConfigHoveredRow >= 0) {
+            ConfigFocusRow = ConfigHoveredRow;
+            ConfigFocusButton = ConfigHoveredButton;
+        } else {
+            focusRow(ConfigHoveredButton == -1 ? rows : 0);
+        }
+        return;
     }
-    // Up and Down go round the rows and the back button (row `rows`); Left
-    // and Right move along the buttons of a row, staying at its ends.
-    if (up) ConfigFocusRow = (ConfigFocusRow + rows) % (rows + 1);
-    if (down) ConfigFocusRow = (ConfigFocusRow + 1) % (rows + 1);
-    if (ConfigFocusRow < rows) {
-        const int count = ShapeOf(ConfigTab, ConfigFocusRow).count;
-        if (left) --ConfigFocusButton;
-        if (right) ++ConfigFocusButton;
-        ConfigFocusButton = std::clamp(ConfigFocusButton, 0, count - 1);
-    }
+    if (up) focusRow((ConfigFocusRow + rows) % (rows + 1));
+    if (down) focusRow((ConfigFocusRow + 1) % (rows + 1));
+    if (up || down || ConfigFocusRow >= rows) return;
+    // Left and Right stay at the ends of a row.
+    const int count = ShapeOf(ConfigTab, ConfigFocusRow).count;
+    ConfigFocusButton =
+        std::clamp(ConfigFocusButton + (right ? 1 : 0) - (left ? 1 : 0), 0, count - 1);
 }
 
 void CADV::ConfigInput() {
