@@ -184,6 +184,12 @@ void DrawPanel(RenderDevice* device, const CTexture& picture, float x, float y, 
 }  // namespace
 
 void CADV::OpenConfig(int returnMode) {
+    // Only the title and the story open this screen; any other return mode
+    // would leave the game in a mode without handlers, so it goes to the title.
+    if (returnMode != 2 && returnMode != 6) {
+        app::gLog.Line(2, kSource, returnMode, "no screen to return to; the title is used");
+        returnMode = 6;
+    }
     ConfigReturnMode = returnMode;
     ConfigHoveredRow = -1;
     ConfigHoveredButton = 0;
