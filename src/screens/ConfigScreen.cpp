@@ -263,7 +263,7 @@ bool CADV::ConfigHitTest(bool* tabHit) {
             if (!Hit(x, y, left, top, left + shape.width, bottom)) continue;
             ConfigHoveredRow = row;
             ConfigHoveredButton = j;
-            ConfigHoveredRect = {left, top, left + shape.width, top + 32};
+            ConfigHoveredRect = {left, top, left + shape.width, bottom};
             hit = true;
         }
     }
@@ -344,7 +344,7 @@ void CADV::ConfigInput() {
             const int top = 64 * (ConfigFocusRow + 1);
             ConfigHoveredRow = ConfigFocusRow;
             ConfigHoveredButton = ConfigFocusButton;
-            ConfigHoveredRect = {left, top, left + shape.width, top + 32};
+            ConfigHoveredRect = {left, top, left + shape.width, top + 16};
         }
     }
     const bool inWindow = CursorX >= 0 && CursorX < 800 && CursorY >= 0 && CursorY < 600;

@@ -320,10 +320,14 @@ TEST(ConfigE2E, ArrowKeysAndTabServeAPlayerWithoutAMouse) {
                               Line(16, "key Tab") + Line(18, "key Left") + Line(20, "key Return") +
                               Line(22, "key Up") + Line(26, "key Return");
     game.Run(30, {13, 15, 21, 24, 30}, input);
-    // The frame around button 3 of row 1: its top edge at y 124 from x 287.
-    int red = 0;
-    for (int x = 287; x <= 351; ++x) red += Near(game.Pixel(13, x, 124), kSelection, 40) ? 1 : 0;
-    EXPECT_GT(red, 10) << "the dashed frame marks the focus";
+    // The frame around the reacting area of button 3 of row 1 (x 296..343,
+    // y 128..143): its top edge at y 124 and its bottom edge at y 146, from
+    // x 287 to 351.
+    for (int y : {124, 146}) {
+        int red = 0;
+        for (int x = 287; x <= 351; ++x) red += Near(game.Pixel(13, x, y), kSelection, 40) ? 1 : 0;
+        EXPECT_GT(red, 10) << "the dashed frame marks the focus at y " << y;
+    }
     EXPECT_EQ(game.LitButton(15, 0, 1), 3);
     EXPECT_EQ(game.LitButton(21, 1, 0), 7) << "Tab shows the volumes, focus on the stored step";
     EXPECT_TRUE(Near(game.Pixel(24, 760, 560), kBackLit)) << "Up from the first row: back";
