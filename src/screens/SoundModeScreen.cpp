@@ -9,7 +9,6 @@
 // (a playing track is switched at once); Left and Right move the hovered
 // button along previous, play, stop, next and the back button, wrapping at
 // the ends. The decide keys act on the hovered button as a click does.
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -111,25 +110,6 @@ void DrawBorderedPanel(RenderDevice* device, const CTexture& sheet, float x, flo
     plain.Draw(device, x + w + 5, y, 3, h);
 }
 
-// The dialog picture holds the back button; the save/load screen reads it as
-// well, into the same texture, and the state says whether it is there.
-void EnsureBackButtonPicture(CADV& adv) {
-    if (adv.DialogTextureState != 0) return;
-    const char* name = "SYSTEM\\dialog_base1.png";
-    CImage32 picture;
-    CImage32 page;
-    if (picture.LoadPngFromPack(name, &gSystemPack) == kImageOk && page.Create(256, 256) &&
-        adv.DialogTexture.Create(adv.Device(), 256, 256, kFormatA8R8G8B8)) {
-        page.CopyRect(picture, 0, 0, std::min(picture.Width(), 256),
-                      std::min(picture.Height(), 256), 0, 0);
-        adv.DialogTexture.Upload(page.Pixels());
-        adv.DialogTextureState = 1;
-        return;
-    }
-    adv.DialogTextureState = -1;
-    app::gLog.Line(2, kSource, 0, std::string(name) + ": no such picture, plain buttons are drawn");
-}
-
 }  // namespace
 
 void CADV::PrepareSoundMode() {
@@ -154,7 +134,8 @@ void CADV::PrepareSoundMode() {
         app::gLog.Line(2, kSource, 0,
                        std::string(kBackground) + ": no such picture, the background stays black");
     }
-    EnsureBackButtonPicture(*this);
+    // The back button is on the dialog picture, which other screens share.
+    EnsureDialogTexture();
 }
 
 void CADV::ReleaseSoundMode() {
