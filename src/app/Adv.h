@@ -450,6 +450,7 @@ class CADV {
     // The update handler of ScreenMode 6: reads the input and draws.
     void TitleUpdate();
     void TitleMenu();
+    void TitleMenuArrowKeys();
     void TitleNewGameFade();
     void TitleActivate(int item);
     // Makes sure "title.ogg" plays: restarted only when another piece (or
@@ -476,7 +477,11 @@ class CADV {
     // Opens the quit confirmation (choice "no") unless a box is open.
     void RequestQuit();
     int TitleHovered = 0;  // the menu row last under the cursor (0..8)
-    float TitleFade = 0;   // the new game's fade level, 0..256
+    // An arrow key moved the highlight and the cursor has not moved since.
+    bool TitleKeysLead = false;
+    int TitleCursorSeenX = -1;
+    int TitleCursorSeenY = -1;
+    float TitleFade = 0;  // the new game's fade level, 0..256
     bool OpeningPlaying = false;
     bool OpeningEnded = false;
     std::unique_ptr<MoviePlayer> Opening;  // null when no opening plays
@@ -511,6 +516,7 @@ class CADV {
     void SaveLoadUpdate();
     void SaveLoadPerformSave();
     void SaveLoadDecide(int item);
+    void SaveLoadArrowKeys();
     void SaveLoadDraw();
     void SaveLoadDrawOverwrite();
     void SaveLoadDrawTooltip();
@@ -523,6 +529,10 @@ class CADV {
     int SaveLoadPage = 0;
     int SaveLoadHovered = 0;  // cell 0..3, -1 back, -2 page button, -3 toggle
     int SaveLoadPageHovered = -1;
+    // An arrow key moved the hover and the cursor has not moved since.
+    bool SaveLoadKeysLead = false;
+    int SaveLoadCursorSeenX = -1;
+    int SaveLoadCursorSeenY = -1;
     bool OverwriteOpen = false;
     int OverwriteChoice = 1;  // 0 yes, 1 no
     float TooltipLevel = 0;

@@ -189,6 +189,9 @@ void CADV::SaveLoadInput() {
         const bool onNo = Hit(x, y, kNoX, kButtonY, kNoX + kButtonW, kButtonY + kButtonH);
         if (onYes) OverwriteChoice = 0;
         if (onNo) OverwriteChoice = 1;
+        // For a player without a mouse: Left is yes, Right is no.
+        if (input_->KeyPressed(platform::key::Left)) OverwriteChoice = 0;
+        if (input_->KeyPressed(platform::key::Right)) OverwriteChoice = 1;
         bool decide = (click && (onYes || onNo)) || ScreenDecideKey();
         if (input_->KeyPressed(platform::key::Escape)) {
             OverwriteChoice = 1;
@@ -204,33 +207,38 @@ void CADV::SaveLoadInput() {
         return;
     }
 
-    // 3. Hit tests.
+    // 3. Hit tests. After an arrow key the hover stays where the key put it
+    //    until the cursor moves or clicks.
+    if (x != SaveLoadCursorSeenX || y != SaveLoadCursorSeenY || click) SaveLoadKeysLead = false;
+    SaveLoadCursorSeenX = x;
+    SaveLoadCursorSeenY = y;
     bool hit = false;
     SaveLoadPageHovered = -1;
     TooltipHovered = false;
-    if (Hit(x, y, kBackX, kBackY, kBackX + kBackSize, kBackY + kBackSize)) {
+    if (!SaveLoadKeysLead && Hit(x, y, kBackX, kBackY, kBackX + kBackSize, kBackY + kBackSize)) {
         SaveLoadHovered = -1;
         hit = true;
     }
-    for (int k = 0; k < kSaveLoadCells; ++k) {
+    for (int k = 0; k < kSaveLoadCells && !SaveLoadKeysLead; ++k) {
         if (!Hit(x, y, CellX(k) + 1, CellY(k), CellX(k) + 1 + 354, CellY(k) + kCellHeight))
             continue;
         SaveLoadHovered = k;
         hit = true;
     }
-    if (SaveLoadSaving &&
+    if (!SaveLoadKeysLead && SaveLoadSaving &&
         Hit(x, y, kToggleX, kToggleY, kToggleX + kToggleSize, kToggleY + kToggleSize)) {
         SaveLoadHovered = -3;
         TooltipHovered = true;
         hit = true;
     }
-    for (int p = 0; p < kSaveLoadPages; ++p) {
+    for (int p = 0; p < kSaveLoadPages && !SaveLoadKeysLead; ++p) {
         const int left = kPageX + kPageButtonSize * p;
         if (!Hit(x, y, left, kPageY, left + kPageButtonSize, kPageY + kPageButtonSize)) continue;
         SaveLoadHovered = -2;
         SaveLoadPageHovered = p;
         hit = true;
     }
+    SaveLoadArrowKeys();
 
     // 4. A decision on the hovered item.
     if ((click && hit) || ScreenDecideKey()) {
@@ -244,6 +252,27 @@ void CADV::SaveLoadInput() {
         audio::PlaySystemSound(audio::SystemSound::Cancel, false);
         ScreenMode = SaveLoadReturnMode;
     }
+}
+
+// For a player without a mouse: the arrows move between the four slots of
+// the page (two columns, two rows; from the back button, a page button or
+// the toggle they go to the first slot), Page Up and Page Down turn the page.
+// The decide keys then act on the slot as on a hovered one.
+void CADV::SaveLoadArrowKeys() {
+    if (!ScreenInputAccepted()) return;
+    const bool onCell = SaveLoadHovered >= 0 && SaveLoadHovered < kSaveLoadCells;
+    const auto move = [&](int key, int flip) {
+        if (!input_->KeyPressed(key)) return;
+        SaveLoadHovered = onCell ? SaveLoadHovered ^ flip : 0;
+        SaveLoadKeysLead = true;
+    };
+    move(platform::key::Left, 1);
+    move(platform::key::Right, 1);
+    move(platform::key::Up, 2);
+    move(platform::key::Down, 2);
+    if (input_->KeyPressed(platform::key::PageUp) && SaveLoadPage > 0) --SaveLoadPage;
+    if (input_->KeyPressed(platform::key::PageDown) && SaveLoadPage < kSaveLoadPages - 1)
+        ++SaveLoadPage;
 }
 
 void CADV::SaveLoadDecide(int item) {

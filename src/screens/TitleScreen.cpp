@@ -260,11 +260,17 @@ void CADV::TitleUpdate() {
 void CADV::TitleMenu() {
     bool underCursor = false;
     if (!ConfirmOpen) {
+        // After an arrow key the highlight stays where the key put it until
+        // the cursor moves again.
+        if (CursorX != TitleCursorSeenX || CursorY != TitleCursorSeenY) TitleKeysLead = false;
+        TitleCursorSeenX = CursorX;
+        TitleCursorSeenY = CursorY;
         for (int row = 0; row < kTitleRows; ++row) {
             if (!InRow(CursorX, CursorY, row)) continue;
-            TitleHovered = row;
+            if (!TitleKeysLead || LeftClick) TitleHovered = row;
             underCursor = true;
         }
+        if (ScreenInputAccepted()) TitleMenuArrowKeys();
     }
     DrawBackground();
     for (int item = 0; item < kTitleItems; ++item) {
@@ -287,6 +293,23 @@ void CADV::TitleMenu() {
     if (!clicked && !ScreenDecideKey()) return;
     audio::PlaySystemSound(audio::SystemSound::Ok, false);
     TitleActivate(TitleHovered);
+}
+
+// For a player without a mouse: Up and Down move the highlight through the
+// seven items, round at both ends; from a row below the items (the mouse's
+// "nothing") Down goes to the first item and Up to the last. The decide keys
+// then act on it as on a hovered item.
+void CADV::TitleMenuArrowKeys() {
+    if (!input_) return;
+    const bool onItem = TitleHovered >= 0 && TitleHovered < kTitleItems;
+    if (input_->KeyPressed(platform::key::Down)) {
+        TitleHovered = onItem ? (TitleHovered + 1) % kTitleItems : 0;
+        TitleKeysLead = true;
+    }
+    if (input_->KeyPressed(platform::key::Up)) {
+        TitleHovered = onItem ? (TitleHovered + kTitleItems - 1) % kTitleItems : kTitleItems - 1;
+        TitleKeysLead = true;
+    }
 }
 
 void CADV::TitleActivate(int item) {

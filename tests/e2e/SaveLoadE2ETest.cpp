@@ -144,6 +144,8 @@ TEST(SaveLoadE2E, OverwriteQuestionSavesOnlyOnYes) {
         {true, "22 click 480 348\n", 1, true},
         {true, "22 click 320 348\n", 2, true},
         {true, "22 move 320 348\n24 key Return\n", 2, true},
+        {true, "22 key Left\n24 key Return\n", 2, true},
+        {true, "22 key Left\n24 key Right\n26 key Return\n", 1, true},
         {false, "", 2, false},
     };
     for (const Case& c : cases) {
@@ -185,6 +187,12 @@ TEST(SaveLoadE2E, PageButtonsAndKeysChooseTheSlot) {
         // A decide key while a page button was hovered last and the cursor
         // is on none keeps the page.
         {"12 click 688 528\n14 move 400 20\n16 key Return\n18 click 303 204\n", "SAVE/12.dat"},
+        // The arrows move between the page's four slots and lead while the
+        // cursor rests; Page Down and Page Up turn the page within 0 to 4.
+        {"12 move 303 204\n14 key Down\n16 key Right\n18 key Return\n", "SAVE/3.dat"},
+        {"12 move 303 204\n14 key Right\n16 key Left\n18 key Return\n", "SAVE/0.dat"},
+        {"12 key PageDown\n14 key PageDown\n16 move 303 204\n18 key Return\n", "SAVE/8.dat"},
+        {"12 key PageUp\n14 move 303 204\n16 key Return\n", "SAVE/0.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

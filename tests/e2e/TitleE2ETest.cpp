@@ -227,6 +227,40 @@ TEST(TitleE2E, MenuHighlightsTheHoveredRowAndKeepsItWhenTheCursorLeaves) {
     EXPECT_TRUE(Near(title.At(8, 100, ItemY(0)), kDimmedColour)) << "row 7 stays the hovered one";
 }
 
+TEST(TitleE2E, ArrowKeysMoveTheHighlightRoundTheItemsUntilTheCursorMoves) {
+    const std::string onItem0 = "2 move 100 " + std::to_string(ItemY(0)) + "\n";
+    const std::string toItem3 = "7 move 100 " + std::to_string(ItemY(3)) + "\n";
+    struct Case {
+        std::string input;
+        int litAt6;  // the item lit in frame 6
+        int litAt8;
+    } cases[] = {
+        {"2 key Down\n4 key Down\n", 2, 2},
+        {"2 key Up\n", 6, 6},                        // round from the first to the last
+        {"2 key Up\n4 key Down\n", 0, 0},            // and back
+        {"2 move 100 500\n4 key Down\n", 0, 0},      // from the empty rows to the first
+        {onItem0 + "4 key Down\n" + toItem3, 1, 3},  // the key leads until the cursor moves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TitleGame title;
+        ASSERT_EQ(title.Run(8, {6, 8}, c.input), 0) << title.Err();
+        for (int item = 0; item < 7; ++item) {
+            EXPECT_TRUE(
+                Near(title.At(6, 100, ItemY(item)), item == c.litAt6 ? kItemColour : kDimmedColour))
+                << "frame 6, item " << item;
+            EXPECT_TRUE(
+                Near(title.At(8, 100, ItemY(item)), item == c.litAt8 ? kItemColour : kDimmedColour))
+                << "frame 8, item " << item;
+        }
+    }
+    // A decide key acts on the item the keys chose: Up to "quit" opens the
+    // quit question.
+    TitleGame title;
+    ASSERT_EQ(title.Run(8, {8}, "2 key Up\n4 key Return\n"), 0) << title.Err();
+    EXPECT_TRUE(Near(title.At(8, 480, 348), kNoLit));
+}
+
 TEST(TitleE2E, NewGameFadesForHalfASecondThenTheStoryRuns) {
     struct Case {
         const char* input;
