@@ -683,6 +683,10 @@ class CADV {
     int SoundModeHoveredButton = 0;  // 0 previous, 1 play, 4 stop, 5 next
     int SoundModeTrack = 0;          // the selected track
     int SoundModePulse = 0;          // ms, 0..3599: the highlight's pulse
+    // Left or Right chose the hovered button and the cursor has not moved since.
+    bool SoundModeKeysLead = false;
+    int SoundModeCursorSeenX = -1;
+    int SoundModeCursorSeenY = -1;
     bool SoundModeBackgroundOk = false;
     CTexture SoundModeTilePages[kSoundModeTilePages];
     std::array<CSprite, kSoundModeTileColumns * kSoundModeTileRows> SoundModeTiles;

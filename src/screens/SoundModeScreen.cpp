@@ -8,7 +8,8 @@
 // Down select the previous and next track as the previous and next buttons do
 // (a playing track is switched at once); Left and Right move the hovered
 // button along previous, play, stop, next and the back button, wrapping at
-// the ends. The decide keys act on the hovered button as a click does.
+// the ends. The decide keys act on the hovered button as a click does. A
+// button the keys chose stays hovered until the cursor moves again.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kSource = "CADV::SoundMode";
 constexpr const char* kBackground = "CONFIG\\SOUNDMODE.png";
-constexpr int kKeyUp = 0xC8, kKeyDown = 0xD0, kKeyLeft = 0xCB, kKeyRight = 0xCD;
 
 // The hovered kinds.
 constexpr int kKindButton = 0;
@@ -117,6 +117,7 @@ void CADV::PrepareSoundMode() {
     // A visit starts on the player buttons: the back button hovered last
     // time would otherwise take the first decide key straight back out.
     SoundModeHoveredKind = kKindButton;
+    SoundModeKeysLead = false;
     SoundModePulse = 0;
     SoundModeTrack = 0;
     gMusic.SetVolume(audio::MusicVolume(System.musicVolume, System.musicEnabled != 0));
@@ -146,17 +147,24 @@ void CADV::ReleaseSoundMode() {
 void CADV::SoundModeInput() {
     // 1. An open confirmation holds the input.
     if (ConfirmOpen || !input_) return;
-    // 2. Hit tests; what is hovered keeps its value when nothing is hit.
+    // 2. Hit tests; what is hovered keeps its value when nothing is hit. A
+    //    choice of the arrow keys stands until the cursor moves or clicks.
     const int x = CursorX, y = CursorY;
+    if (x != SoundModeCursorSeenX || y != SoundModeCursorSeenY) SoundModeKeysLead = false;
+    SoundModeCursorSeenX = x;
+    SoundModeCursorSeenY = y;
+    const bool follow = !SoundModeKeysLead || LeftClick;
     bool hit = false;
     if (Hit(x, y, kBackHitX, kBackHitY, kBackHitX + kBackSize, kBackHitY + kBackSize)) {
-        SoundModeHoveredKind = kKindBack;
+        if (follow) SoundModeHoveredKind = kKindBack;
         hit = true;
     }
     for (const PlayerButton& button : kButtons) {
         if (!Hit(x, y, button.x, kButtonY, button.x + button.w, kButtonY + kButtonH)) continue;
-        SoundModeHoveredKind = kKindButton;
-        SoundModeHoveredButton = button.id;
+        if (follow) {
+            SoundModeHoveredKind = kKindButton;
+            SoundModeHoveredButton = button.id;
+        }
         hit = true;
     }
     if (!ScreenInputAccepted()) return;
@@ -172,10 +180,13 @@ void CADV::SoundModeInput() {
 }
 
 void CADV::SoundModeKeys() {
-    if (input_->KeyPressed(kKeyUp)) SoundModeStep(-1);
-    if (input_->KeyPressed(kKeyDown)) SoundModeStep(1);
-    const int delta = input_->KeyPressed(kKeyLeft) ? -1 : input_->KeyPressed(kKeyRight) ? 1 : 0;
+    if (input_->KeyPressed(platform::key::Up)) SoundModeStep(-1);
+    if (input_->KeyPressed(platform::key::Down)) SoundModeStep(1);
+    const int delta = input_->KeyPressed(platform::key::Left)    ? -1
+                      : input_->KeyPressed(platform::key::Right) ? 1
+                                                                 : 0;
     if (delta == 0) return;
+    SoundModeKeysLead = true;
     // Positions 0..3 are the player buttons in screen order, 4 the back button.
     constexpr int kPositions = static_cast<int>(kButtons.size()) + 1;
     int position = kPositions - 1;

@@ -214,10 +214,11 @@ TEST(SoundModeE2E, LastHoveredButtonStaysLitAfterTheCursorLeaves) {
 }
 
 // Leaving by the back button, a right click, Escape or the keys stops the
-// track, and the title starts its own music again.
+// track, and the title starts its own music again. The keys' choice of the
+// back button stands while the cursor rests on the play button.
 TEST(SoundModeE2E, LeavingStopsTheMusicAndTheTitleMusicReturns) {
     const char* leaves[] = {"20 click 750 550\n", "20 rclick 400 300\n", "20 key Escape\n",
-                            "16 move 700 100\n17 key Left\n19 key Left\n20 key Return\n"};
+                            "17 key Left\n19 key Left\n20 key Return\n"};
     for (const char* leave : leaves) {
         SCOPED_TRACE(leave);
         SoundModeGame game(kThreeTracks);
