@@ -18,6 +18,7 @@
 #include "app/Options.h"
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
+#include "app/Version.h"
 #include "audio/SoundChannels.h"
 #include "audio/SoundDevice.h"
 #include "input/CInput.h"
@@ -199,6 +200,11 @@ bool PrepareProcess(Shell& shell, int argc, char** argv, int* exitCode) {
     }
     if (shell.options.help) {
         std::fputs(app::UsageText(), stdout);
+        *exitCode = 0;
+        return false;
+    }
+    if (shell.options.version) {
+        std::printf("advplay %s\n", app::Version());
         *exitCode = 0;
         return false;
     }

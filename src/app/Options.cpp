@@ -24,7 +24,8 @@ bool ValidScriptName(const std::string& name) {
 const char* UsageText() {
     return "usage: advplay [--game DIR] [--headless] [--frames N] [--frame-ms MS]\n"
            "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
-           "               [--audio-dump PATH] [--integer-scale] [--log-stderr] [--help]\n"
+           "               [--audio-dump PATH] [--integer-scale] [--log-stderr]\n"
+           "               [--help] [--version]\n"
            "               [-window | -full] [-low_movie]\n"
            "  --game DIR      the game folder (default: the current folder)\n"
            "  --headless      no window on screen, no sound (offscreen drawing)\n"
@@ -45,6 +46,8 @@ const char* UsageText() {
            "                  SCP\\SCRIPT.scp (default startup) right after start-up\n"
            "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
+           "  --help          print this text and exit\n"
+           "  --version       print the version and exit\n"
            "  -window, -full  start in a window / full screen\n"
            "  -low_movie      play movies at the low resolution\n";
 }
@@ -72,6 +75,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             out->logStderr = true;
         } else if (a == "--help" || a == "-h") {
             out->help = true;
+        } else if (a == "--version") {
+            out->version = true;
         } else if (a == "--frames") {
             if (!value(&v)) return false;
             if (!ParseNumber(v, 1, 1000000000, &n)) {

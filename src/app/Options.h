@@ -18,6 +18,7 @@ struct Options {
     std::uint32_t frameMs = 0;  // --frame-ms MS: virtual clock, every frame exactly MS ms
     bool logStderr = false;     // --log-stderr: echo every log line to stderr as UTF-8
     bool help = false;          // --help
+    bool version = false;       // --version
     std::string inputFile;      // --input FILE: scripted input in place of the player's
     std::string recordFile;     // --record FILE: write the session's input for --input
     // --screenshot N:PATH, repeatable: the logical picture of frame N as a PNG

@@ -90,8 +90,8 @@ TEST(Options, BadValuesAreRefused) {
 TEST(Options, OwnOptionNamesNeverHoldTheGameOptions) {
     std::string usage = app::UsageText();
     for (const char* own :
-         {"--game", "--headless", "--frames", "--frame-ms", "--log-stderr", "--help", "--input",
-          "--record", "--screenshot", "--integer-scale", "--audio-dump"})
+         {"--game", "--headless", "--frames", "--frame-ms", "--log-stderr", "--help", "--version",
+          "--input", "--record", "--screenshot", "--integer-scale", "--audio-dump"})
         for (const char* game : {"-window", "-full", "-low_movie"})
             EXPECT_EQ(std::string(own).find(game), std::string::npos) << own << " holds " << game;
 }

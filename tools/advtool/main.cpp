@@ -3,10 +3,14 @@
 // the scrambled log files the engine writes.
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "advtool/Commands.h"
+#include "app/Version.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"advtool: packages, scripts and logs of advplay games"};
+    app.set_version_flag("--version", std::string("advtool ") + app::Version());
     app.require_subcommand(1);
     advtool::AddPackCommands(app);
     advtool::AddTokensCommand(app);
