@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DemoCanvas.h"
+#include "DemoMenuPictures.h"
 #include "DemoSoundModePictures.h"
 #include "DemoConfigPictures.h"
 
@@ -607,10 +608,7 @@ int main(int argc, char** argv) {
         {"chr/CHR/sora_blink_closed.png", [] { return Figure(kSora, Face::Closed); }},
         {"chr/CHR/neko_normal.png", [] { return Figure(kNeko, Face::Normal); }},
         {"chr/CHR/neko_smile.png", [] { return Figure(kNeko, Face::Smile); }},
-        {"system/SYSTEM/systex1.png",
-         [] {
-             return SystemSheet({90, 110, 160}, {150, 180, 240});
-         }},
+        {"system/SYSTEM/systex1.png", MenuSheet},
         {"system/SYSTEM/systex2.png",
          [] {
              Picture p = SystemSheet({160, 90, 110}, {240, 150, 180});

@@ -24,7 +24,8 @@ const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
     {&CADV::StoryInput, &CADV::StoryUpdate},
     {&CADV::SaveLoadInput, &CADV::SaveLoadUpdate},
     {&CADV::ConfigInput, &CADV::ConfigUpdate},
-    {},  // 5 text history
+    // The text history reads its input in its update handler.
+    {nullptr, &CADV::TextHistoryUpdate},
     // The title reads its input in its update handler.
     {nullptr, &CADV::TitleUpdate},
     {},  // 7

@@ -520,9 +520,6 @@ class CADV {
     void SaveLoadDraw();
     void SaveLoadDrawOverwrite();
     void SaveLoadDrawTooltip();
-    // The story's hot keys of this screen: 1 save, 2 load. True when one
-    // opened it.
-    bool StorySaveLoadKeys();
     int SaveLoadReturnMode = 6;
     bool SaveLoadSaving = false;
     bool SaveRequested = false;
@@ -553,6 +550,44 @@ class CADV {
     // text history, ScreenMode 5 (screens/TextHistoryScreen.cpp).
     // False while a gallery script runs: the menu offers config and title only.
     bool FullMenuAllowed = true;
+    // The story controls: the menu icon, the auto and skip buttons, the hot
+    // keys and the entry into the text history; they run the menu while it
+    // is open. Called by the story frame after the scene is drawn.
+    void StoryControls();
+    // The pointer is on the icon, the auto or the skip button while the
+    // controls are shown: a left click there is theirs, not the text's.
+    bool PointerOnStoryControl() const;
+    void DrawStoryControlButtons(bool iconHovered);
+    bool StoryControlHotKeys();
+    void OpenInGameMenu();
+    void RunInGameMenu();
+    void InGameMenuInput(int first);
+    void InGameMenuDecide(int selection);
+    // Drops every key and button press not yet taken and the wheel: nothing
+    // the player did while a box or the menu held the input reaches the
+    // screen below.
+    void DropPendingInput();
+    int MenuMotion = 0;     // 1 sliding in, 0 still, -1 sliding out
+    int MenuSelection = 4;  // 0 save, 1 load, 2 config, 3 title, 4 none
+    std::array<float, 4> MenuButtonX{800, 1400, 2000, 2600};
+    float IconAngle = 0;         // degrees, 0 to below 360
+    bool NamePlateKept = false;  // the name plate was shown when the menu opened
+    // The text history, ScreenMode 5: its update handler reads the input.
+    void EnterHistory();
+    void TextHistoryUpdate();
+    void HistoryInput();
+    void HistoryDraw();
+    void HistoryShowEntry(int index);
+    void HistoryLeave();
+    void HistoryJump();
+    bool HistoryJumpable(int index) const;
+    int HistoryPreviousMode = 2;
+    int HistoryShown = 0;  // the entry shown, 0 to count - 2
+    bool HistorySliding = false;
+    float HistoryJumpX = 800;
+    float HistoryBackX = 1056;
+    int HistoryHovered = 2;  // 1 jump, 2 back, 3 up arrow, 4 down arrow, 5 thumb
+    int HistoryThumbY = 462;
     // MENU-END
 
     // CONFIG-BEGIN

@@ -62,10 +62,10 @@ void CADV::StoryInput() {
     // 4. The character animation steps on against the previous frame's clock.
     AdvanceAnimation();
 
-    // 5. An open menu or confirmation box holds the input.
+    // 5. An open menu or confirmation box holds the input. (The menu, the
+    //    hot keys and the auto and skip buttons are the story controls of
+    //    the update phase.)
     if (MenuOpen || ConfirmOpen) return;
-    // The save and load hot keys open their screen over the story.
-    if (StorySaveLoadKeys()) return;
 
     // 6. and 7. The message window's menu button and the skip-mode button.
     if (!StoryTextButtons()) return;

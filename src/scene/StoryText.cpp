@@ -14,9 +14,6 @@ namespace {
 
 // Keys of the text states besides the shared ones of platform::key.
 constexpr int kTab = 0x0F, kLeftShift = 0x2A, kRightShift = 0x36;
-// The skip-mode and auto buttons of the in-game menu, until that menu
-// exists: F7 switches skip mode, F8 auto mode.
-constexpr int kSkipModeKey = 0x41, kAutoModeKey = 0x42;
 
 // The window's menu button: 752 < x < 784, 412 < y < 444.
 bool OnMenuButton(int x, int y) {
@@ -45,18 +42,16 @@ static bool HideKeyPressed(CADV& adv) {
 }
 
 bool CADV::StoryTextButtons() {
-    if (PlayerKeysAllowed(*this)) {
-        if (input_->KeyPressed(kSkipModeKey)) SkipModeOn = !SkipModeOn;
-        if (input_->KeyPressed(kAutoModeKey)) {
-            AutoModeOn = !AutoModeOn;
-            AutoCount = 0;
-        }
-    }
     const bool textState = AdvState >= 1 && AdvState <= 3;
     // The window's menu button is no place to advance the text.
     if (textState && TextWindowOn && !WindowHiddenByPlayer && PointerInside &&
         OnMenuButton(CursorX, CursorY))
         return false;
+    // A left click on the auto or skip button belongs to the button (the
+    // story controls take it in the update phase): it neither moves the
+    // text on nor ends skip mode, which the skip button would then switch
+    // straight back on.
+    if (LeftClick && PointerOnStoryControl()) return false;
     // Skip mode ends on a click, a right click inside the picture or Escape;
     // that click does nothing else. A choice that keeps skip mode on takes
     // its own clicks.
@@ -234,6 +229,7 @@ bool CADV::StoryTextUpdate() {
 }
 
 void CADV::DrawTextOverlay() {
-    // The window's buttons and the in-game menu join here with the menus.
+    // The window, then its controls and the in-game menu over it.
     if (TextWindowOn && !WindowHiddenByPlayer) TextBox.Draw(FrameMs);
+    StoryControls();
 }

@@ -11,6 +11,7 @@
 #include "platform/Sjis.h"
 #include "render/TextLayout.h"
 #include "save/ReadTextData.h"
+#include "scene/LayerTiles.h"
 
 namespace {
 
@@ -111,7 +112,17 @@ void CADV::RunConfirmationBox() {
     ConfirmOpen = false;
     if (ConfirmChoice != 0) return;
     if (ConfirmIsTitle) {
+        // The story is left behind as a new game would find it: both
+        // background layers opaque, no background transition, no save
+        // comment, the in-game menu closed.
+        for (BgChannel& channel : Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
+        Scene.bg.fade = {};
+        Scene.bg.scroll = {};
+        Scene.scrollWait = false;
         SaveComment.fill('\0');
+        SceneRecord.comment.fill('\0');
+        MenuOpen = false;
+        MenuMotion = 0;
         ReturnToTitle();
         return;
     }

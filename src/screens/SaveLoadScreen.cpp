@@ -26,8 +26,6 @@
 namespace {
 
 constexpr const char* kSource = "CADV::SaveLoad";
-constexpr int kKey1 = 0x02;  // the "1" key
-constexpr int kKey2 = 0x03;  // the "2" key
 constexpr int kCellLeft = 52;
 constexpr int kCellTop = 144;
 constexpr int kCellStepX = 354;
@@ -161,19 +159,6 @@ void CADV::BuildSlotList() {
         if (texture.Valid() || texture.Create(device_, 256, 256, kFormatA8R8G8B8))
             texture.Upload(work.data());
     }
-}
-
-bool CADV::StorySaveLoadKeys() {
-    if (!input_ || !ScreenInputAccepted() || EndingMode || MoviePlaying) return false;
-    // Only a settled page can be saved or left: not during a transition or
-    // a fade of the message window.
-    if (AdvState == 4 || AdvState >= 10) return false;
-    const bool save = input_->KeyPressed(kKey1);
-    const bool load = !save && input_->KeyPressed(kKey2);
-    if (!save && !load) return false;
-    audio::PlaySystemSound(audio::SystemSound::Ok, false);
-    OpenSaveLoad(2, save);
-    return true;
 }
 
 void CADV::SaveLoadInput() {

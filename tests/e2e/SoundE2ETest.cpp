@@ -443,19 +443,23 @@ TEST(SoundE2E, EachPagePlaysItsVoice) {
 }
 
 TEST(SoundE2E, SkippingOrVoicesOffPlayNoVoice) {
+    // Skip mode's key works while the message window is on: the window
+    // comes on in frame 2, where the key switches skip mode on before the
+    // first page.
     struct Case {
         const char* what;
         std::string input;
         bool voicesOn;
+        const char* before = "";
     } cases[] = {
-        {"skip mode", "3 key F7\n", true},
+        {"skip mode", "2 key 3\n", true, "@textwindow_fast show\r\n"},
         {"the skip key held", "1 keydown Left Ctrl\n", true},
         {"voices switched off", "20 key Return\n30 key Return\n40 key Return\n50 key Return\n",
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SoundGame game(kVoicedPages);
+        SoundGame game(c.before + kVoicedPages);
         AddVoices(game);
         game.settings().skipUnread = 1;
         game.settings().voiceEnabled = c.voicesOn ? 1 : 0;

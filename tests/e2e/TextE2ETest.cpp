@@ -255,7 +255,7 @@ void WriteReadMark(const TextGame& game, int line) {
 }
 
 TEST(TextE2E, SkipModePassesReadPagesAndStopsAtUnreadOnes) {
-    // F7 switches skip mode on in frame 6. The pages' lines are 5 to 7.
+    // Key 3 switches skip mode on in frame 6. The pages' lines are 5 to 7.
     struct Case {
         int furthestLine;  // 0: no text.dat
         bool skipUnread;
@@ -273,7 +273,7 @@ TEST(TextE2E, SkipModePassesReadPagesAndStopsAtUnreadOnes) {
         game.settings().textSpeed = 0;
         game.settings().skipUnread = c.skipUnread ? 1 : 0;
         if (c.furthestLine > 0) WriteReadMark(game, c.furthestLine);
-        game.Run(kP + 20, {kP + 20}, std::to_string(kP + 1) + " key F7\n");
+        game.Run(kP + 20, {kP + 20}, std::to_string(kP + 1) + " key 3\n");
         const Screenshot& shot = game.Shot(kP + 20);
         EXPECT_TRUE(Near(shot.At(400, 100), c.stopsAtPage < 0 ? kGreen : kBlue));
         if (c.stopsAtPage < 0) continue;
@@ -289,7 +289,7 @@ TEST(TextE2E, AutoModeGoesOnAfterItsDelay) {
     TextGame game(Page(0) + Page(1), kRedSpeaker);
     game.settings().textSpeed = 7;
     game.settings().autoSpeed = 0;
-    game.Run(kP + 70, {kP + 64, kP + 66}, std::to_string(kP) + " key F8\n");
+    game.Run(kP + 70, {kP + 64, kP + 66}, std::to_string(kP) + " key 4\n");
     EXPECT_TRUE(game.Shows(kP + 64, 0));
     EXPECT_FALSE(game.Shows(kP + 64, 1));
     EXPECT_FALSE(game.Shows(kP + 66, 0));
@@ -365,7 +365,7 @@ TEST(TextE2E, ReadMarksSurviveARestartAndStopSkipMode) {
     ASSERT_TRUE(marks.Read(save::ReadTextDataPath(game.game().dir().string())));
     EXPECT_EQ(marks.FurthestLine("SCP\\startup.scp"), 6);
 
-    game.Run(kP + 20, {kP + 20}, std::to_string(kP + 1) + " key F7\n");
+    game.Run(kP + 20, {kP + 20}, std::to_string(kP + 1) + " key 3\n");
     EXPECT_FALSE(game.Shows(kP + 20, 0));
     EXPECT_TRUE(game.Shows(kP + 20, 1));
     EXPECT_FALSE(game.Shows(kP + 20, 2));

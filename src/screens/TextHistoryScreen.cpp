@@ -1,0 +1,256 @@
+// The text history (ScreenMode 5): the story's recent pages read again in
+// the message window over the story picture, paged with Page Up / Page Down
+// (and keypad 9 / 3, the wheel, the two arrows and the thumb of the scroll
+// bar), and, for a page shown while rollback was on, a jump back to it.
+// Entered from the story controls; leaving puts the current page back in
+// the window exactly as it stood.
+//
+// Pieces of system picture 1 (SysTex[0]): the jump button at (128, 0)
+// 128 x 16, hovered at (128, 16); the back button at (64, 0) 64 x 16,
+// hovered at (64, 16); the arrow at (224, 192) and the thumb at (240, 192),
+// 16 x 16 each, tinted when hovered.
+//
+// Keyboard-only play: Left and Right choose the jump and back buttons and a
+// decide key presses the chosen one; Up and Down arrows page like the
+// scroll bar's arrows (added here so that every control has a key).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "audio/SoundChannels.h"
+#include "input/CInput.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+constexpr const char* kSource = "CADV::TextHistory";
+constexpr int kPageUp = 0xC9, kPageDown = 0xD1, kKeypad9 = 0x49, kKeypad3 = 0x51;
+constexpr int kLeftArrow = 0xCB, kRightArrow = 0xCD, kUpArrow = 0xC8, kDownArrow = 0xD0;
+constexpr int kScriptEffectSlots = 8;
+
+enum Control { kNoControl = 0, kJump = 1, kBack = 2, kUp = 3, kDown = 4, kThumb = 5 };
+
+constexpr float kJumpStart = 800, kBackStart = 1056, kJumpRest = 576, kBackRest = 704;
+constexpr float kSlidePerMs = 0.896f;
+constexpr int kButtonY = 572, kButtonH = 16, kJumpW = 128, kBackW = 64;
+constexpr int kBarX = 760, kBarY = 464, kBarW = 16, kBarH = 67;
+constexpr int kUpY = 446, kDownY = 533, kArrowSize = 16;
+constexpr std::uint32_t kTint = 0xFFB060, kWhite = 0xFFFFFF;
+
+// The cursor's 8 x 8 box overlaps the 16 x 16 square at (x, y).
+bool BoxOnSquare(int cx, int cy, int x, int y) {
+    return x - 8 < cx && cx < x + kArrowSize && y - 8 < cy && cy < y + kArrowSize;
+}
+
+void DrawPiece(RenderDevice* device, const CTexture& picture, int u, int v, int w, int h, float x,
+               float y, std::uint32_t rgb, float degrees = 0) {
+    CSprite piece;
+    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
+              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
+    piece.SetColor(rgb);
+    if (degrees != 0)
+        piece.DrawRotated(device, x, y, static_cast<float>(w), static_cast<float>(h), degrees);
+    else
+        piece.Draw(device, x, y, static_cast<float>(w), static_cast<float>(h));
+}
+
+}  // namespace
+
+bool CADV::HistoryJumpable(int index) const {
+    return index >= 0 && index < History.Count() && History.At(index).scene.rollbackEnabled != 0;
+}
+
+void CADV::EnterHistory() {
+    if (History.Count() < 2) return;
+    // The page on screen is kept and comes back on leaving. Its wait mark
+    // is not shown over the older pages.
+    TextBox.SaveState();
+    TextBox.ShowWaitMark(false);
+    HistoryShown = History.Count() - 2;
+    HistoryShowEntry(HistoryShown);
+    HistoryPreviousMode = ScreenMode;
+    ScreenMode = 5;
+    HistorySliding = true;
+    HistoryJumpX = kJumpStart;
+    HistoryBackX = kBackStart;
+    HistoryHovered = kBack;
+}
+
+void CADV::HistoryShowEntry(int index) {
+    const text::HistoryEntry& entry = History.At(index).text;
+    TextBox.Reveal(-1);
+    TextBox.ShowName(entry.nameShown);
+    TextBox.SetName(text::FieldText(entry.name));
+    for (int i = 0; i < 3; ++i)
+        TextBox.SetLine(i, text::FieldText(entry.lines[static_cast<std::size_t>(i)]));
+    // The whole page at once, through every wait marker it holds; a page
+    // has at most one stop per character, so the loop is bounded.
+    for (int i = 0; i <= CTEXTBOX::kCellCount + CTEXTBOX::kLineCount; ++i)
+        if (TextBox.Reveal(1) == CTEXTBOX::kRevealPageComplete) break;
+}
+
+void CADV::HistoryLeave() {
+    TextBox.RestoreState();
+    ScreenMode = HistoryPreviousMode;
+    TextBox.Draw(FrameMs);
+}
+
+void CADV::HistoryJump() {
+    const std::string script = text::FieldText(History.At(HistoryShown).scene.scriptName);
+    // A page whose script cannot be opened any more is no place to go back
+    // to: the story stays as it is and the history stays open.
+    ScriptReader probe;
+    if (!probe.Open(script)) {
+        app::gLog.Line(2, kSource, HistoryShown,
+                       "ERROR: Load fail [" + script + "]: the page cannot be returned to");
+        return;
+    }
+    gMusic.FadeOut(0);
+    for (int i = 0; i < kScriptEffectSlots; ++i) {
+        CStaticSound& slot = gEffects[static_cast<std::size_t>(i)];
+        if (slot.IsPlaying()) slot.FadeOut(0);
+    }
+    for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
+    const int index = HistoryShown;
+    app::gLog.Line(1, kSource, index, "rollback to page " + std::to_string(index));
+    RestoreHistoryPage(index);
+    AutoModeOn = false;
+    SkipModeOn = false;
+    TextBox.ShowWaitMark(false);
+    ScreenMode = 2;
+}
+
+void CADV::TextHistoryUpdate() {
+    // 1. The story's picture.
+    DrawBackground();
+    DrawCharacters();
+    // Nothing to page through (the history was emptied behind the screen):
+    // back to the story at once.
+    if (History.Count() < 2) {
+        HistoryLeave();
+        return;
+    }
+    // 2. The buttons slide in; once they stand, the keys and the cursor
+    //    choose among the controls.
+    const bool jumpable = HistoryJumpable(HistoryShown);
+    if (HistorySliding) {
+        HistoryJumpX = std::max(HistoryJumpX - kSlidePerMs * FrameMs, kJumpRest);
+        HistoryBackX = std::max(HistoryBackX - kSlidePerMs * FrameMs, kBackRest);
+        if (HistoryBackX <= kBackRest) HistorySliding = false;
+    } else {
+        HistoryJumpX = kJumpRest;
+        HistoryBackX = kBackRest;
+    }
+    int pointed = kNoControl;
+    if (!HistorySliding && !ConfirmOpen) {
+        if (input_ && ScreenInputAccepted()) {
+            // Left chooses the jump button only where there is one.
+            if (input_->KeyPressed(kLeftArrow) && jumpable) HistoryHovered = kJump;
+            if (input_->KeyPressed(kRightArrow)) HistoryHovered = kBack;
+        }
+        if (PointerInside && CursorY >= 557 && CursorY <= 603) {
+            if (jumpable && CursorX >= 577 && CursorX <= 703) pointed = kJump;
+            if (CursorX >= 705 && CursorX <= 767) pointed = kBack;
+        }
+        if (PointerInside && BoxOnSquare(CursorX, CursorY, kBarX, kUpY)) pointed = kUp;
+        if (PointerInside && BoxOnSquare(CursorX, CursorY, kBarX, kDownY)) pointed = kDown;
+        if (pointed != kNoControl) HistoryHovered = pointed;
+    }
+    // A jump button chosen on a page that has none falls back to back.
+    if (HistoryHovered == kJump && !jumpable) HistoryHovered = kBack;
+    // 3. The buttons.
+    if (jumpable)
+        DrawPiece(device_, SysTex[0], 128, HistoryHovered == kJump ? 16 : 0, kJumpW, kButtonH,
+                  HistoryJumpX, kButtonY, kWhite);
+    DrawPiece(device_, SysTex[0], 64, HistoryHovered == kBack ? 16 : 0, kBackW, kButtonH,
+              HistoryBackX, kButtonY, kWhite);
+    // 4. Paging, deciding and leaving.
+    if (!HistorySliding && !ConfirmOpen) {
+        HistoryInput();
+        if (ScreenMode != 5) return;
+    }
+    // 5. The window and the scroll bar.
+    HistoryDraw();
+}
+
+void CADV::HistoryInput() {
+    const int count = History.Count();
+    const int last = count - 2;
+    const bool accepted = input_ && ScreenInputAccepted();
+    auto show = [this](int index) {
+        if (index == HistoryShown) return;
+        HistoryShown = index;
+        HistoryShowEntry(index);
+    };
+    // The thumb follows the cursor while the left button is held on it.
+    const bool onThumb = count > 2 && PointerInside && kBarX < CursorX && CursorX < kBarX + kBarW &&
+                         kBarY < CursorY && CursorY < kBarY + kBarH;
+    if (onThumb) {
+        HistoryHovered = kThumb;
+        if (accepted && input_->MouseButtonHeld(0)) {
+            const int step = 63 / (count - 1);
+            show(std::clamp((CursorY - 468 - step / 2) / step, 0, last));
+        }
+    }
+    if (!accepted) return;
+    const int wheel = input_->Wheel();
+    if (input_->KeyPressed(kPageUp) || input_->KeyPressed(kKeypad9) || wheel > 0 ||
+        input_->KeyPressed(kUpArrow))
+        show(std::max(HistoryShown - 1, 0));
+    if (input_->KeyPressed(kPageDown) || input_->KeyPressed(kKeypad3) || wheel < 0) {
+        if (HistoryShown >= last) {
+            HistoryLeave();
+            return;
+        }
+        show(HistoryShown + 1);
+    }
+    if (input_->KeyPressed(kDownArrow)) show(std::min(HistoryShown + 1, last));
+    // A decision: a left click on the control under the cursor, or a
+    // decide key on the control chosen last.
+    const bool pointedAtHovered =
+        PointerInside &&
+        ((HistoryHovered == kJump && CursorY >= 557 && CursorY <= 603 && CursorX >= 577 &&
+          CursorX <= 703) ||
+         (HistoryHovered == kBack && CursorY >= 557 && CursorY <= 603 && CursorX >= 705 &&
+          CursorX <= 767) ||
+         (HistoryHovered == kUp && BoxOnSquare(CursorX, CursorY, kBarX, kUpY)) ||
+         (HistoryHovered == kDown && BoxOnSquare(CursorX, CursorY, kBarX, kDownY)));
+    if ((LeftClick && pointedAtHovered) || ScreenDecideKey()) {
+        switch (HistoryHovered) {
+            case kJump:
+                if (HistoryJumpable(HistoryShown)) HistoryJump();
+                return;
+            case kBack:
+                HistoryLeave();
+                return;
+            case kUp:
+                show(std::max(HistoryShown - 1, 0));
+                break;
+            case kDown:
+                show(std::min(HistoryShown + 1, last));
+                break;
+            default:
+                break;
+        }
+    }
+    if (input_->KeyPressed(platform::key::Escape) || (RightClick && PointerInside)) HistoryLeave();
+}
+
+void CADV::HistoryDraw() {
+    TextBox.Draw(FrameMs);
+    const int count = History.Count();
+    FadeOverlay.SetAlpha(64);
+    FadeOverlay.Draw(device_, kBarX, kBarY, kBarW, kBarH);
+    FadeOverlay.SetAlpha(255);
+    DrawPiece(device_, SysTex[0], 224, 192, kArrowSize, kArrowSize, kBarX, kUpY,
+              HistoryHovered == kUp ? kTint : kWhite);
+    DrawPiece(device_, SysTex[0], 224, 192, kArrowSize, kArrowSize, kBarX, kDownY,
+              HistoryHovered == kDown ? kTint : kWhite, 180);
+    if (count >= 3) {
+        HistoryThumbY = 462 + 55 * HistoryShown / (count - 2);
+        DrawPiece(device_, SysTex[0], 240, 192, kArrowSize, kArrowSize, kBarX,
+                  static_cast<float>(HistoryThumbY), HistoryHovered == kThumb ? kTint : kWhite);
+    }
+}
