@@ -96,7 +96,7 @@ void CADV::CreateDeviceResources() {
     PrepareTitle();
 
     // Gallery flags (a missing file leaves them all 0) and read-text marks.
-    const std::string folder = platform::GameFolder();
+    const std::string folder = platform::SaveFolder();
     save::ReadGalleryData(folder, &Gallery);
     // The message window is opaque but switched off until a script shows it.
     TextBox.SetAlpha(255);
@@ -149,7 +149,7 @@ void CADV::ReleaseDeviceObjects() {
 }
 
 void CADV::OnWindowClose() {
-    ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
+    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
 }
 
 void CADV::SetPointerOverride(int x, int y) {

@@ -26,10 +26,12 @@
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 #include "platform/MessageBox.h"
+#include "platform/SaveFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/Sjis.h"
 #include "platform/Window.h"
 #include "resource/PackArchive.h"
+#include "save/SaveFolderFiles.h"
 #include "save/SystemData.h"
 
 namespace {
@@ -93,7 +95,7 @@ int InitInstance(Shell& shell) {
 
     CADV& adv = gDirectX9.Adv();
     save::StartupDisplay display = save::ApplyStartupOptions(
-        shell.options.gameCommandLine, &adv.System, &adv.WindowModeCopy, platform::GameFolder());
+        shell.options.gameCommandLine, &adv.System, &adv.WindowModeCopy, platform::SaveFolder());
     bool windowed = display.windowed;
 
     gInput.Create();
@@ -187,6 +189,7 @@ bool PrepareTestHooks(Shell& shell, int* exitCode) {
     for (const auto& [frame, path] : o.screenshots)
         shell.screenshots.push_back({frame, absolute(path)});
     if (!o.audioDump.empty()) shell.audioDump = absolute(o.audioDump).string();
+    if (!o.saveDir.empty()) shell.options.saveDir = absolute(o.saveDir).lexically_normal().string();
     return true;
 }
 
@@ -231,6 +234,47 @@ bool PrepareProcess(Shell& shell, int argc, char** argv, int* exitCode) {
     return true;
 }
 
+// Decides once where the saves go and says so in the log. A game folder that
+// takes files keeps them; one that cannot be written sends them to the
+// player's own folder, seeded with the files the game folder holds. When that
+// folder cannot be made either, the game goes on without saving: the saves
+// stay pointed at the game folder, whose files are still read, and every
+// write fails there with the message it always gives. A "--save-dir" that
+// cannot be made is a bad engine option: the player asked for that folder.
+bool ChooseSaveFolder(const Shell& shell) {
+    const std::string game = platform::GameFolder();
+    const platform::SaveFolderChoice choice =
+        platform::ChooseSaveFolder(shell.options.saveDir, shell.settings.title, game);
+    std::string line = "saves go to " + choice.folder;
+    switch (choice.kind) {
+        case platform::SaveFolderKind::GameFolder:
+            line += " (the game folder)";
+            break;
+        case platform::SaveFolderKind::Explicit:
+            line += " (--save-dir)";
+            break;
+        case platform::SaveFolderKind::PerUser:
+            line += " (" + choice.why + ")";
+            break;
+        case platform::SaveFolderKind::Unusable:
+            if (!shell.options.saveDir.empty()) {
+                std::fprintf(stderr, "advplay: cannot use the save folder %s\n",
+                             choice.why.c_str());
+                return false;
+            }
+            app::gLog.Line(2, "SaveFolder", 0,
+                           platform::Sjis("no save folder: " + choice.why +
+                                          "; the game goes on without saving"));
+            return true;
+    }
+    app::gLog.Line(1, "SaveFolder", 0, platform::Sjis(line));
+    if (choice.kind != platform::SaveFolderKind::GameFolder) {
+        platform::SetSaveFolder(choice.folder);
+        save::CopyMissingSaveFiles(game, choice.folder);
+    }
+    return true;
+}
+
 int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
     if (!gSystemPack.Open("system.pkd")) {
         Box("system.pkd not found. Initialize failed.", "");
@@ -249,6 +293,7 @@ int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
     }
     app::gLog.Message(1,
                       shell.settings.title + " " + kVersion + platform::Sjis("を起動しました。"));
+    if (!ChooseSaveFolder(shell)) return 2;
     if (InitInstance(shell) != 1) return 0;
     if (!shell.audioDump.empty()) {
         std::string why;
@@ -262,6 +307,7 @@ int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
 
     gDirectX9.SetFrameLimit(shell.options.frames);
     gDirectX9.Device().SetIntegerScaling(shell.options.integerScale);
+    gDirectX9.SetRedrawAlways(shell.options.redrawAlways);
     if (!screenshots.Empty() || !shell.options.slotRequests.empty())
         gDirectX9.SetAfterDraw([&](int frame) {
             screenshots.AfterDraw(frame, gDirectX9.Device());

@@ -25,6 +25,8 @@ const char* UsageText() {
     return "usage: advplay [--game DIR] [--headless] [--frames N] [--frame-ms MS]\n"
            "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
            "               [--audio-dump PATH] [--integer-scale] [--log-stderr]\n"
+           "               [--redraw-always]\n"
+           "               [--save-dir DIR]\n"
            "               [--help] [--version]\n"
            "               [-window | -full] [-low_movie]\n"
            "  --game DIR      the game folder (default: the current folder)\n"
@@ -44,7 +46,10 @@ const char* UsageText() {
            "                  as a 16-bit stereo 44100 Hz WAV file\n"
            "  --start [SCRIPT] skip the opening and the title: a new game on\n"
            "                  SCP\\SCRIPT.scp (default startup) right after start-up\n"
+           "  --save-dir DIR  keep the saves and settings in DIR (made when missing)\n"
+           "                  instead of the game folder or the per-user folder\n"
            "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
+           "  --redraw-always draw every frame, also one that shows nothing new\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
            "  --help          print this text and exit\n"
            "  --version       print the version and exit\n"
@@ -95,6 +100,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             if (!value(&out->inputFile)) return false;
         } else if (a == "--record") {
             if (!value(&out->recordFile)) return false;
+        } else if (a == "--save-dir") {
+            if (!value(&out->saveDir)) return false;
+            if (out->saveDir.empty()) {
+                *error = "--save-dir needs a folder name";
+                return false;
+            }
         } else if (a == "--audio-dump") {
             if (!value(&out->audioDump)) return false;
         } else if (a == "--start") {
@@ -110,6 +121,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             }
         } else if (a == "--integer-scale") {
             out->integerScale = true;
+        } else if (a == "--redraw-always") {
+            out->redrawAlways = true;
         } else if (a == "--save-slot" || a == "--load-slot") {
             if (!value(&v)) return false;
             const std::size_t colon = v.find(':');

@@ -33,6 +33,12 @@ struct Options {
     };
     std::vector<SlotRequest> slotRequests;
     bool integerScale = false;  // --integer-scale: whole-number scaling, sharp pixels
+    // --redraw-always: draw and present every frame, even one that shows
+    // exactly the picture already on screen (for comparison)
+    bool redrawAlways = false;
+    // --save-dir DIR: the folder of the saves and the engine's data files,
+    // made when missing (relative to the folder the engine was started in)
+    std::string saveDir;
     // --audio-dump PATH (with --frame-ms only): the run's mixed sound as a WAV file
     std::string audioDump;
     // --start [SCRIPT]: skip the opening and the title and start the story

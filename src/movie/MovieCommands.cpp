@@ -70,7 +70,7 @@ void CADV::CmdMovieLoad(std::string_view /*command*/) {
             LogScriptError("@movie_load failed. " + path + " (" + player->Failure().step + ")");
     }
     MovieName = name;
-    save::WriteGalleryData(platform::GameFolder(), Gallery);
+    save::WriteGalleryData(platform::SaveFolder(), Gallery);
 }
 
 // "@movie_play": starts the scene movie; the story waits until it ends.

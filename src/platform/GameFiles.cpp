@@ -309,4 +309,24 @@ std::string GameFolder() {
     return dir;
 }
 
+namespace {
+// Empty while saves stay in the game folder. Set once at start-up, before
+// any other thread runs, and only read afterwards.
+std::string gSaveFolder;
+}  // namespace
+
+std::string SaveFolder() {
+    return gSaveFolder.empty() ? GameFolder() : gSaveFolder;
+}
+
+std::string SavePath(std::string_view relative) {
+    if (gSaveFolder.empty()) return std::string(relative);
+    return gSaveFolder + "/" + std::string(relative);
+}
+
+void SetSaveFolder(const std::string& folder) {
+    gSaveFolder = folder;
+    while (gSaveFolder.size() > 1 && gSaveFolder.back() == '/') gSaveFolder.pop_back();
+}
+
 }  // namespace platform

@@ -73,4 +73,21 @@ std::filesystem::path ProgramDir();
 // The process's current directory without a trailing separator; "/" stays "".
 std::string GameFolder();
 
+// The folder of the engine's own data files ("system.dat", "data.dat",
+// "text.dat") and of the save slots ("SAVE/<n>.dat", "SAVE/<n>.bmp"), and
+// whatever else belongs beside the saves. Start-up chooses it once, after the
+// game folder and its settings are known (see SaveFolder.h); until then, and
+// whenever saves stay in the game folder, it is GameFolder(). No separator at
+// the end.
+std::string SaveFolder();
+
+// The path of a file under SaveFolder() ('/'-separated relative name). While
+// saves stay in the game folder it is the relative name itself, as the files
+// have always been named; otherwise SaveFolder() + "/" + relative.
+std::string SavePath(std::string_view relative);
+
+// Chooses the save folder (an absolute path), or the game folder again with
+// an empty string. Called once at start-up.
+void SetSaveFolder(const std::string& folder);
+
 }  // namespace platform

@@ -17,7 +17,10 @@ namespace {
 
 using text::SceneSnapshot;
 
-constexpr const char* kSaveFolder = "SAVE";
+// The slots' folder: "SAVE" in the save folder.
+std::string SlotFolder() {
+    return platform::SavePath("SAVE");
+}
 // The character position indices the layers accept (their table of x).
 constexpr int kChrPositionCount = 5;
 
@@ -100,7 +103,7 @@ bool ThumbnailBelongsToSlot(int slot) {
 void RemoveLeftoverTemporaries(int slot) {
     std::error_code ec;
     const std::string prefixes[] = {std::to_string(slot) + ".dat.", std::to_string(slot) + ".bmp."};
-    for (const auto& entry : std::filesystem::directory_iterator(kSaveFolder, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SlotFolder(), ec)) {
         const std::string name = entry.path().filename().string();
         const bool leftover = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
                               (name.rfind(prefixes[0], 0) == 0 || name.rfind(prefixes[1], 0) == 0);
@@ -132,11 +135,11 @@ void KeepDamagedSlot(int slot) {
 }  // namespace
 
 std::string SlotDataPath(int slot) {
-    return std::string(kSaveFolder) + "/" + std::to_string(slot) + ".dat";
+    return SlotFolder() + "/" + std::to_string(slot) + ".dat";
 }
 
 std::string SlotThumbnailPath(int slot) {
-    return std::string(kSaveFolder) + "/" + std::to_string(slot) + ".bmp";
+    return SlotFolder() + "/" + std::to_string(slot) + ".bmp";
 }
 
 std::vector<std::string> ParseSnapshot(const std::uint8_t* data, std::size_t size,
@@ -210,8 +213,9 @@ bool WriteSlot(int slot, const SceneSnapshot& record, const CDIB& thumbnail, std
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directory(kSaveFolder, ec);
-    if (ec || !std::filesystem::is_directory(kSaveFolder)) {
+    const std::string folder = SlotFolder();
+    std::filesystem::create_directory(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder)) {
         if (why)
             *why = std::string("the folder SAVE cannot be made (") +
                    (ec ? ec.message() : "not a folder") + ")";

@@ -22,7 +22,8 @@ namespace save {
 
 inline constexpr int kSlotCount = 20;  // slots 0..19
 
-// Paths relative to the game folder (the current directory).
+// Paths in the save folder (platform::SavePath: relative to the game folder
+// while the saves stay there).
 std::string SlotDataPath(int slot);
 std::string SlotThumbnailPath(int slot);
 

@@ -91,7 +91,7 @@ void CADV::CmdBgLoad(std::string_view command) {
     const int cg = GalleryLists.FindCg(name);
     if (cg >= 0) {
         Gallery.cg[static_cast<std::size_t>(cg)] = 1;
-        save::WriteGalleryData(platform::GameFolder(), Gallery);
+        save::WriteGalleryData(platform::SaveFolder(), Gallery);
     }
 }
 

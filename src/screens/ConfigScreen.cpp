@@ -435,7 +435,7 @@ void CADV::ConfigLeave() {
     audio::PlaySystemSound(audio::SystemSound::Cancel, false);
     ScreenMode = ConfigReturnMode;
     ConfigKeyFocus = false;
-    save::WriteSystemData(platform::GameFolder(), System, WindowModeCopy);
+    save::WriteSystemData(platform::SaveFolder(), System, WindowModeCopy);
 }
 
 void CADV::ConfigUpdate() {

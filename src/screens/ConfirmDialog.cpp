@@ -126,6 +126,6 @@ void CADV::RunConfirmationBox() {
         ReturnToTitle();
         return;
     }
-    ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
+    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
     quitAsked_ = true;
 }

@@ -186,7 +186,7 @@ void CADV::ReturnToTitle() {
     }
     for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
     // 2. The read-text marks.
-    ReadText.Write(save::ReadTextDataPath(platform::GameFolder()));
+    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
     // What the story leaves behind must not show on the title: its movie,
     // its screen effects, the ending and a wait.
     ReleaseSceneMovie();

@@ -37,7 +37,7 @@ void CADV::CmdOmoideFlagSet(std::string_view /*command*/) {
     }
     Gallery.memories[static_cast<std::size_t>(n - 1)] = 1;
     LogScriptInfo(platform::Sjis("思い出フラグ[" + number + "]を設定しました。"));
-    save::WriteGalleryData(platform::GameFolder(), Gallery);
+    save::WriteGalleryData(platform::SaveFolder(), Gallery);
 }
 
 void CADV::CmdWait(std::string_view /*command*/) {

@@ -141,7 +141,7 @@ void SetVariable(CADV& adv, const VariableRef& ref, std::int32_t value) {
     *ref.value = value;
     adv.LogScriptInfo(ChangeLine(ref.bank, ref.index, before, value));
     if (ref.bank == Bank::kSystem)
-        save::WriteSystemData(platform::GameFolder(), adv.System, adv.WindowModeCopy);
+        save::WriteSystemData(platform::SaveFolder(), adv.System, adv.WindowModeCopy);
 }
 
 }  // namespace

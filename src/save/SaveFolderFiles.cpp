@@ -1,0 +1,69 @@
+#include "save/SaveFolderFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "app/Log.h"
+#include "platform/GameFiles.h"
+#include "platform/Sjis.h"
+#include "save/ReadTextData.h"
+#include "save/SaveSlots.h"
+
+namespace save {
+namespace {
+
+constexpr const char* kSource = "SaveFolder";
+
+std::vector<std::string> DataFileNames() {
+    std::vector<std::string> names = {"system.dat", "data.dat", ReadTextData::kFileName};
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        names.push_back("SAVE/" + std::to_string(slot) + ".dat");
+        names.push_back("SAVE/" + std::to_string(slot) + ".bmp");
+    }
+    return names;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// Copies one file; false (logged) when it was there and could not be copied.
+bool CopyOne(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    platform::FileRead file = platform::ReadRegularFile(from);
+    std::string why = file.why;
+    if (file.status == platform::FileStatus::Ok &&
+        platform::WriteFileAtomic(to, file.bytes.data(), file.bytes.size(), &why)) {
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        return true;
+    }
+    app::gLog.Line(2, kSource, 0,
+                   platform::Sjis(from + " could not be copied to " + to + ": " + why));
+    return false;
+}
+
+}  // namespace
+
+int CopyMissingSaveFiles(const std::string& gameFolder, const std::string& saveFolder) {
+    if (gameFolder == saveFolder) return 0;
+    int copied = 0;
+    for (const std::string& name : DataFileNames()) {
+        const std::string from = gameFolder + "/" + name;
+        const std::string to = saveFolder + "/" + name;
+        if (Exists(to) || !Exists(from)) continue;
+        if (name.rfind("SAVE/", 0) == 0) ::mkdir((saveFolder + "/SAVE").c_str(), 0700);
+        if (CopyOne(from, to)) ++copied;
+    }
+    if (copied > 0)
+        app::gLog.Line(1, kSource, copied,
+                       platform::Sjis("files of the game folder copied into " + saveFolder));
+    return copied;
+}
+
+}  // namespace save
