@@ -33,6 +33,12 @@ void KeepName(char (&kept)[kSceneNameBytes], const text::SceneSnapshot::Name& na
     kept[kSceneNameBytes - 1] = '\0';
 }
 
+// The slot file's name for the log, which is Shift-JIS: the path on disk is
+// UTF-8 and, in the player's own save folder, holds the game's title.
+std::string SlotName(int slot) {
+    return platform::Sjis(save::SlotDataPath(slot));
+}
+
 }  // namespace
 
 bool CADV::SaveSlot(int slot) {
@@ -43,16 +49,17 @@ bool CADV::SaveSlot(int slot) {
     resource::CaptureThumbnail(screen, kBgWidth, kBgHeight, &Thumbnail);
     std::string why;
     if (!save::WriteSlot(slot, SceneRecord, Thumbnail, &why)) {
+        why = platform::Sjis(why);  // paths on disk are UTF-8
         app::gLog.Line(2, kSource, slot, "save failed: " + why);
         platform::ShowMessageBox(platform::Sjis("セーブできませんでした。\n") + why, "",
                                  platform::BoxIcon::Error, window_ ? window_->Handle() : nullptr);
         return false;
     }
-    app::gLog.Line(1, kSource, slot, "saved to " + save::SlotDataPath(slot));
+    app::gLog.Line(1, kSource, slot, "saved to " + SlotName(slot));
     if (slot >= 0 && slot < save::kSlotCount) {
         Slots[static_cast<std::size_t>(slot)] = save::ListSlot(slot);
         if (!Slots[static_cast<std::size_t>(slot)].exists)
-            app::gLog.Message(2, "SYSTEM ERROR: _stat failed.->" + save::SlotDataPath(slot));
+            app::gLog.Message(2, "SYSTEM ERROR: _stat failed.->" + SlotName(slot));
     }
     return true;
 }
@@ -63,7 +70,7 @@ void CADV::ListSlots() {
         listing = save::ListSlot(slot);
         if (listing.exists && !listing.valid)
             app::gLog.Line(2, kSource, slot,
-                           save::SlotDataPath(slot) + " is not a usable save: " + listing.problem);
+                           SlotName(slot) + " is not a usable save: " + listing.problem);
     }
 }
 
@@ -76,11 +83,11 @@ bool CADV::LoadSlot(int slot) {
         if (why == "missing") return false;
         if (why.rfind("0 version", 0) == 0)
             app::gLog.Message(2, "Savedata version info is Different this version.");
-        app::gLog.Line(2, kSource, slot, "cannot load " + save::SlotDataPath(slot) + ": " + why);
+        app::gLog.Line(2, kSource, slot, "cannot load " + SlotName(slot) + ": " + why);
         return false;
     }
     RestoreScene(record, false);
-    app::gLog.Line(1, kSource, slot, "loaded " + save::SlotDataPath(slot));
+    app::gLog.Line(1, kSource, slot, "loaded " + SlotName(slot));
     return true;
 }
 
