@@ -7,7 +7,8 @@
 // counted.
 //
 // Screens: load (from the title), save (from the story), the sound mode
-// with twenty tracks, and the configuration screen.
+// with twenty tracks, the configuration screen, the text history with fifty
+// pages and the in-game menu (from the story).
 //
 // Against: reading and decoding one 800 x 600 background from the package.
 // Target: each opening at most 3 x that decode (the screen's own background
@@ -31,6 +32,7 @@
 #include "resource/PackArchive.h"
 #include "resource/PackWriter.h"
 #include "resource/PngWriter.h"
+#include "script/TextRecords.h"
 
 namespace {
 
@@ -94,6 +96,18 @@ bool MakeSystemPack(const std::filesystem::path& file) {
         return false;
     }
     return gSystemPack.Open(file.string());
+}
+
+// Fifty pages of three lines with a speaker, as a long story leaves them.
+void FillHistory(CADV& adv) {
+    const std::string line = platform::Sjis("海辺の道を歩きながら、彼女は遠くの灯台を見ていた。");
+    for (int page = 0; page < text::kHistoryPages; ++page) {
+        text::HistoryPage& entry = adv.History.Begin();
+        for (auto& field : entry.text.lines) text::CopyField(&field, line);
+        text::CopyField(&entry.text.name, platform::Sjis("美香"));
+        entry.text.nameShown = true;
+        adv.History.Commit();
+    }
 }
 
 struct Screen {
@@ -177,6 +191,13 @@ int main() {
              adv.ScreenMode = 12;
          }},
         {"configuration", 4, [](CADV& adv) { adv.OpenConfig(6); }},
+        {"text history (50 pages)", 5, [](CADV& adv) { adv.EnterHistory(); },
+         [](CADV& adv) {
+             adv.StartNewGame("SCP\\startup.scp");
+             FillHistory(adv);
+         }},
+        {"in-game menu", 2, [](CADV& adv) { adv.OpenInGameMenu(); },
+         [](CADV& adv) { adv.StartNewGame("SCP\\startup.scp"); }},
     };
     std::vector<Opening> best(screens.size());
     double decode = 1e9;
