@@ -21,6 +21,7 @@
 #include "DemoMenuPictures.h"
 #include "DemoSoundModePictures.h"
 #include "DemoConfigPictures.h"
+#include "DemoGalleryPictures.h"
 
 namespace {
 
@@ -644,6 +645,7 @@ int main(int argc, char** argv) {
         {"system/textbox/textbox_bg1.png", WindowPicture1},
         {"system/textbox/textbox_bg2.png", WindowPicture2},
     };
+    AddGalleryPictures(jobs);
     for (const PictureJob& job : jobs) {
         if (!WritePng(out / job.path, job.draw())) {
             std::fprintf(stderr, "demo_pictures: cannot write %s\n", job.path);

@@ -652,7 +652,11 @@ class CADV {
         int hoveredKind = 0;   // 0 thumbnail, 1 page button, 3 back button
         int hoveredThumb = 0;  // 1-based position on the page, 0 none
         int hoveredPage = 0;
+        // The packages do not change during a run: the background and the
+        // thumbnails are read at the first preparation and kept in their
+        // tiles until the device objects are released.
         bool backgroundCut = false;                  // the background tiles hold the picture
+        bool thumbnailsCut = false;                  // the atlases hold the thumbnails
         std::array<bool, kCgPictures> pictureCut{};  // tiles set, by picture
         CTexture bgPages[kGalleryBgPages];
         std::array<CSprite, 50 * 38> bgTiles;
@@ -678,8 +682,6 @@ class CADV {
     // tiles: the pictures' tiles, picture 0 the locked one.
     void DrawGallery(GalleryScreen& screen, const gallery::Layout& layout, CSprite* tiles,
                      int pictures, std::uint32_t boxRgb);
-    // The back button's picture, shared with the save/load screen.
-    void LoadGalleryDialogPicture();
     void LeaveGallery();
     // Opens a gallery script as the story: false (logged) when it is missing.
     bool OpenGalleryScript(const std::string& name);

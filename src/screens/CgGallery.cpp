@@ -42,11 +42,20 @@ gallery::Layout CgLayout(const save::GalleryList& lists, const save::GalleryData
 void CADV::PrepareCgGallery() {
     CgScreen.page = CgScreen.hoveredThumb = CgScreen.hoveredPage = 0;
     CgScreen.hoveredKind = 0;
-    CutGalleryThumbnails(CgAtlas, kCgAtlasCount, CgThumbTiles.data(), kCgPictures,
-                         CgScreen.pictureCut.data(), "THUMB\\CGMODE\\");
+    // The locked picture and thumbnails 1 to 30, as far as there are
+    // entries: a thumbnail without an entry is never shown, so it is not
+    // read (and not logged missing).
+    if (!CgScreen.thumbnailsCut) {
+        const int entries = static_cast<int>(GalleryLists.entries.size());
+        CgScreen.pictureCut.fill(false);
+        CutGalleryThumbnails(CgAtlas, kCgAtlasCount, CgThumbTiles.data(),
+                             std::min(entries, kCgPictures - 1) + 1, CgScreen.pictureCut.data(),
+                             "THUMB\\CGMODE\\");
+        CgScreen.thumbnailsCut = true;
+    }
     // The page buttons are the save/load screen's pieces of system picture
     // 2, drawn by DrawGallery; the back button needs the dialog picture.
-    LoadGalleryDialogPicture();
+    EnsureDialogTexture();
     // The seen pictures of each entry, from the flags as they stand.
     CgSeenCounts.fill(0);
     for (std::size_t i = 0; i < GalleryLists.cgs.size() && i < Gallery.cg.size(); ++i) {

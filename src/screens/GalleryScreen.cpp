@@ -197,9 +197,9 @@ void CADV::CutGalleryThumbnails(CTexture* atlases, int atlasCount, CSprite* tile
         // The locked picture lives with the other CONFIG pictures in the
         // system package, the thumbnails in the thumbnail package.
         const PackArchive* pack = p == 0 ? &gSystemPack : &gThumbPack;
+        // A picture that cannot be read (the reader logs it) leaves its
+        // tiles transparent.
         cut[p] = picture.LoadPngFromPack(name, pack) == kImageOk;
-        if (!cut[p] && p == 0)
-            app::gLog.Line(2, kInitSource, 0, std::string(name) + ": no such picture");
         for (int i = 0; i < kThumbTiles; ++i, ++cell) {
             const int atlas = cell / kTilesPerPage;
             const int inAtlas = cell % kTilesPerPage;
@@ -223,8 +223,6 @@ void CADV::CutGalleryThumbnails(CTexture* atlases, int atlasCount, CSprite* tile
 }
 
 void CADV::ReadGalleryBackground(GalleryScreen& screen, const char* name) {
-    // The packages do not change during a run: a background read once stays
-    // in its tiles until the device objects are released.
     if (screen.backgroundCut) return;
     CImage32 picture;
     const bool read = picture.LoadPngFromPack(name, &gSystemPack) == kImageOk;
@@ -241,30 +239,11 @@ void CADV::ReadGalleryBackground(GalleryScreen& screen, const char* name) {
     screen.backgroundCut = true;
 }
 
-void CADV::LoadGalleryDialogPicture() {
-    // Read once, as the save/load screen does (0 not yet, 1 read, -1
-    // missing: a plain back button is drawn).
-    if (DialogTextureState != 0) return;
-    const char* name = "SYSTEM\\dialog_base1.png";
-    CImage32 picture, page;
-    const bool ok = picture.LoadPngFromPack(name, &gSystemPack) == kImageOk &&
-                    page.Create(256, 256) &&
-                    DialogTexture.Create(device_, 256, 256, kFormatA8R8G8B8);
-    DialogTextureState = ok ? 1 : -1;
-    if (!ok) {
-        app::gLog.Line(2, kInitSource, 0,
-                       std::string(name) + ": no such picture, a plain back button");
-        return;
-    }
-    page.CopyRect(picture, 0, 0, std::min(picture.Width(), 256), std::min(picture.Height(), 256), 0,
-                  0);
-    DialogTexture.Upload(page.Pixels());
-}
-
 void CADV::ReleaseGalleryTextures() {
     for (GalleryScreen* screen : {&CgScreen, &MemoryScreen}) {
         for (CTexture& page : screen->bgPages) page.Release();
         screen->backgroundCut = false;
+        screen->thumbnailsCut = false;
     }
     for (CTexture& texture : CgAtlas) texture.Release();
     for (CTexture& texture : MemoryAtlas) texture.Release();
@@ -336,9 +315,10 @@ void CADV::DrawGallery(GalleryScreen& screen, const gallery::Layout& layout, CSp
         PlainSprite.Draw(device_, static_cast<float>(x + 7), static_cast<float>(y + 6), 160, 120);
         const bool unlocked = layout.Unlocked(item);
         // Picture 0 is the locked picture. An unlocked item past the loaded
-        // thumbnails has no tiles: its box shows alone.
+        // thumbnails, or whose picture could not be read, has no tiles: its
+        // box shows alone.
         const int picture = unlocked ? item + 1 : 0;
-        if (picture < pictures) {
+        if (picture < pictures && screen.pictureCut[static_cast<std::size_t>(picture)]) {
             CSprite* first = tiles + static_cast<std::size_t>(picture) * kThumbTiles;
             for (int i = 0; i < kThumbTiles; ++i) {
                 first[i].Draw(device_, static_cast<float>(x + kTileSize * (i % 10)),

@@ -35,10 +35,14 @@ void CADV::PrepareMemoriesGallery() {
                        "more memories per page than fit the screen: " +
                            std::to_string(gallery::kMaxPositions) + " are shown a page");
     // The locked picture and the thumbnails of the memories there are.
-    const int pictures = std::clamp(GalleryLists.memoryCount, 0, kMemoryPictures - 1) + 1;
-    CutGalleryThumbnails(MemoryAtlas, kMemoryAtlasCount, MemoryThumbTiles.data(), pictures,
-                         MemoryScreen.pictureCut.data(), "THUMB\\OMOIDEMODE\\");
-    LoadGalleryDialogPicture();
+    if (!MemoryScreen.thumbnailsCut) {
+        const int pictures = std::clamp(GalleryLists.memoryCount, 0, kMemoryPictures - 1) + 1;
+        MemoryScreen.pictureCut.fill(false);
+        CutGalleryThumbnails(MemoryAtlas, kMemoryAtlasCount, MemoryThumbTiles.data(), pictures,
+                             MemoryScreen.pictureCut.data(), "THUMB\\OMOIDEMODE\\");
+        MemoryScreen.thumbnailsCut = true;
+    }
+    EnsureDialogTexture();
     ReadGalleryBackground(MemoryScreen, "CONFIG\\OMOIDEMODE.png");
 }
 

@@ -331,6 +331,47 @@ TEST(GalleryE2E, MissingScriptsKeepThePlayerOnTheGallery) {
     }
 }
 
+TEST(GalleryE2E, InGameMenuOffersOnlyConfigAndTitleDuringAGalleryScriptAndAllAfterIt) {
+    // Menu buttons of system picture 1: button j at (0, 32 + 32j), 128 x 32,
+    // each of its own colour; they come to rest at (240 + 128j, 412).
+    constexpr std::uint32_t kMenuButton[4] = {0xA00000, 0x00A000, 0x0000A0, 0xA0A000};
+    std::vector<std::uint32_t> pixels(256u * 256u, 0);
+    for (int j = 0; j < 4; ++j)
+        for (int y = 32 + 32 * j; y < 64 + 32 * j; ++y)
+            for (int x = 0; x < 256; ++x)
+                pixels[static_cast<size_t>(y) * 256 + x] = 0xFF000000u | kMenuButton[j];
+    const std::string page = "@textwindow_fast show\r\n@text,0 { 見る■ }\r\n@wait 100000\r\n";
+    struct Case {
+        const char* name;
+        std::string input;
+        bool full;
+    } cases[] = {
+        {"CG view", std::string(kOpenCg) + "6 click " + Thumb(0) + "\n", false},
+        {"memory replay", std::string(kOpenMemories) + "6 click " + Thumb(0) + "\n", false},
+        // A CG view left by "#cg_quit", then a new game from the title.
+        {"new game after a view",
+         std::string(kOpenCg) + "6 click " + Thumb(1) +
+             "\n12 key Escape\n14 move 100 248\n"
+             "15 key Return\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GalleryGame game;
+        game.game().AddBytes("system", "SYSTEM\\systex1.png", PngOf(256, 256, pixels));
+        game.game().AddText("system", "SCP\\startup.scp", page);
+        game.Script("SCP\\CG\\01.scp", page);
+        game.Script("SCP\\CG\\02.scp", "#cg_quit\r\n");
+        game.Script("SCP\\OMOIDE\\01.scp", page);
+        game.Flags({0, 2}, {0});
+        game.Run(110, c.input + "60 key Backspace\n", {110});
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(game.At(110, 240 + 128 * j + 64, 428) == kMenuButton[j], c.full || j >= 2)
+                << "button " << j << "\n"
+                << game.Err();
+    }
+}
+
 TEST(GalleryE2E, BadListsAreLoggedAndTheGalleriesShowWhatTheyCan) {
     std::string many;
     for (int i = 0; i < 70; ++i) many += "p" + std::to_string(i) + "\r\n";
@@ -364,6 +405,48 @@ TEST(GalleryE2E, BadListsAreLoggedAndTheGalleriesShowWhatTheyCan) {
         EXPECT_EQ(game.At(30, 700, 80), kMemoryBack);
         EXPECT_EQ(game.At(34, 700, 80), kTitle);
     }
+}
+
+// The demo game as the build makes it, with every gallery flag set: the CG
+// view of its last entry (two pictures, a click each) and a replay of the
+// quiz memory run and come back, and nothing they ask for is missing.
+TEST(GalleryE2E, DemoGalleriesViewAndReplayWithEverythingThere) {
+    testsupport::TempDir dir, runtime;
+    fs::copy(ADVPLAY_DEMO_GAME, dir.path(), fs::copy_options::recursive);
+    save::GalleryData flags;
+    flags.cg.fill(1);
+    flags.memories.fill(1);
+    ASSERT_TRUE(save::WriteGalleryData(dir.path().string(), flags));
+    // Escape skips the opening; the CG row, entry 4, a click after each
+    // picture's 600 ms fade, Escape; the memories row, memory 3, then Return
+    // through its pages and its choice (Return on the gallery replays it
+    // again).
+    std::string input = "5 key Escape\n20 click 100 320\n30 click " + Thumb(3) +
+                        "\n90 click 400 300\n150 click 400 300\n200 key Escape\n"
+                        "210 click 100 356\n220 click " +
+                        Thumb(2) + "\n";
+    for (int f = 250; f < 600; f += 15) input += std::to_string(f) + " key Return\n";
+    const fs::path inputFile = dir.path() / "input.txt";
+    testsupport::WriteFile(inputFile, input);
+    const testsupport::ProcessResult result = testsupport::RunProcess(
+        ADVPLAY_EXE,
+        {"--game", dir.path().string(), "--headless", "--log-stderr", "--frame-ms", "16",
+         "--frames", "600", "--input", inputFile.string()},
+        dir.path(), {{"XDG_RUNTIME_DIR", runtime.path().string()}}, 300);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = LogLines(result.err);
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("@bg_load. channel1 : station_evening.png"), 1) << result.err;
+    EXPECT_EQ(count("@bg_load. channel0 : city_night.png"), 1);
+    EXPECT_EQ(count("SCP\\CG\\03.scp"), 0) << "the CG gallery was left";
+    EXPECT_GE(count("JUMP : ラベル *right"), 1) << result.err;
+    EXPECT_GE(count("スクリプトのEOFを検知しました。強制的に復帰します。"), 1);
+    for (const char* broken : {"Load fail", "ERROR", "no such", "error :"})
+        EXPECT_EQ(result.err.find(broken), std::string::npos) << broken;
 }
 
 }  // namespace

@@ -419,8 +419,9 @@ TEST(TitleE2E, ReturningRowLeavesTheTitleMusicAndDecisionsSoundOk) {
         double quietFrom, quietTo;  // seconds that must stay silent
         double loudFrom, loudTo;    // seconds that must sound
     } cases[] = {
-        {true, false, "40 click 100 320\n", 0.70, 1.90, 2.05, 2.25},
-        {false, true, "40 click 100 320\n", 0.0, 0.60, 0.66, 0.80},
+        // The CG gallery's row, and Escape back from the gallery.
+        {true, false, "40 click 100 320\n44 key Escape\n", 0.70, 1.90, 2.05, 2.25},
+        {false, true, "40 click 100 320\n44 key Escape\n", 0.0, 0.60, 0.66, 0.80},
         {false, true, "", 0.0, 2.5, -1, -1},
     };
     for (const Case& c : cases) {
@@ -431,12 +432,15 @@ TEST(TitleE2E, ReturningRowLeavesTheTitleMusicAndDecisionsSoundOk) {
                           Text(synth::EncodeOggVorbis(Burst(330, 0.3, 2.0), 0.5F)));
         if (c.ok)
             title.AddFile("SOUND/SE/SYSTEM/ok.wav", Text(synth::EncodeWav(Burst(880, 0.1, 0.1))));
-        ASSERT_EQ(title.Run(160, {}, c.input,
+        ASSERT_EQ(title.Run(160, {43, 48}, c.input,
                             {"--audio-dump", (title.game().dir() / "mix.wav").string()}),
                   0)
             << title.Err();
         if (*c.input) {
-            EXPECT_EQ(title.Count("the CG gallery is not available yet"), 1);
+            // The gallery (without its pictures here: black) shows, then the
+            // title again.
+            EXPECT_TRUE(Near(title.At(43, 700, 100), 0x000000));
+            EXPECT_TRUE(Near(title.At(48, 700, 100), kTitleColour));
         }
         const std::string wav = testsupport::ReadFile(title.game().dir() / "mix.wav");
         EXPECT_LT(PeakOf(wav, c.quietFrom, c.quietTo), 100);
