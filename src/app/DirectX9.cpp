@@ -1,9 +1,11 @@
 #include "app/DirectX9.h"
 
 #include "app/Log.h"
+#include "app/ScreenshotKey.h"
 #include "audio/SoundDevice.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
+#include "platform/GameFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "platform/Window.h"
@@ -58,14 +60,24 @@ int DirectX9::Frame() {
     if (frameLimit_ > 0 && framesRun_ >= frameLimit_) quitRequest_ = true;
 
     bool switchMode = false;
+    // A frame that asks for exactly the picture of the last drawn one is
+    // neither drawn nor presented; the logical framebuffer keeps that
+    // picture, so a read-back after the frame still sees the right one.
+    bool drawn = true;
     if (device_.Clear(0xFF000000u, 1.0f)) {
         device_.SetDepthTest(false);
         device_.BeginScene();
         switchMode = adv_.Frame(static_cast<int>(elapsed)) == 1;
         device_.EndScene();
+        drawn = device_.FrameDrawn();
     }
     if (afterDraw_) afterDraw_(framesRun_);
-    if (!device_.Present()) app::gLog.Line(2, "DirectX9::Frame", 0, "present failed");
+    if (screenshotPending_) TakeScreenshot();
+    lastPresented_ = drawn;
+    if (drawn) {
+        ++framesPresented_;
+        if (!device_.Present()) app::gLog.Line(2, "DirectX9::Frame", 0, "present failed");
+    }
     if (switchMode) SwitchWindowMode();
     if (adv_.QuitAsked()) quitRequest_ = true;
     if (quitRequest_) {
@@ -75,6 +87,21 @@ int DirectX9::Frame() {
     }
     platform::YieldSlice();
     return 0;
+}
+
+void DirectX9::TakeScreenshot() {
+    const bool window = screenshotWindow_;
+    screenshotPending_ = screenshotWindow_ = false;
+    int width = RenderDevice::kWidth, height = RenderDevice::kHeight;
+    const std::vector<std::uint8_t> rgb =
+        window ? device_.ReadWindowRgb(&width, &height) : device_.ReadPixelsRgb();
+    std::string why;
+    const std::filesystem::path written =
+        app::SaveScreenshotPng(platform::SaveFolder(), width, height, rgb, &why);
+    if (written.empty())
+        app::gLog.Line(2, "Screenshot", framesRun_, "not written: " + why);
+    else
+        app::gLog.Line(1, "Screenshot", framesRun_, "written to " + written.string());
 }
 
 void DirectX9::SwitchWindowMode() {
@@ -87,6 +114,8 @@ void DirectX9::SwitchWindowMode() {
         windowed_ = !toFullscreen;
     adv_.SetupFontsAndLine();
     adv_.SetReady(true);
+    // The new window needs its picture.
+    device_.Invalidate();
 }
 
 void DirectX9::Release() {

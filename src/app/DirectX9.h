@@ -33,6 +33,23 @@ class DirectX9 {
         afterDraw_ = std::move(afterDraw);
     }
     void RequestQuit() { quitRequest_ = true; }
+    // Every frame is drawn and presented, also one that shows exactly the
+    // picture already on screen (off by default: such a frame is left out).
+    void SetRedrawAlways(bool on) { device_.SetSkipUnchanged(!on); }
+    // The window needs its picture again (resized, uncovered): the next
+    // frame is drawn and presented whatever it holds.
+    void RequestRedraw() { device_.Invalidate(); }
+    // The screenshot key: once the next frame is complete, its logical
+    // picture (or with windowPicture the window's scaled one) is written
+    // into "screenshots" beside the saves.
+    void RequestScreenshot(bool windowPicture) {
+        screenshotPending_ = true;
+        screenshotWindow_ = screenshotWindow_ || windowPicture;
+    }
+    // Whether the last frame was drawn and presented.
+    bool LastFramePresented() const { return lastPresented_; }
+    // Frames drawn and presented so far; the others showed nothing new.
+    int FramesPresented() const { return framesPresented_; }
     // The quit message: set when the device was released by a quit.
     bool QuitPosted() const { return quitPosted_; }
     void PostQuit() { quitPosted_ = true; }
@@ -44,6 +61,7 @@ class DirectX9 {
 
   private:
     void SwitchWindowMode();
+    void TakeScreenshot();
 
     RenderDevice device_;
     CADV adv_;
@@ -56,6 +74,10 @@ class DirectX9 {
     std::uint32_t previousFrameTime_ = 0;
     int frameLimit_ = 0;
     int framesRun_ = 0;
+    int framesPresented_ = 0;
+    bool lastPresented_ = true;
+    bool screenshotPending_ = false;
+    bool screenshotWindow_ = false;
     std::function<void(int)> afterDraw_;
 };
 

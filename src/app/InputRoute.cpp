@@ -6,8 +6,18 @@
 
 namespace app {
 
+namespace {
+constexpr int kLeftShift = 0x2A, kRightShift = 0x36, kF12 = 0x58;
+}
+
 void InputRoute::Key(int gameKey, bool down) {
     if (recorder) recorder->Key(frame, gameKey, down);
+    if (gameKey == kLeftShift) shiftHeld[0] = down;
+    if (gameKey == kRightShift) shiftHeld[1] = down;
+    if (gameKey == kF12 && screenshotKey) {
+        if (down) screenshotKey(shiftHeld[0] || shiftHeld[1]);
+        return;
+    }
     if (input) input->OnKey(gameKey, down);
 }
 

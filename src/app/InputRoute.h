@@ -17,7 +17,11 @@ struct InputRoute {
     CADV* adv = nullptr;
     InputRecorder* recorder = nullptr;
     std::function<void()> closeWindow;  // the player's close road
+    // The screenshot key (F12; with Shift held, the window's picture): the
+    // key is the engine's own and never reaches the game.
+    std::function<void(bool windowPicture)> screenshotKey;
     int frame = 0;
+    bool shiftHeld[2] = {false, false};  // left, right
 
     void Key(int gameKey, bool down);
     void MouseButton(int button, bool down);

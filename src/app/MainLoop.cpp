@@ -1,8 +1,11 @@
 #include "app/MainLoop.h"
 
+#include <string>
+
 #include "app/DirectX9.h"
 #include "app/InputRecorder.h"
 #include "app/InputRoute.h"
+#include "app/Log.h"
 #include "app/ScriptedInput.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
@@ -15,20 +18,27 @@ namespace {
 
 // Keeps an idle engine from burning a core. With vsync the present already
 // waits for the display; the short floor only guards against drivers that
-// return at once. Without vsync frames are paced at 60 per second. Under the
-// virtual clock nothing waits: a deterministic run goes as fast as it can.
+// return at once. Without vsync frames are paced at 60 per second. A frame
+// that was not presented (it showed nothing new) has no present to wait in:
+// the loop then waits for the next window event, at most until the next
+// frame is due, so timers and animations still run at the frame rate. Under
+// the virtual clock nothing waits: a deterministic run goes as fast as it
+// can.
 class FramePacer {
   public:
-    explicit FramePacer(bool vsync) : minFrameMs_(vsync ? 4 : 16) {}
-    void EndFrame() {
+    explicit FramePacer(bool vsync) : minFrameMs_(vsync ? 4 : kFrameMs) {}
+    void EndFrame(bool presented) {
         if (platform::VirtualClockActive()) return;
-        std::uint32_t now = platform::TimeGetTime();
-        std::uint32_t spent = now - start_;
+        std::uint32_t spent = platform::TimeGetTime() - start_;
+        if (!presented && spent < kFrameMs)
+            platform::Window::WaitEvent(static_cast<int>(kFrameMs - spent));
+        spent = platform::TimeGetTime() - start_;
         if (spent < minFrameMs_) platform::SleepMs(minFrameMs_ - spent);
         start_ = platform::TimeGetTime();
     }
 
   private:
+    static constexpr std::uint32_t kFrameMs = 16;
     std::uint32_t minFrameMs_;
     std::uint32_t start_ = platform::TimeGetTime();
 };
@@ -45,6 +55,12 @@ void HandleEvent(const platform::WindowEvent& ev, InputRoute& route, bool script
     using Type = platform::WindowEvent::Type;
     if (ev.type == Type::Close) {
         route.Close();
+        return;
+    }
+    // A resized or uncovered window needs its picture again, also when a
+    // script plays.
+    if (ev.type == Type::Resized || ev.type == Type::Exposed) {
+        gDirectX9.RequestRedraw();
         return;
     }
     // A script stands in for the player's keyboard, mouse and focus.
@@ -98,6 +114,7 @@ int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bo
                 const LoopInput& io) {
     FramePacer pacer(!headless && window.EnableVsync());
     InputRoute route{&gInput, &gDirectX9.Adv(), io.recorder, CloseMainWindow};
+    route.screenshotKey = [](bool windowPicture) { gDirectX9.RequestScreenshot(windowPicture); };
     platform::WindowEvent ev;
     while (!gDirectX9.QuitPosted()) {
         // Input that arrives now is seen by the next frame's poll.
@@ -113,8 +130,12 @@ int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bo
         }
         SetFramePointer(window, io, route.frame);
         gDirectX9.Frame();
-        pacer.EndFrame();
+        pacer.EndFrame(gDirectX9.LastFramePresented());
     }
+    app::gLog.Message(1, "frames: " + std::to_string(gDirectX9.FramesRun()) + " run, " +
+                             std::to_string(gDirectX9.FramesPresented()) + " drawn, " +
+                             std::to_string(gDirectX9.FramesRun() - gDirectX9.FramesPresented()) +
+                             " unchanged and not drawn");
     return 0;
 }
 

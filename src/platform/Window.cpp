@@ -213,6 +213,11 @@ bool Window::PollEvent(WindowEvent* ev) {
     return false;
 }
 
+void Window::WaitEvent(int timeoutMs) {
+    // A null event only peeks: the event is left for PollEvent.
+    if (timeoutMs > 0) SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
 void Window::SwapBuffers() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

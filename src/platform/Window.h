@@ -60,6 +60,9 @@ class Window {
     bool IsFullscreen() const { return fullscreen_; }
 
     bool PollEvent(WindowEvent* ev);
+    // Waits until an event arrives (it stays queued for PollEvent) or
+    // timeoutMs pass, whichever comes first.
+    static void WaitEvent(int timeoutMs);
     void SwapBuffers();
     // Asks for vsync; false when the display cannot give it.
     bool EnableVsync();

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "render/GlShaders.h"
@@ -42,6 +44,13 @@ std::vector<std::uint16_t> QuadIndices() {
     }
     return indices;
 }
+
+// Kinds of step in a frame's record.
+constexpr std::uint32_t kStepClear = 1;
+constexpr std::uint32_t kStepQuad = 2;
+constexpr std::uint32_t kStepPlanes = 3;
+// A frame whose record would grow past this (8 MB) is always drawn.
+constexpr std::size_t kMaxRecordWords = std::size_t{1} << 21;
 
 }  // namespace
 
@@ -116,6 +125,12 @@ void QuadBatch::Release() {
     vao_ = vbo_ = ibo_ = program_ = planesProgram_ = 0;
     vertices_.clear();
     runs_.clear();
+    // A new target holds no picture of any frame.
+    frameOpen_ = false;
+    committed_ = true;
+    lastValid_ = false;
+    record_.clear();
+    lastRecord_.clear();
 }
 
 QuadBlend QuadBatch::ResolveSpriteBlend(int mode) {
@@ -123,8 +138,46 @@ QuadBlend QuadBatch::ResolveSpriteBlend(int mode) {
     return spriteBlend_;
 }
 
+template <typename T>
+void QuadBatch::Note(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0);
+    if (!frameOpen_ || recordOverflow_) return;
+    constexpr std::size_t words = sizeof(T) / 4;
+    if (record_.size() + words > kMaxRecordWords) {
+        recordOverflow_ = true;
+        record_.clear();
+        return;
+    }
+    const std::size_t at = record_.size();
+    record_.resize(at + words);
+    std::memcpy(record_.data() + at, &value, sizeof(T));
+}
+
+void QuadBatch::NoteQuad(std::uint32_t tag, const QuadVertex (&corners)[4], const unsigned* names,
+                         const std::uint64_t* generations, int textures, QuadBlend blend) {
+    if (!frameOpen_) return;
+    Note(tag);
+    for (int i = 0; i < textures; ++i) {
+        Note(static_cast<std::uint32_t>(names[i]));
+        Note(generations[i]);
+    }
+    Note(static_cast<std::uint32_t>(blend));
+    Note(static_cast<std::uint32_t>(depthTest_));
+    for (const QuadVertex& c : corners) {
+        Note(c.x);
+        Note(c.y);
+        Note(c.z);
+        Note(c.u);
+        Note(c.v);
+        Note(c.argb);
+    }
+}
+
 void QuadBatch::Add(const QuadVertex (&corners)[4], const CTexture* texture, QuadBlend blend) {
-    AddGl(corners, texture ? texture->GlName() : 0, blend);
+    const unsigned name = texture ? texture->GlName() : 0;
+    const std::uint64_t generation = name ? texture->Generation() : 0;
+    NoteQuad(kStepQuad, corners, &name, &generation, 1, blend);
+    AddGl(corners, name, blend);
 }
 
 void QuadBatch::AddRect(float x, float y, float width, float height, std::uint32_t argb,
@@ -134,6 +187,9 @@ void QuadBatch::AddRect(float x, float y, float width, float height, std::uint32
                                    {left + width, top, z, 1, 0, argb},
                                    {left, top + height, z, 0, 1, argb},
                                    {left + width, top + height, z, 1, 1, argb}};
+    const unsigned name = 0;
+    const std::uint64_t generation = 0;
+    NoteQuad(kStepQuad, corners, &name, &generation, 1, blend);
     AddGl(corners, 0, blend);
 }
 
@@ -142,6 +198,11 @@ void QuadBatch::AddPlanes(const QuadVertex (&corners)[4], const YuvPlanes& plane
     if (!Created() || !planes.Valid()) return;
     const unsigned names[3] = {planes.y->GlName(), planes.u->GlName(), planes.v->GlName()};
     if (!names[0] || !names[1] || !names[2]) return;
+    const std::uint64_t generations[3] = {planes.y->Generation(), planes.u->Generation(),
+                                          planes.v->Generation()};
+    NoteQuad(kStepPlanes, corners, names, generations, 3, blend);
+    if (!frameOpen_) lastValid_ = false;
+    // Drawn at once with its own program: the frame's held drawing goes first.
     Flush();
     GlVertex quad[4];
     for (int i = 0; i < 4; ++i) {
@@ -251,6 +312,94 @@ void QuadBatch::BeginDraw(unsigned program) {
 }
 
 void QuadBatch::Flush() {
+    if (!Created()) return;
+    if (frameOpen_)
+        Commit();
+    else if (!runs_.empty())
+        lastValid_ = false;  // drawn outside a frame: the target no longer holds the last frame
+    DrawRuns();
+}
+
+void QuadBatch::ClearNow(std::uint32_t argb, float depth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glDepthMask(GL_TRUE);
+    glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
+                 static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(argb & 0xFF) / 255.0f,
+                 static_cast<float>((argb >> 24) & 0xFF) / 255.0f);
+    glClearDepth(depth);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void QuadBatch::Commit() {
+    if (!frameOpen_ || committed_) return;
+    committed_ = true;
+    ClearNow(heldClearArgb_, heldClearDepth_);
+}
+
+bool QuadBatch::Clear(std::uint32_t argb, float depth) {
+    if (!Created()) return false;
+    if (!skipUnchanged_) {
+        Flush();
+        ClearNow(argb, depth);
+        return glGetError() == GL_NO_ERROR;
+    }
+    if (!frameOpen_) {
+        frameOpen_ = true;
+        committed_ = false;
+    }
+    if (!committed_) {
+        // Nothing of this frame has been drawn yet and the clear covers all
+        // of it: it starts over from this clear.
+        vertices_.clear();
+        runs_.clear();
+        record_.clear();
+        recordOverflow_ = false;
+        heldClearArgb_ = argb;
+        heldClearDepth_ = depth;
+        Note(kStepClear);
+        Note(argb);
+        Note(depth);
+        return true;
+    }
+    Flush();
+    ClearNow(argb, depth);
+    Note(kStepClear);
+    Note(argb);
+    Note(depth);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool QuadBatch::EndFrame() {
+    if (!frameOpen_) {
+        Flush();
+        return true;
+    }
+    const bool same = !committed_ && lastValid_ && !recordOverflow_ && record_ == lastRecord_;
+    if (same) {
+        // The target still holds this picture.
+        vertices_.clear();
+        runs_.clear();
+    } else {
+        Commit();
+        DrawRuns();
+        lastValid_ = !recordOverflow_;
+        std::swap(record_, lastRecord_);
+    }
+    record_.clear();
+    recordOverflow_ = false;
+    frameOpen_ = false;
+    committed_ = true;
+    return !same;
+}
+
+void QuadBatch::SetSkipUnchanged(bool on) {
+    if (frameOpen_) EndFrame();
+    skipUnchanged_ = on;
+    lastValid_ = false;
+}
+
+void QuadBatch::DrawRuns() {
     if (runs_.empty() || !Created()) return;
     BeginDraw(program_);
     glUniform1i(samplerLocation_, 0);

@@ -19,6 +19,7 @@ struct RenderDevice::Impl {
     GLuint vao = 0;
     QuadBatch quads;
     bool integerScaling = false;
+    bool frameDrawn = true;
 
     // Where the logical picture lands in the drawable.
     void Placement(int dw, int dh, int* x, int* y, int* w, int* h) const {
@@ -31,7 +32,44 @@ struct RenderDevice::Impl {
         *x = (dw - *w) / 2;
         *y = (dh - *h) / 2;
     }
+
+    // Scales the logical picture into the window's back buffer, in the
+    // drawable's pixels (the window's pixel size, larger than its size in
+    // points on a high-density display), so the picture stays sharp.
+    void BlitToWindow(int* dw, int* dh) {
+        *dw = 0;
+        *dh = 0;
+        window->DrawableSize(dw, dh);
+        int x, y, w, h;
+        Placement(*dw, *dh, &x, &y, &w, &h);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, *dw, *dh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        // GL's rows run bottom-up in both framebuffers, so no flip is needed.
+        glBlitFramebuffer(0, 0, kWidth, kHeight, x, *dh - y - h, x + w, *dh - y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 };
+
+namespace {
+
+// Reads width x height RGB pixels of the bound read framebuffer, top row first.
+std::vector<std::uint8_t> ReadRgbTopDown(int width, int height) {
+    const size_t stride = static_cast<size_t>(width) * 3;
+    std::vector<std::uint8_t> flipped(stride * static_cast<size_t>(height));
+    std::vector<std::uint8_t> rows(flipped.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(flipped.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
+                    rows.data() + static_cast<size_t>(y) * stride);
+    return rows;
+}
+
+}  // namespace
 
 RenderDevice::RenderDevice() : impl_(std::make_unique<Impl>()) {}
 // GL objects are deleted by Release while the context exists; the destructor
@@ -107,8 +145,20 @@ void RenderDevice::BeginScene() {
 }
 
 void RenderDevice::EndScene() {
-    impl_->quads.Flush();
-    glFlush();
+    impl_->frameDrawn = impl_->quads.EndFrame();
+    if (impl_->frameDrawn) glFlush();
+}
+
+bool RenderDevice::FrameDrawn() const {
+    return impl_->frameDrawn;
+}
+
+void RenderDevice::SetSkipUnchanged(bool on) {
+    impl_->quads.SetSkipUnchanged(on);
+}
+
+void RenderDevice::Invalidate() {
+    impl_->quads.Invalidate();
 }
 
 void RenderDevice::Finish() {
@@ -122,14 +172,7 @@ QuadBatch& RenderDevice::Quads() {
 
 bool RenderDevice::Clear(std::uint32_t argb, float depth) {
     if (!impl_->fbo) return false;
-    impl_->quads.Flush();
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
-    glDepthMask(GL_TRUE);
-    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
-                 (argb & 0xFF) / 255.0f, ((argb >> 24) & 0xFF) / 255.0f);
-    glClearDepth(depth);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return glGetError() == GL_NO_ERROR;
+    return impl_->quads.Clear(argb, depth);
 }
 
 void RenderDevice::SetDepthTest(bool enabled) {
@@ -142,20 +185,12 @@ bool RenderDevice::DepthTest() const {
 
 bool RenderDevice::Present() {
     if (!impl_->fbo || !impl_->window) return false;
-    impl_->quads.Flush();
+    if (impl_->quads.FrameOpen())
+        impl_->quads.EndFrame();
+    else
+        impl_->quads.Flush();
     int dw = 0, dh = 0;
-    impl_->window->DrawableSize(&dw, &dh);
-    int x, y, w, h;
-    impl_->Placement(dw, dh, &x, &y, &w, &h);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
-    // GL's rows run bottom-up in both framebuffers, so no flip is needed.
-    glBlitFramebuffer(0, 0, kWidth, kHeight, x, dh - y - h, x + w, dh - y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    impl_->BlitToWindow(&dw, &dh);
     impl_->window->SwapBuffers();
     return glGetError() == GL_NO_ERROR;
 }
@@ -178,15 +213,21 @@ bool RenderDevice::WindowToLogical(int wx, int wy, int* lx, int* ly) const {
 }
 
 std::vector<std::uint8_t> RenderDevice::ReadPixelsRgb() const {
-    std::vector<std::uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 3);
-    if (!impl_->fbo) return rows;
+    if (!impl_->fbo) return std::vector<std::uint8_t>(static_cast<size_t>(kWidth) * kHeight * 3);
     impl_->quads.Flush();
-    std::vector<std::uint8_t> flipped(rows.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
-    const size_t stride = static_cast<size_t>(kWidth) * 3;
-    for (int y = 0; y < kHeight; ++y)
-        std::copy_n(flipped.data() + (kHeight - 1 - y) * stride, stride, rows.data() + y * stride);
+    return ReadRgbTopDown(kWidth, kHeight);
+}
+
+std::vector<std::uint8_t> RenderDevice::ReadWindowRgb(int* width, int* height) {
+    *width = *height = 0;
+    if (!impl_->fbo || !impl_->window) return {};
+    impl_->quads.Flush();
+    impl_->BlitToWindow(width, height);
+    if (*width <= 0 || *height <= 0) return {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::vector<std::uint8_t> rows = ReadRgbTopDown(*width, *height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return rows;
 }

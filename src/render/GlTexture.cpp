@@ -142,6 +142,10 @@ void CopyTexels(int format, const void* source, int x, int y, int width, int row
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, rows, GL_BGRA, GL_UNSIGNED_BYTE, staging.data());
 }
 
+// Generations count up across every texture, so a GL name that is reused by
+// a new texture never repeats an old generation.
+std::uint64_t gTextureGenerations = 0;
+
 }  // namespace
 
 CTexture::~CTexture() {
@@ -231,6 +235,7 @@ bool CTexture::Create(RenderDevice* device, int width, int height, int format) {
     format_ = format;
     bytesPerPixel_ = bytesPerPixel;
     valid_ = true;
+    generation_ = ++gTextureGenerations;
     return true;
 }
 
@@ -244,6 +249,7 @@ void CTexture::Release() {
     name_ = 0;
     width_ = height_ = format_ = bytesPerPixel_ = 0;
     valid_ = false;
+    generation_ = 0;
 }
 
 int CTexture::Upload(const void* source) {
@@ -268,6 +274,7 @@ int CTexture::UploadRect(const void* source, int x, int y, int width, int rows) 
     device_->Quads().FlushIfUses(name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     CopyTexels(format_, source, x, y, width, rows);
+    generation_ = ++gTextureGenerations;
     valid_ = true;
     return 0;
 }

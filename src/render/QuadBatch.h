@@ -41,6 +41,16 @@ struct YuvPlanes {
 // The queue is flushed whenever the picture is needed (end of scene, clear,
 // read-back, present), before a queued texture changes or goes away, and when
 // it is full. Code that draws with GL by other means must Flush first.
+//
+// Unchanged frames: Clear opens a frame and EndFrame closes it. While a frame
+// is open everything it asks for (the clear, each quad with its colours,
+// texture and that texture's content generation, blend and depth state) is
+// written down, and the clear and the quads are held back. At EndFrame a
+// frame that asked for exactly what the last drawn frame asked for is
+// dropped: the logical framebuffer already holds its picture. Anything that
+// needs the picture or the GL state before then (Flush, a read-back, a
+// texture change under a queued quad, a full queue, a YUV quad) draws the
+// held clear and quads at once, and the frame counts as drawn.
 class QuadBatch {
   public:
     // Quads held before a forced flush; 16-bit indices reach 4 x this.
@@ -81,8 +91,24 @@ class QuadBatch {
     // the one the previous sprite left (normal after Create).
     QuadBlend ResolveSpriteBlend(int mode);
 
-    // Draws everything queued.
+    // Draws everything queued (and the held clear of an open frame).
     void Flush();
+
+    // Clears colour (0xAARRGGBB) and depth of the target after drawing what
+    // is queued; opens a frame when none is open. In an open frame whose
+    // drawing is still held back, the clear replaces everything held. False
+    // on a GL error.
+    bool Clear(std::uint32_t argb, float depth);
+    // Closes the open frame: true when it was drawn, false when it equalled
+    // the last drawn frame and was dropped. Without an open frame, flushes
+    // and returns true.
+    bool EndFrame();
+    bool FrameOpen() const { return frameOpen_; }
+    // Off: every frame is drawn (for comparison and for tests).
+    void SetSkipUnchanged(bool on);
+    // The next frame is drawn whatever it holds (the target was changed by
+    // other means, or its picture is needed again).
+    void Invalidate() { lastValid_ = false; }
     // Flushes only when a queued quad samples that GL texture.
     void FlushIfUses(unsigned glTexture);
 
@@ -109,6 +135,16 @@ class QuadBatch {
     void ApplyDepthTest(bool enabled);
     // Binds the target, the vertex array and the fixed draw state.
     void BeginDraw(unsigned program);
+    // Draws the queued runs.
+    void DrawRuns();
+    void ClearNow(std::uint32_t argb, float depth);
+    // Ends holding back the open frame's drawing: its clear is drawn now.
+    void Commit();
+    // Writes one step of the open frame down.
+    template <typename T>
+    void Note(const T& value);
+    void NoteQuad(std::uint32_t tag, const QuadVertex (&corners)[4], const unsigned* names,
+                  const std::uint64_t* generations, int textures, QuadBlend blend);
 
     std::vector<GlVertex> vertices_;
     std::vector<Run> runs_;
@@ -126,4 +162,15 @@ class QuadBatch {
     bool depthTest_ = false;
     QuadBlend spriteBlend_ = QuadBlend::Normal;
     std::uint64_t drawCalls_ = 0;
+
+    // Unchanged-frame state: the open frame's steps, the last drawn frame's.
+    bool skipUnchanged_ = true;
+    bool frameOpen_ = false;
+    bool committed_ = true;
+    bool lastValid_ = false;
+    bool recordOverflow_ = false;
+    std::uint32_t heldClearArgb_ = 0;
+    float heldClearDepth_ = 1.0f;
+    std::vector<std::uint32_t> record_;
+    std::vector<std::uint32_t> lastRecord_;
 };

@@ -31,8 +31,16 @@ class RenderDevice {
 
     // Binds the logical framebuffer and sets the fixed states (depth test off).
     void BeginScene();
-    // Draws what is queued.
+    // Draws what is queued. A frame (from the first Clear to EndScene) that
+    // asks for exactly what the last drawn one asked for is not drawn: the
+    // logical picture is already the same (see QuadBatch).
     void EndScene();
+    // Whether the last EndScene drew its frame (false: unchanged, dropped).
+    bool FrameDrawn() const;
+    // Off: every frame is drawn.
+    void SetSkipUnchanged(bool on);
+    // The next frame is drawn whatever it holds.
+    void Invalidate();
     // Clears colour (0xAARRGGBB) and depth after drawing what is queued;
     // false when the device cannot.
     bool Clear(std::uint32_t argb, float depth);
@@ -57,6 +65,9 @@ class RenderDevice {
     bool WindowToLogical(int wx, int wy, int* lx, int* ly) const;
     // The logical picture as RGB rows, top row first.
     std::vector<std::uint8_t> ReadPixelsRgb() const;
+    // The picture as Present shows it in the window (scaled, with its bars),
+    // as RGB rows of the drawable's pixel size, top row first.
+    std::vector<std::uint8_t> ReadWindowRgb(int* width, int* height);
 
   private:
     struct Impl;

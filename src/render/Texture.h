@@ -55,6 +55,9 @@ class CTexture {
     int BytesPerPixel() const { return bytesPerPixel_; }
     // The GL texture name while the device that made it is alive, else 0.
     unsigned GlName() const;
+    // Changes with every creation and upload, and no two textures share a
+    // value: equal generations mean equal texels (0 for no texture).
+    std::uint64_t Generation() const { return generation_; }
 
     // Bytes per texel of a format number; 0 for one this engine cannot make.
     static int BytesPerPixelOf(int format);
@@ -69,4 +72,5 @@ class CTexture {
     int format_ = 0;
     int bytesPerPixel_ = 0;
     bool valid_ = false;
+    std::uint64_t generation_ = 0;
 };

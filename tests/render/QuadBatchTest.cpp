@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,6 +254,94 @@ TEST_F(QuadBatchTest, ClearAndReadBackSeeEverythingQueuedBefore) {
     ClearTo(0xFF102030u);
     Capture();
     EXPECT_EQ(At(21, 21), (Rgb{0x10, 0x20, 0x30}));
+}
+
+// Frames in a row, each changing one thing from the frame before (or
+// nothing): a frame is drawn exactly when it asks for something else than
+// the last drawn one, and the picture read back is right either way.
+TEST_F(QuadBatchTest, AFrameThatRepeatsTheLastDrawnOneIsLeftOut) {
+    std::vector<std::uint8_t> texels(256 * 256 * 4, 0);
+    auto fill = [&](std::uint8_t r, std::uint8_t g) {
+        for (std::size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = r;
+            texels[i + 1] = g;
+        }
+    };
+    CTexture texture;
+    ASSERT_TRUE(texture.Create(&device_, 256, 256, kFormatX8B8G8R8));
+    fill(255, 0);
+    ASSERT_EQ(texture.Upload(texels.data()), 0);
+    std::uint32_t rectColour = 0xFF0000FFu;
+    const QuadVertex corners[4] = {{-0.5f, -0.5f, 0, 0, 0, 0xFFFFFFFFu},
+                                   {15.5f, -0.5f, 0, 1, 0, 0xFFFFFFFFu},
+                                   {-0.5f, 15.5f, 0, 0, 1, 0xFFFFFFFFu},
+                                   {15.5f, 15.5f, 0, 1, 1, 0xFFFFFFFFu}};
+    auto drawFrame = [&](const std::function<void()>& during) {
+        ClearTo(0xFF000000u);
+        device_.Quads().Add(corners, &texture, QuadBlend::Normal);
+        device_.Quads().AddRect(100, 100, 8, 8, rectColour, QuadBlend::Normal);
+        if (during) during();
+        Capture();
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> before;  // between the frames
+        std::function<void()> during;  // inside the frame, after its quads
+        bool drawn;
+        Rgb texel, rect;
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    const Step steps[] = {
+        {"the first frame", nullptr, nullptr, true, red, blue},
+        {"nothing", nullptr, nullptr, false, red, blue},
+        {"a quad's colour", [&] { rectColour = 0xFFFFFFFFu; }, nullptr, true, red, white},
+        {"nothing again", nullptr, nullptr, false, red, white},
+        {"the same texels uploaded again", [&] { texture.Upload(texels.data()); }, nullptr, true,
+         red, white},
+        {"new texels",
+         [&] {
+             fill(0, 255);
+             texture.Upload(texels.data());
+         },
+         nullptr, true, green, white},
+        {"nothing, after new texels", nullptr, nullptr, false, green, white},
+        {"a read-back inside the frame", nullptr, [&] { (void)device_.ReadPixelsRgb(); }, true,
+         green, white},
+        {"nothing, after a read-back", nullptr, nullptr, false, green, white},
+        {"the target invalidated", [&] { device_.Invalidate(); }, nullptr, true, green, white},
+        {"skipping turned off", [&] { device_.SetSkipUnchanged(false); }, nullptr, true, green,
+         white},
+        {"skipping off, nothing", nullptr, nullptr, true, green, white},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        if (step.before) step.before();
+        const std::uint64_t calls = device_.Quads().DrawCalls();
+        drawFrame(step.during);
+        EXPECT_EQ(device_.FrameDrawn(), step.drawn);
+        if (!step.drawn) {
+            EXPECT_EQ(device_.Quads().DrawCalls(), calls);
+        }
+        EXPECT_EQ(At(5, 5), step.texel);
+        EXPECT_EQ(At(103, 103), step.rect);
+        EXPECT_EQ(At(50, 50), (Rgb{0, 0, 0}));
+    }
+}
+
+// A clear inside a frame whose drawing is still held drops what came
+// before it; after a read-back it clears what was drawn.
+TEST_F(QuadBatchTest, ASecondClearInAFrameStartsThePictureOver) {
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack ? "after a read-back" : "held");
+        ClearTo(0xFF000000u);
+        device_.Quads().AddRect(10, 10, 4, 4, 0xFFFFFFFFu, QuadBlend::Normal);
+        if (readBack) (void)device_.ReadPixelsRgb();
+        ClearTo(0xFF102030u);
+        device_.Quads().AddRect(30, 30, 4, 4, 0xFFFF0000u, QuadBlend::Normal);
+        Capture();
+        EXPECT_EQ(At(11, 11), (Rgb{0x10, 0x20, 0x30}));
+        EXPECT_EQ(At(31, 31), (Rgb{255, 0, 0}));
+    }
 }
 
 }  // namespace
