@@ -19,6 +19,7 @@
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
 #include "app/Version.h"
+#include "app/WindowMemory.h"
 #include "audio/SoundChannels.h"
 #include "audio/SoundDevice.h"
 #include "input/CInput.h"
@@ -36,8 +37,6 @@
 
 namespace {
 
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 600;
 constexpr const char* kVersion = "Version 1.00 BUILD 1 (2007/12/06)";
 
 struct Shell {
@@ -50,6 +49,10 @@ struct Shell {
     std::vector<app::Screenshots::Request> screenshots;
     std::string audioDump;  // --audio-dump, made absolute
     bool audioDumpOpen = false;
+    platform::WindowPlacement placement;  // where the window opened
+    // The window is remembered between runs of a player, never between runs
+    // of tests (headless, or on the virtual clock), which must repeat exactly.
+    bool RemembersWindow() const { return !options.headless && options.frameMs == 0; }
 };
 
 void Box(const std::string& sjisText, const std::string& sjisCaption,
@@ -77,11 +80,10 @@ audio::VolumeSettings VolumesOf(const save::SystemData& system) {
 // Creates the window, opens the other packages, loads the system data,
 // applies the game's options and creates the devices. 1 on success.
 int InitInstance(Shell& shell) {
-    platform::Rect area = platform::Window::WorkArea();
-    int x = area.x + (area.w / 2 - kClientWidth / 2);
-    int y = area.y + (area.h / 2 - kClientHeight / 2);
+    shell.placement = app::StartPlacement(shell.RemembersWindow());
+    const platform::WindowPlacement& at = shell.placement;
     std::string why;
-    if (!shell.window.Create(shell.settings.title, x, y, kClientWidth, kClientHeight, &why)) {
+    if (!shell.window.Create(shell.settings.title, at.x, at.y, at.width, at.height, &why)) {
         app::gLog.Line(2, "InitInstance", 0, "window: " + why);
         return 0;
     }
@@ -365,6 +367,7 @@ int RunEngine(int argc, char** argv) {
     gDirectX9.Adv().EndOpening();
     audio::StopAllSounds();
     gSoundDevice.Release();
+    if (shell.RemembersWindow()) app::RememberPlacement(shell.window, shell.placement);
     shell.window.Destroy();
     shell.instance.Release();
     platform::Window::QuitVideo();
