@@ -302,6 +302,9 @@ void CADV::SaveLoadDecide(int item) {
     TextBox.Clear();
     ScreenMode = 2;
     ScriptOwnerMode = 6;
+    // A game loaded during a gallery script (the load key) is a story
+    // again: the whole in-game menu comes back.
+    FullMenuAllowed = true;
 }
 
 void CADV::SaveLoadPerformSave() {

@@ -349,6 +349,10 @@ TEST(GalleryE2E, InGameMenuOffersOnlyConfigAndTitleDuringAGalleryScriptAndAllAft
         {"CG view", std::string(kOpenCg) + "6 click " + Thumb(0) + "\n", false},
         {"memory replay", std::string(kOpenMemories) + "6 click " + Thumb(0) + "\n", false},
         // A CG view left by "#cg_quit", then a new game from the title.
+        // A game saved from the story (key 1 in a first run), loaded during a
+        // CG view by key 2.
+        {"game loaded during a view",
+         std::string(kOpenCg) + "6 click " + Thumb(0) + "\n20 key 2\n26 click 303 204\n", true},
         {"new game after a view",
          std::string(kOpenCg) + "6 click " + Thumb(1) +
              "\n12 key Escape\n14 move 100 248\n"
@@ -364,6 +368,11 @@ TEST(GalleryE2E, InGameMenuOffersOnlyConfigAndTitleDuringAGalleryScriptAndAllAft
         game.Script("SCP\\CG\\02.scp", "#cg_quit\r\n");
         game.Script("SCP\\OMOIDE\\01.scp", page);
         game.Flags({0, 2}, {0});
+        if (c.full && c.input.find("key 2") != std::string::npos) {
+            // The saved game: its page up, key 1, cell 0.
+            game.Run(20, "8 key 1\n12 click 303 204\n", {}, true);
+            ASSERT_TRUE(fs::exists(game.game().dir() / "SAVE" / "0.dat")) << game.Err();
+        }
         game.Run(110, c.input + "60 key Backspace\n", {110});
         for (int j = 0; j < 4; ++j)
             EXPECT_EQ(game.At(110, 240 + 128 * j + 64, 428) == kMenuButton[j], c.full || j >= 2)
