@@ -8,17 +8,18 @@ using app::Options;
 TEST(Options, EngineOptionsAreTakenOutOfTheGameCommandLine) {
     Options o;
     std::string error;
-    ASSERT_TRUE(
-        app::ParseOptions({"--game", "/tmp/my-full-game", "-window", "--headless", "--frames", "60",
-                           "--frame-ms", "16", "--log-stderr", "-low_movie"},
-                          &o, &error))
+    ASSERT_TRUE(app::ParseOptions(
+        {"--game", "/tmp/my-full-game", "-window", "--headless", "--frames", "60", "--frame-ms",
+         "16", "--log-stderr", "-low_movie", "--save-dir", "/home/p/-full saves"},
+        &o, &error))
         << error;
     EXPECT_EQ(o.gameDir, "/tmp/my-full-game");
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.logStderr);
     EXPECT_EQ(o.frames, 60);
     EXPECT_EQ(o.frameMs, 16u);
-    // The folder name holds "-full" but is not part of the game's line.
+    EXPECT_EQ(o.saveDir, "/home/p/-full saves");
+    // The folder names hold "-full" but are not part of the game's line.
     EXPECT_EQ(o.gameCommandLine, "-window -low_movie");
 }
 
@@ -78,6 +79,8 @@ TEST(Options, BadValuesAreRefused) {
         {"--load-slot", "3:0"},
         {"--load-slot", "3"},
         {"--load-slot", "x:4"},
+        {"--save-dir"},
+        {"--save-dir", ""},
     };
     for (const auto& args : bad) {
         Options o;
@@ -91,7 +94,7 @@ TEST(Options, OwnOptionNamesNeverHoldTheGameOptions) {
     std::string usage = app::UsageText();
     for (const char* own :
          {"--game", "--headless", "--frames", "--frame-ms", "--log-stderr", "--help", "--version",
-          "--input", "--record", "--screenshot", "--integer-scale", "--audio-dump"})
+          "--input", "--record", "--screenshot", "--integer-scale", "--audio-dump", "--save-dir"})
         for (const char* game : {"-window", "-full", "-low_movie"})
             EXPECT_EQ(std::string(own).find(game), std::string::npos) << own << " holds " << game;
 }
