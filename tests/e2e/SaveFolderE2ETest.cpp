@@ -46,6 +46,17 @@ class SaveFolderGame {
         if (::geteuid() == 0) {
             if (::access(kSetpriv, X_OK) != 0) return false;
             asOrdinaryUser_ = true;
+            // The game stays readable whatever the umask made of it.
+            std::error_code ec;
+            for (const fs::path& p : {game_.dir(), runtime_.path()})
+                fs::permissions(p, fs::perms::others_read | fs::perms::others_exec,
+                                fs::perm_options::add, ec);
+            for (const auto& entry : fs::recursive_directory_iterator(game_.dir(), ec))
+                fs::permissions(entry.path(),
+                                entry.is_directory()
+                                    ? fs::perms::others_read | fs::perms::others_exec
+                                    : fs::perms::others_read,
+                                fs::perm_options::add, ec);
             // The ordinary user's own folders: the data home's parent and the
             // runtime folder of the single-instance lock.
             for (const fs::path& p : {home_.path(), runtime_.path() / "run"})
