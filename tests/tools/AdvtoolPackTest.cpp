@@ -10,6 +10,7 @@
 #include "platform/Sjis.h"
 #include "resource/PackArchive.h"
 #include "resource/PackWriter.h"
+#include "script/ScriptReader.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -77,8 +78,8 @@ TEST_F(AdvtoolPackTest, PackThenUnpackKeepsNamesAndBytes) {
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
     std::map<std::string, std::string> expected = files_;
     expected["SCP/startup.scp"] = platform::Sjis(kStartup);
-    expected["CONFIG/APPDATA.TXT"] = platform::Sjis(kAppData);
-    expected["SCP/bom.SCP"] = "@end\n";
+    expected["CONFIG/APPDATA.TXT"] = platform::Sjis("APP_TITLE,テスト\r\n");
+    expected["SCP/bom.SCP"] = "@end\r\n";
     EXPECT_EQ(FilesBelow(tmp_ / "out"), expected);
 }
 
@@ -91,8 +92,8 @@ TEST_F(AdvtoolPackTest, ListAndCatShowWhatTheEngineSees) {
     std::snprintf(expected, sizeof expected,
                   "%10d  BG\\背景.png\n%10zu  CONFIG\\APPDATA.TXT\n%10d  data.bin\n"
                   "%10d  SCP\\bom.SCP\n%10zu  SCP\\startup.scp\n%10d  %s\n",
-                  256, platform::Sjis(kAppData).size(), 6, 5, platform::Sjis(kStartup).size(), 4,
-                  longName_.c_str());
+                  256, platform::Sjis(kAppData).size() + 1, 6, 6, platform::Sjis(kStartup).size(),
+                  4, longName_.c_str());
     EXPECT_EQ(list.out, expected);
 
     struct Case {
@@ -137,8 +138,9 @@ TEST(AdvtoolPackErrors, PackRefusesWhatThePackageCannotHold) {
         std::string message;
     };
     const Case cases[] = {
-        {{{"SCP/a.scp", "@text,1\nok\n한국어\n"}}, "a.scp line 3: "},
-        {{{"CONFIG/b.TXT", "ok\r\n\xFF\xFE\r\n"}}, "b.TXT line 2: "},
+        {{{"SCP/a.scp", "@text,1\nok\n한국어\n"}}, "a.scp line 3 column 1: "},
+        {{{"SCP/c.scp", "\xEF\xBB\xBF@text,1\r\nあい한\r\n"}}, "c.scp line 2 column 3: "},
+        {{{"CONFIG/b.TXT", "ok\r\nab\xFF\xFE\r\n"}}, "b.TXT line 2 column 3: "},
         {{{name128, "x"}}, "names must be shorter than 128 bytes"},
         {{{std::string(130, 'n'), "x"}}, "names must be shorter than 128 bytes"},
         {{{"BG/a.png", "1"}, {"BG/A.png", "2"}}, "differ only in letter case"},
@@ -152,6 +154,55 @@ TEST(AdvtoolPackErrors, PackRefusesWhatThePackageCannotHold) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(tmp / "out.pkd"));
     }
+}
+
+// The engine ends lines only at CR LF: whatever line ends an author's editor
+// writes, the packed script must cut into the same tokens.
+TEST(AdvtoolPackText, LineEndsBecomeCrLfAndTheByteOrderMarkGoes) {
+    const std::string crlf = "; 開始\r\n@wait 100\r\n@text,1\r\nこんにちは\r\n*end:\r\n@end";
+    struct Case {
+        std::string label;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"CR LF", crlf},
+        {"LF", "; 開始\n@wait 100\n@text,1\nこんにちは\n*end:\n@end"},
+        {"mixed", "; 開始\r\n@wait 100\n@text,1\r\nこんにちは\n*end:\n@end"},
+        {"BOM and LF", "\xEF\xBB\xBF; 開始\n@wait 100\n@text,1\nこんにちは\n*end:\n@end"},
+    };
+    const std::string expected = platform::Sjis(crlf);
+    ScriptReader want;
+    ASSERT_TRUE(want.OpenBytes("want", expected));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::TempDir tmp;
+        testsupport::WriteFile(tmp / "src" / "SCP" / "s.scp", c.source);
+        auto r = Advtool({"pack", (tmp / "src").string(), (tmp / "out.pkd").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        PackArchive pack;
+        ASSERT_TRUE(pack.Open((tmp / "out.pkd").string()));
+        auto bytes = pack.ReadEntryBytes("SCP\\s.scp");
+        ASSERT_TRUE(bytes);
+        const std::string packed(bytes->begin(), bytes->end());
+        EXPECT_EQ(packed, expected);
+        ScriptReader got;
+        ASSERT_TRUE(got.OpenBytes("got", packed));
+        EXPECT_EQ(got.Tokens(), want.Tokens());
+    }
+}
+
+TEST(AdvtoolPackText, RawPacksEveryFileByteForByte) {
+    testsupport::TempDir tmp;
+    const std::map<std::string, std::string> files = {
+        {"SCP/s.scp", "\xEF\xBB\xBF@wait 100\n\x82\xA0\n"},  // already Shift-JIS, LF
+        {"CONFIG/A.TXT", "\xFF\xFE not UTF-8\r"},
+        {"BG/x.png", AllBytes()},
+    };
+    for (const auto& [rel, bytes] : files) testsupport::WriteFile(tmp / "src" / rel, bytes);
+    auto r = Advtool({"pack", "--raw", (tmp / "src").string(), (tmp / "out.pkd").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(Advtool({"unpack", (tmp / "out.pkd").string(), (tmp / "out").string()}).exitCode, 0);
+    EXPECT_EQ(FilesBelow(tmp / "out"), files);
 }
 
 TEST(AdvtoolPackErrors, UnpackRefusesNamesThatLeaveTheFolder) {

@@ -52,8 +52,37 @@ bool IsTextFile(const fs::path& file) {
     return ext == ".SCP" || ext == ".TXT";
 }
 
+// The length in bytes of the UTF-8 sequence at text[i], or 0 when the bytes
+// there are not one well-formed sequence.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = b < 0x80           ? 1
+                         : (b >> 5) == 0x6  ? 2
+                         : (b >> 4) == 0xE  ? 3
+                         : (b >> 3) == 0x1E ? 4
+                                            : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// The 1-based column (in characters) of the first character of a UTF-8 line
+// that cannot be written in Shift-JIS or is not UTF-8 at all.
+int BadColumn(std::string_view line) {
+    int column = 1;
+    for (std::size_t i = 0; i < line.size(); ++column) {
+        const std::size_t length = Utf8SequenceAt(line, i);
+        if (length == 0 || !platform::TryUtf8ToSjis(line.substr(i, length))) return column;
+        i += length;
+    }
+    return column;
+}
+
 // UTF-8 text to Shift-JIS, one line at a time so that a failure names its
-// line. A leading byte-order mark, which some editors add, is dropped.
+// line and column. A leading byte-order mark, which some editors add, is
+// dropped, and every line ends in CR LF as the engine's reader expects: a
+// lone LF becomes CR LF, a CR LF stays, a last line without an end stays so.
 std::vector<std::uint8_t> TextToSjis(const std::vector<std::uint8_t>& bytes,
                                      const std::string& shown) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -62,13 +91,18 @@ std::vector<std::uint8_t> TextToSjis(const std::vector<std::uint8_t>& bytes,
     int line = 1;
     for (std::size_t start = 0; start < text.size(); ++line) {
         std::size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        auto sjis = platform::TryUtf8ToSjis(text.substr(start, end - start));
+        const bool ended = end != std::string_view::npos;
+        if (!ended) end = text.size();
+        std::string_view body = text.substr(start, end - start);
+        if (ended && !body.empty() && body.back() == '\r') body.remove_suffix(1);
+        auto sjis = platform::TryUtf8ToSjis(body);
         if (!sjis)
-            Fail(shown + " line " + std::to_string(line) +
+            Fail(shown + " line " + std::to_string(line) + " column " +
+                 std::to_string(BadColumn(body)) +
                  ": a character cannot be written in Shift-JIS (or the line is not UTF-8)");
         out += *sjis;
-        start = end;
+        if (ended) out += "\r\n";
+        start = end + 1;
     }
     return std::vector<std::uint8_t>(out.begin(), out.end());
 }
@@ -118,7 +152,7 @@ std::vector<Source> CollectSources(const fs::path& dir, const fs::path& out) {
     return sources;
 }
 
-void Pack(const fs::path& dir, const fs::path& out) {
+void Pack(const fs::path& dir, const fs::path& out, bool raw) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) Fail(dir.string() + " is not a folder");
     std::vector<Source> sources = CollectSources(dir, out);
@@ -137,7 +171,7 @@ void Pack(const fs::path& dir, const fs::path& out) {
     for (const Source& s : sources) {
         auto bytes = platform::ReadWholeFile(s.file);
         if (!bytes) Fail("cannot read " + s.file.string());
-        if (IsTextFile(s.file)) *bytes = TextToSjis(*bytes, s.file.string());
+        if (!raw && IsTextFile(s.file)) *bytes = TextToSjis(*bytes, s.file.string());
         std::string error;
         if (!writer.Add(s.entryName, std::move(*bytes), &error))
             Fail(s.file.string() + ": " + error);
@@ -298,12 +332,19 @@ void Unpack(const std::string& file, const fs::path& dir) {
 }  // namespace
 
 void AddPackCommands(CLI::App& app) {
-    auto* pack = app.add_subcommand("pack", "Build a package from a folder (UTF-8 names and text)");
+    auto* pack = app.add_subcommand("pack",
+                                    "Build a package from a folder (UTF-8 names; .scp and .txt "
+                                    "files become Shift-JIS with CR LF line ends)");
     auto packDir = std::make_shared<std::string>();
     auto packOut = std::make_shared<std::string>();
     pack->add_option("DIR", *packDir, "folder whose files become the entries")->required();
     pack->add_option("OUT", *packOut, "package file to write (.pkd)")->required();
-    pack->callback([packDir, packOut] { Guarded([&] { Pack(*packDir, *packOut); }); });
+    auto packRaw = std::make_shared<bool>(false);
+    pack->add_flag("--raw", *packRaw,
+                   "pack every file byte for byte (no Shift-JIS or line-end conversion of .scp "
+                   "and .txt files)");
+    pack->callback(
+        [packDir, packOut, packRaw] { Guarded([&] { Pack(*packDir, *packOut, *packRaw); }); });
 
     auto* list = app.add_subcommand("list", "Print the size and name of every entry");
     auto listFile = std::make_shared<std::string>();
