@@ -21,16 +21,18 @@ namespace {
 // return at once. Without vsync frames are paced at 60 per second. A frame
 // that was not presented (it showed nothing new) has no present to wait in:
 // the loop then waits for the next window event, at most until the next
-// frame is due, so timers and animations still run at the frame rate. Under
-// the virtual clock nothing waits: a deterministic run goes as fast as it
-// can.
+// frame is due, so timers and animations still run at the frame rate. The
+// offscreen video of a headless run has no events to wait for (SDL would
+// poll for them every millisecond): it sleeps. Under the virtual clock
+// nothing waits: a deterministic run goes as fast as it can.
 class FramePacer {
   public:
-    explicit FramePacer(bool vsync) : minFrameMs_(vsync ? 4 : kFrameMs) {}
+    FramePacer(bool vsync, bool headless)
+        : minFrameMs_(vsync ? 4 : kFrameMs), headless_(headless) {}
     void EndFrame(bool presented) {
         if (platform::VirtualClockActive()) return;
         std::uint32_t spent = platform::TimeGetTime() - start_;
-        if (!presented && spent < kFrameMs)
+        if (!presented && spent < kFrameMs && !headless_)
             platform::Window::WaitEvent(static_cast<int>(kFrameMs - spent));
         spent = platform::TimeGetTime() - start_;
         if (spent < minFrameMs_) platform::SleepMs(minFrameMs_ - spent);
@@ -40,6 +42,7 @@ class FramePacer {
   private:
     static constexpr std::uint32_t kFrameMs = 16;
     std::uint32_t minFrameMs_;
+    bool headless_;
     std::uint32_t start_ = platform::TimeGetTime();
 };
 
@@ -112,7 +115,7 @@ void SetFramePointer(const platform::Window& window, const LoopInput& io, int fr
 
 int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bool headless,
                 const LoopInput& io) {
-    FramePacer pacer(!headless && window.EnableVsync());
+    FramePacer pacer(!headless && window.EnableVsync(), headless);
     InputRoute route{&gInput, &gDirectX9.Adv(), io.recorder, CloseMainWindow};
     route.screenshotKey = [](bool windowPicture) { gDirectX9.RequestScreenshot(windowPicture); };
     platform::WindowEvent ev;

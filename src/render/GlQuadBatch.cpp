@@ -155,22 +155,36 @@ void QuadBatch::Note(const T& value) {
 
 void QuadBatch::NoteQuad(std::uint32_t tag, const QuadVertex (&corners)[4], const unsigned* names,
                          const std::uint64_t* generations, int textures, QuadBlend blend) {
-    if (!frameOpen_) return;
-    Note(tag);
+    if (!frameOpen_ || recordOverflow_) return;
+    // Gathered first and appended at once: this runs for every quad.
+    std::uint32_t words[3 + 3 * 3 + 4 * 6];
+    std::size_t n = 0;
+    auto put = [&](const auto& value) {
+        static_assert(sizeof(value) == 4);
+        std::memcpy(&words[n++], &value, 4);
+    };
+    put(tag);
     for (int i = 0; i < textures; ++i) {
-        Note(static_cast<std::uint32_t>(names[i]));
-        Note(generations[i]);
+        put(static_cast<std::uint32_t>(names[i]));
+        put(static_cast<std::uint32_t>(generations[i]));
+        put(static_cast<std::uint32_t>(generations[i] >> 32));
     }
-    Note(static_cast<std::uint32_t>(blend));
-    Note(static_cast<std::uint32_t>(depthTest_));
+    put(static_cast<std::uint32_t>(blend));
+    put(static_cast<std::uint32_t>(depthTest_));
     for (const QuadVertex& c : corners) {
-        Note(c.x);
-        Note(c.y);
-        Note(c.z);
-        Note(c.u);
-        Note(c.v);
-        Note(c.argb);
+        put(c.x);
+        put(c.y);
+        put(c.z);
+        put(c.u);
+        put(c.v);
+        put(c.argb);
     }
+    if (record_.size() + n > kMaxRecordWords) {
+        recordOverflow_ = true;
+        record_.clear();
+        return;
+    }
+    record_.insert(record_.end(), words, words + n);
 }
 
 void QuadBatch::Add(const QuadVertex (&corners)[4], const CTexture* texture, QuadBlend blend) {
