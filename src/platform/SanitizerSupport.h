@@ -13,7 +13,9 @@ void PinGraphicsDrivers();
 // software GL driver keeps per-context data, and the Ogg Vorbis file reader
 // drops its list of stream serial numbers when it refuses a file at open (a
 // few bytes per refused file; its stripped frames give no function to name,
-// so the whole library is named). The engine's, the test programs' and the
+// so the whole library is named); the graph library advtool map draws with
+// keeps its plugins' and fonts' data after its context is freed. The
+// engine's, the test programs', advtool's and the
 // Ogg fuzz target's __lsan_default_suppressions return this.
 inline constexpr const char* kLeakSuppressions =
     "leak:libfontconfig.so\n"
@@ -22,5 +24,7 @@ inline constexpr const char* kLeakSuppressions =
     "leak:swrast_dri.so\n"
     "leak:libglapi.so\n"
     "leak:libLLVM\n"
-    "leak:libvorbisfile.so\n";
+    "leak:libvorbisfile.so\n"
+    "leak:libgvc.so\n"
+    "leak:libcgraph.so\n";
 }  // namespace platform

@@ -13,5 +13,6 @@ void AddPackCommands(CLI::App& app);      // pack, list, cat, unpack
 void AddTokensCommand(CLI::App& app);     // tokens
 void AddLogDecodeCommand(CLI::App& app);  // log-decode
 void AddSaveInfoCommand(CLI::App& app);   // save-info
+void AddMapCommand(CLI::App& app);        // map
 
 }  // namespace advtool

@@ -7,6 +7,7 @@
 
 #include "advtool/Commands.h"
 #include "app/Version.h"
+#include "platform/SanitizerSupport.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"advtool: packages, scripts and logs of advplay games"};
@@ -16,6 +17,16 @@ int main(int argc, char** argv) {
     advtool::AddTokensCommand(app);
     advtool::AddLogDecodeCommand(app);
     advtool::AddSaveInfoCommand(app);
+    advtool::AddMapCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// Sanitizer builds: leaks inside system libraries only.
+extern "C" const char* __lsan_default_suppressions() {
+    return platform::kLeakSuppressions;
+}
+#endif
+#endif
