@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/KeyNames.h"
+#include "app/PadInput.h"
 
 namespace app {
 namespace {
@@ -74,6 +75,16 @@ void InputRecorder::Focus(int frame, bool active) {
 
 void InputRecorder::Quit(int frame) {
     Write(frame, "quit");
+}
+
+void InputRecorder::PadButton(int frame, int button, bool down) {
+    if (const char* name = PadButtonName(button))
+        Write(frame, std::string("padhold ") + name + (down ? " on" : " off"));
+}
+
+void InputRecorder::PadAxis(int frame, int axis, int value) {
+    if (const char* name = PadAxisName(axis))
+        Write(frame, std::string("padaxis ") + name + ' ' + std::to_string(value));
 }
 
 void InputRecorder::Pointer(int frame, int x, int y) {

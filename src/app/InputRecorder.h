@@ -27,6 +27,9 @@ class InputRecorder {
     void Wheel(int frame, int notches);
     void Focus(int frame, bool active);
     void Quit(int frame);
+    // Pad buttons as padhold lines (down and up each get one), axes as padaxis.
+    void PadButton(int frame, int button, bool down);
+    void PadAxis(int frame, int axis, int value);
     // The pointer of a frame; written on the first frame and on every change.
     void Pointer(int frame, int x, int y);
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "app/PadInput.h"
+
 class CADV;
 class CInput;
 
@@ -28,6 +30,24 @@ struct InputRoute {
     void Wheel(int notches);
     void Focus(bool active);
     void Close();
+
+    // The game pad, the same for every pad plugged in: A clicks (decides),
+    // B and Back right-click (back; in the story Back hides the window), X
+    // and Y toggle auto and skip mode as keys 4 and 3 do, Start opens the
+    // in-game menu as Back Space does, the shoulders turn the wheel one
+    // notch, the right trigger held is the skip key (Ctrl); the D-pad and
+    // the left stick move the pointer (PadStep).
+    void PadButton(int button, bool down);
+    void PadAxis(int axis, int value);
+    // Lets go of every pad button and axis (a pad unplugged).
+    void PadReleaseAll();
+    // One frame of pointer movement by the pad; false when it does not move.
+    bool PadStep(int* x, int* y) { return padPointer.Step(x, y); }
+
+    PadPointer padPointer;
+    bool padHeld[pad::kButtonCount] = {};
+    int padAxis[pad::kAxisCount] = {};
+    bool padTriggerSkip = false;  // the right trigger holds the skip key
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include <string>
+#include <vector>
 
 #include "app/DirectX9.h"
 #include "app/InputRecorder.h"
@@ -9,6 +10,8 @@
 #include "app/ScriptedInput.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/Gamepads.h"
 #include "platform/KeyCodes.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -52,6 +55,58 @@ void CloseMainWindow() {
     gDirectX9.Adv().OnWindowClose();
     gDirectX9.Release();
     gDirectX9.PostQuit();
+}
+
+// Starts the pads: SDL's own mappings, then a "gamecontrollerdb.txt" beside
+// the program and one in the game folder (the working folder), later lines
+// replacing earlier ones for the same pad. Without the subsystem the game
+// runs with keyboard and mouse only.
+void StartPads(platform::Gamepads& pads) {
+    std::string why;
+    if (!pads.Start(&why)) {
+        gLog.Message(1, "game pads unavailable: " + why);
+        return;
+    }
+    std::vector<std::string> problems;
+    pads.AddMappingFile(platform::ProgramDir() / "gamecontrollerdb.txt", &problems);
+    pads.AddMappingFile("gamecontrollerdb.txt", &problems);
+    for (const std::string& problem : problems) gLog.Message(1, "pad mapping skipped: " + problem);
+}
+
+// Plugging in and out, and the pads' buttons and axes. Any open pad drives;
+// an event of a pad not open is logged and dropped. When a pad goes away,
+// everything the pads hold is let go (also what another pad holds: the
+// next press of that pad counts again); the pointer stays.
+void HandlePadEvent(const platform::WindowEvent& ev, InputRoute& route, platform::Gamepads& pads,
+                    bool scripted) {
+    using Type = platform::WindowEvent::Type;
+    if (ev.type != Type::PadAdded && ev.type != Type::PadRemoved && ev.type != Type::PadButton &&
+        ev.type != Type::PadAxis)
+        return;
+    std::string text;
+    switch (ev.type) {
+        case Type::PadAdded:
+            if (pads.Open(ev.pad, &text))
+                gLog.Message(1, "game pad connected: " + text);
+            else
+                gLog.Message(1, "game pad cannot be opened: " + text);
+            return;
+        case Type::PadRemoved:
+            if (!pads.Close(ev.pad)) return;
+            gLog.Message(1, "game pad disconnected");
+            if (!scripted) route.PadReleaseAll();
+            return;
+        default:
+            break;
+    }
+    if (!pads.IsOpen(ev.pad)) {
+        gLog.Message(1, "game pad event of an unknown pad " + std::to_string(ev.pad) + " ignored");
+        return;
+    }
+    // A script stands in for the pads as for the keyboard.
+    if (scripted) return;
+    if (ev.type == Type::PadButton) route.PadButton(ev.padButton, ev.down);
+    if (ev.type == Type::PadAxis) route.PadAxis(ev.padAxis, ev.padValue);
 }
 
 void HandleEvent(const platform::WindowEvent& ev, InputRoute& route, bool scripted) {
@@ -98,8 +153,9 @@ void RealPointer(const platform::Window& window, int* x, int* y) {
 
 // Fixes the pointer of the coming frame when a script plays or a recorder
 // runs, so that the recorded position is exactly the one the turn uses.
-void SetFramePointer(const platform::Window& window, const LoopInput& io, int frame) {
-    if (!io.script && !io.recorder) return;
+// The pad's step comes after the recording: a replay moves the recorded
+// pointer by the recorded pad the same way.
+void SetFramePointer(platform::Window& window, const LoopInput& io, InputRoute& route, int frame) {
     int x = 0, y = 0;
     if (io.script) {
         x = io.script->PointerX();
@@ -107,8 +163,19 @@ void SetFramePointer(const platform::Window& window, const LoopInput& io, int fr
     } else {
         RealPointer(window, &x, &y);
     }
-    gDirectX9.Adv().SetPointerOverride(x, y);
     if (io.recorder) io.recorder->Pointer(frame, x, y);
+    const bool padMoved = route.PadStep(&x, &y);
+    if (padMoved && io.script) io.script->SetPointer(x, y);
+    if (padMoved && !io.script) {
+        int wx = 0, wy = 0;
+        gDirectX9.Device().LogicalToWindow(x, y, &wx, &wy);
+        window.WarpPointer(wx, wy);
+    }
+    if (io.script || io.recorder || padMoved) {
+        gDirectX9.Adv().SetPointerOverride(x, y);
+    } else {
+        gDirectX9.Adv().ClearPointerOverride();
+    }
 }
 
 }  // namespace
@@ -118,12 +185,15 @@ int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bo
     FramePacer pacer(!headless && window.EnableVsync(), headless);
     InputRoute route{&gInput, &gDirectX9.Adv(), io.recorder, CloseMainWindow};
     route.screenshotKey = [](bool windowPicture) { gDirectX9.RequestScreenshot(windowPicture); };
+    platform::Gamepads pads;
+    StartPads(pads);
     platform::WindowEvent ev;
     while (!gDirectX9.QuitPosted()) {
         // Input that arrives now is seen by the next frame's poll.
         route.frame = gDirectX9.FramesRun() + 1;
         if (window.PollEvent(&ev)) {
             HandleEvent(ev, route, io.script != nullptr);
+            HandlePadEvent(ev, route, pads, io.script != nullptr);
             continue;
         }
         if (instance.PollRaiseRequest()) window.Raise();
@@ -131,7 +201,7 @@ int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bo
             io.script->BeginFrame(route.frame, route);
             if (gDirectX9.QuitPosted()) break;
         }
-        SetFramePointer(window, io, route.frame);
+        SetFramePointer(window, io, route, route.frame);
         gDirectX9.Frame();
         pacer.EndFrame(gDirectX9.LastFramePresented());
     }

@@ -5,6 +5,7 @@
 
 #include "app/InputRoute.h"
 #include "app/KeyNames.h"
+#include "app/PadInput.h"
 #include "platform/GameFiles.h"
 
 namespace app {
@@ -78,6 +79,47 @@ bool OnlyWord(std::string_view rest, std::string_view* word) {
     return Trim(rest).empty();
 }
 
+// pad BUTTON, padhold BUTTON on|off (a trigger counts as a button there),
+// padaxis AXIS VALUE.
+bool ParsePad(std::string_view event, std::string_view rest, InputEvent* out, std::string* reason) {
+    using Kind = InputEvent::Kind;
+    std::string_view name = NextWord(&rest);
+    out->padButton = PadButtonFromName(name);
+    if (event == "padaxis") {
+        out->kind = Kind::PadAxis;
+        out->padAxis = PadAxisFromName(name);
+        std::string_view value = NextWord(&rest);
+        if (out->padAxis < 0 || !ToNumber(value, pad::kAxisMin, pad::kAxisMax, &out->padValue) ||
+            !Trim(rest).empty()) {
+            *reason =
+                "padaxis needs an axis (leftx, lefty, rightx, righty, lefttrigger, "
+                "righttrigger) and a value from -32768 to 32767";
+            return false;
+        }
+        return true;
+    }
+    if (event == "pad") {
+        out->kind = Kind::Pad;
+        if (out->padButton < 0 || !Trim(rest).empty()) {
+            *reason = "pad needs one button name, not '" + std::string(name) + "'";
+            return false;
+        }
+        return true;
+    }
+    out->kind = Kind::PadHold;
+    const int axis = PadAxisFromName(name);
+    const bool trigger = axis == pad::LeftTrigger || axis == pad::RightTrigger;
+    std::string_view state;
+    if ((out->padButton < 0 && !trigger) || !OnlyWord(rest, &state) ||
+        (state != "on" && state != "off")) {
+        *reason = "padhold needs a button or trigger name and on or off";
+        return false;
+    }
+    if (trigger) out->padAxis = axis;
+    out->on = state == "on";
+    return true;
+}
+
 bool ParseArgs(std::string_view event, std::string_view rest, InputEvent* out,
                std::string* reason) {
     using Kind = InputEvent::Kind;
@@ -120,6 +162,8 @@ bool ParseArgs(std::string_view event, std::string_view rest, InputEvent* out,
         out->on = word == "on";
         return true;
     }
+    if (event == "pad" || event == "padhold" || event == "padaxis")
+        return ParsePad(event, rest, out, reason);
     if (event == "quit") {
         out->kind = Kind::Quit;
         if (!Trim(rest).empty()) {
@@ -200,10 +244,12 @@ void ScriptedInput::BeginFrame(int frame, InputRoute& route) {
     for (const Release& r : releases_) {
         if (r.dueFrame > frame) {
             later.push_back(r);
-        } else if (r.isKey) {
+        } else if (r.what == Release::What::Key) {
             route.Key(r.code, false);
-        } else {
+        } else if (r.what == Release::What::MouseButton) {
             route.MouseButton(r.code, false);
+        } else {
+            route.PadButton(r.code, false);
         }
     }
     releases_ = std::move(later);
@@ -216,7 +262,7 @@ void ScriptedInput::Apply(const InputEvent& e, InputRoute& route) {
     switch (e.kind) {
         case Kind::Key:
             route.Key(e.key, true);
-            releases_.push_back({nextFrame, true, e.key});
+            releases_.push_back({nextFrame, Release::What::Key, e.key});
             break;
         case Kind::KeyDown:
             route.Key(e.key, true);
@@ -234,7 +280,7 @@ void ScriptedInput::Apply(const InputEvent& e, InputRoute& route) {
             y_ = e.y;
             int button = e.kind == Kind::Click ? 0 : 1;
             route.MouseButton(button, true);
-            releases_.push_back({nextFrame, false, button});
+            releases_.push_back({nextFrame, Release::What::MouseButton, button});
             break;
         }
         case Kind::MouseDown:
@@ -251,6 +297,20 @@ void ScriptedInput::Apply(const InputEvent& e, InputRoute& route) {
             break;
         case Kind::Quit:
             route.Close();
+            break;
+        case Kind::Pad:
+            route.PadButton(e.padButton, true);
+            releases_.push_back({nextFrame, Release::What::PadButton, e.padButton});
+            break;
+        case Kind::PadHold:
+            if (e.padAxis >= 0) {
+                route.PadAxis(e.padAxis, e.on ? pad::kAxisMax : 0);
+            } else {
+                route.PadButton(e.padButton, e.on);
+            }
+            break;
+        case Kind::PadAxis:
+            route.PadAxis(e.padAxis, e.padValue);
             break;
     }
 }

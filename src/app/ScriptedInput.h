@@ -24,15 +24,21 @@ struct InputEvent {
         Wheel,       // wheel N: N notches, positive forward
         Focus,       // focus on|off: the window gains / loses the focus
         Quit,        // quit: the player closes the window
+        Pad,         // pad BUTTON: a pad button down this frame, up the next
+        PadHold,     // padhold BUTTON on|off (also lefttrigger / righttrigger, full or none)
+        PadAxis,     // padaxis AXIS VALUE: an axis at VALUE, -32768..32767
     };
     int frame = 0;
     Kind kind = Kind::Quit;
     int key = 0;  // game key code
     int x = 0;
     int y = 0;
-    int button = 0;   // 0 left, 1 right, 2 middle
-    int amount = 0;   // wheel notches
-    bool on = false;  // focus
+    int button = 0;      // 0 left, 1 right, 2 middle
+    int amount = 0;      // wheel notches
+    bool on = false;     // focus, padhold
+    int padButton = -1;  // pad button, or -1 for padhold of a trigger
+    int padAxis = -1;    // padaxis, or the trigger of padhold
+    int padValue = 0;    // padaxis
 };
 
 // Parses one line. Returns false with a reason for a malformed line; a blank
@@ -58,14 +64,19 @@ class ScriptedInput {
 
     int PointerX() const { return x_; }
     int PointerY() const { return y_; }
+    // The pad moves the scripted pointer as it moves the real one.
+    void SetPointer(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
     // The last frame that has an event; 0 for an empty script.
     int LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
   private:
     struct Release {
         int dueFrame;
-        bool isKey;
-        int code;  // game key or button
+        enum class What { Key, MouseButton, PadButton } what;
+        int code;  // game key, mouse button or pad button
     };
     void Apply(const InputEvent& e, InputRoute& route);
 

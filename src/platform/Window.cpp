@@ -189,6 +189,27 @@ bool Window::PollEvent(WindowEvent* ev) {
                 ev->scancode = e.key.keysym.scancode;
                 ev->down = e.type == SDL_KEYDOWN;
                 return true;
+            case SDL_CONTROLLERDEVICEADDED:
+                ev->type = WindowEvent::Type::PadAdded;
+                ev->pad = e.cdevice.which;
+                return true;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ev->type = WindowEvent::Type::PadRemoved;
+                ev->pad = e.cdevice.which;
+                return true;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                ev->type = WindowEvent::Type::PadButton;
+                ev->pad = e.cbutton.which;
+                ev->padButton = e.cbutton.button;
+                ev->down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                return true;
+            case SDL_CONTROLLERAXISMOTION:
+                ev->type = WindowEvent::Type::PadAxis;
+                ev->pad = e.caxis.which;
+                ev->padAxis = e.caxis.axis;
+                ev->padValue = e.caxis.value;
+                return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int b = ButtonIndex(e.button.button);
@@ -243,6 +264,19 @@ void Window::PointerPosition(int* x, int* y) const {
         *x = *x * dw / ww;
         *y = *y * dh / wh;
     }
+}
+
+void Window::WarpPointer(int x, int y) {
+    if (!window_) return;
+    // The inverse of PointerPosition: drawable pixels back to window points.
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (dw > 0 && dh > 0 && (dw != ww || dh != wh)) {
+        x = x * ww / dw;
+        y = y * wh / dh;
+    }
+    SDL_WarpMouseInWindow(window_, x, y);
 }
 
 void Window::UseGameCursor() {

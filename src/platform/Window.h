@@ -19,13 +19,21 @@ struct WindowEvent {
         MouseButton,
         Wheel,
         Resized,
-        Exposed
+        Exposed,
+        PadAdded,    // pad: the device index to open
+        PadRemoved,  // pad: the instance
+        PadButton,   // pad, button, down
+        PadAxis      // pad, axis, value
     };
     Type type = Type::None;
     int scancode = 0;   // SDL scancode for Key
     bool down = false;  // Key, MouseButton
     int button = 0;     // 0 left, 1 right, 2 middle
     int wheel = 0;      // notches, positive away from the player
+    int pad = 0;        // game pad events: device index or instance
+    int padButton = 0;  // SDL_GameControllerButton
+    int padAxis = 0;    // SDL_GameControllerAxis
+    int padValue = 0;   // -32768..32767
 };
 
 struct Rect {
@@ -71,6 +79,8 @@ class Window {
     void DrawableSize(int* w, int* h) const;
     // Pointer position in window pixels and whether the window has it.
     void PointerPosition(int* x, int* y) const;
+    // Puts the pointer at window pixels (x, y): the game pad moves it.
+    void WarpPointer(int x, int y);
 
     // Cursors: the game's own (built-in image 130) or the system default.
     void UseGameCursor();

@@ -212,6 +212,15 @@ bool RenderDevice::WindowToLogical(int wx, int wy, int* lx, int* ly) const {
     return *lx >= 0 && *ly >= 0 && *lx < kWidth && *ly < kHeight;
 }
 
+void RenderDevice::LogicalToWindow(int lx, int ly, int* wx, int* wy) const {
+    int dw = kWidth, dh = kHeight;
+    if (impl_->window) impl_->window->DrawableSize(&dw, &dh);
+    int x, y, w, h;
+    impl_->Placement(dw, dh, &x, &y, &w, &h);
+    *wx = x + static_cast<int>((2LL * lx + 1) * w / (2LL * kWidth));
+    *wy = y + static_cast<int>((2LL * ly + 1) * h / (2LL * kHeight));
+}
+
 std::vector<std::uint8_t> RenderDevice::ReadPixelsRgb() const {
     if (!impl_->fbo) return std::vector<std::uint8_t>(static_cast<size_t>(kWidth) * kHeight * 3);
     impl_->quads.Flush();

@@ -63,6 +63,8 @@ class RenderDevice {
     void SetIntegerScaling(bool on);
     // Maps window pixels to logical pixels; false when over the bars.
     bool WindowToLogical(int wx, int wy, int* lx, int* ly) const;
+    // The window pixel at the centre of logical pixel (lx, ly).
+    void LogicalToWindow(int lx, int ly, int* wx, int* wy) const;
     // The logical picture as RGB rows, top row first.
     std::vector<std::uint8_t> ReadPixelsRgb() const;
     // The picture as Present shows it in the window (scaled, with its bars),

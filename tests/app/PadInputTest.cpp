@@ -1,0 +1,223 @@
+// The game pad on the input road: the pad lines of scripted input, what the
+// buttons and the trigger stand for, the pointer's dead zone and
+// acceleration, and the record of a pad session reading back the same.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TestSupport.h"
+#include "app/InputRecorder.h"
+#include "app/InputRoute.h"
+#include "app/PadInput.h"
+#include "app/ScriptedInput.h"
+#include "input/CInput.h"
+
+namespace {
+using app::InputEvent;
+using Kind = InputEvent::Kind;
+namespace pad = app::pad;
+
+TEST(PadLines, GoodAndMalformed) {
+    struct Good {
+        const char* line;
+        Kind kind;
+        int button, axis, value;
+        bool on;
+    } good[] = {
+        {"3 pad a", Kind::Pad, pad::A, -1, 0, false},
+        {"3 pad DpLeft", Kind::Pad, pad::DpLeft, -1, 0, false},
+        {"3 padhold start on", Kind::PadHold, pad::Start, -1, 0, true},
+        {"3 padhold righttrigger off", Kind::PadHold, -1, pad::RightTrigger, 0, false},
+        {"3 padaxis leftx -32768", Kind::PadAxis, -1, pad::LeftX, -32768, false},
+        {"3 padaxis righttrigger 32767", Kind::PadAxis, -1, pad::RightTrigger, 32767, false},
+    };
+    for (const Good& c : good) {
+        InputEvent e;
+        bool isEvent = false;
+        std::string reason;
+        ASSERT_TRUE(app::ParseInputLine(c.line, &e, &isEvent, &reason)) << c.line << ": " << reason;
+        EXPECT_EQ(e.kind, c.kind) << c.line;
+        EXPECT_EQ(e.padButton, c.button) << c.line;
+        EXPECT_EQ(e.padAxis, c.axis) << c.line;
+        EXPECT_EQ(e.padValue, c.value) << c.line;
+        EXPECT_EQ(e.on, c.on) << c.line;
+    }
+    for (const char* bad : {"3 pad", "3 pad z", "3 pad a b", "3 pad leftx", "3 padhold a",
+                            "3 padhold a maybe", "3 padhold leftx on", "3 padaxis leftx",
+                            "3 padaxis leftx 32768", "3 padaxis a 0", "3 padaxis lefty 1 2"}) {
+        InputEvent e;
+        bool isEvent = false;
+        std::string reason;
+        EXPECT_FALSE(app::ParseInputLine(bad, &e, &isEvent, &reason)) << bad;
+        EXPECT_NE(reason.find("pad"), std::string::npos) << bad << " gave: " << reason;
+    }
+}
+
+struct Road {
+    CInput input;
+    app::InputRoute route;
+    Road() {
+        input.Create();
+        route.input = &input;
+    }
+    std::unique_ptr<app::ScriptedInput> Load(const char* text) {
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_TRUE(app::ParseInputScript(text, "t", &events, &error)) << error;
+        return std::make_unique<app::ScriptedInput>(std::move(events));
+    }
+    void Frame(app::ScriptedInput& s, int frame) {
+        s.BeginFrame(frame, route);
+        input.PollKeyboard();
+        input.PollMouse();
+    }
+};
+
+TEST(PadRoad, ButtonsStandForTheirMouseButtonsAndKeys) {
+    struct Case {
+        const char* button;
+        int mouseButton;  // -1: none
+        int key;          // 0: none
+    } cases[] = {
+        {"a", 0, 0},         {"b", 1, 0}, {"back", 1, 0}, {"x", -1, 0x05},  // key 4: auto mode
+        {"y", -1, 0x04},                                                    // key 3: skip mode
+        {"start", -1, 0x0E},  // Back Space: the in-game menu
+    };
+    for (const Case& c : cases) {
+        Road r;
+        auto s = r.Load((std::string("1 pad ") + c.button + "\n").c_str());
+        r.Frame(*s, 1);
+        for (int b = 0; b < 2; ++b)
+            EXPECT_EQ(r.input.MouseButtonPressed(b), b == c.mouseButton) << c.button;
+        if (c.key) {
+            EXPECT_TRUE(r.input.KeyPressed(c.key)) << c.button;
+        }
+        r.Frame(*s, 2);
+        EXPECT_FALSE(r.input.MouseButtonHeld(0) || r.input.MouseButtonHeld(1)) << c.button;
+        if (c.key) {
+            EXPECT_FALSE(r.input.KeyHeld(c.key)) << c.button;
+        }
+    }
+}
+
+TEST(PadRoad, TriggerHoldsTheSkipKeyShouldersTurnTheWheel) {
+    Road r;
+    auto s = r.Load(
+        "1 padaxis righttrigger 20000\n2 padaxis righttrigger 10000\n3 padaxis righttrigger 5000\n"
+        "4 padhold righttrigger on\n5 pad leftshoulder\n12 pad rightshoulder\n");
+    const bool held[] = {true, true, false,
+                         true};  // 10000 stays on: the trigger lets go below 8192
+    for (int f = 1; f <= 4; ++f) {
+        r.Frame(*s, f);
+        EXPECT_EQ(r.input.KeyHeld(0x1D), held[f - 1]) << "frame " << f;
+    }
+    r.Frame(*s, 5);
+    EXPECT_EQ(r.input.Wheel(), 1);
+    for (int f = 6; f <= 12; ++f) r.Frame(*s, f);  // past the wheel's lock-out
+    EXPECT_EQ(r.input.Wheel(), -1);
+}
+
+TEST(PadRoad, ReleaseAllLetsGoOfHeldButtonsAndTheTrigger) {
+    Road r;
+    auto s = r.Load("1 padhold a on\n1 padhold righttrigger on\n1 padaxis leftx 32767\n");
+    r.Frame(*s, 1);
+    ASSERT_TRUE(r.input.MouseButtonHeld(0));
+    ASSERT_TRUE(r.input.KeyHeld(0x1D));
+    r.route.PadReleaseAll();
+    r.input.PollKeyboard();
+    r.input.PollMouse();
+    EXPECT_FALSE(r.input.MouseButtonHeld(0));
+    EXPECT_FALSE(r.input.KeyHeld(0x1D));
+    int x = 100, y = 100;
+    EXPECT_FALSE(r.route.PadStep(&x, &y)) << "the stick is let go: the pointer stays";
+    EXPECT_EQ(x, 100);
+}
+
+// Frames of pointer movement from the top left; the distance moved after each.
+std::vector<int> Travel(app::PadPointer& p, int frames) {
+    std::vector<int> moved;
+    int x = 0, y = 0;
+    for (int f = 0; f < frames; ++f) {
+        p.Step(&x, &y);
+        moved.push_back(x + y);
+    }
+    return moved;
+}
+
+TEST(PadPointer, DeadZoneThenSpeedGrowsWithDeflectionAndHolding) {
+    app::PadPointer still;
+    still.SetAxis(pad::LeftX, app::PadPointer::kDeadZone);
+    still.SetAxis(pad::LeftY, -app::PadPointer::kDeadZone);
+    int x = 400, y = 300;
+    EXPECT_FALSE(still.Step(&x, &y)) << "inside the dead zone the stick rests";
+    EXPECT_EQ(x, 400);
+
+    app::PadPointer slight, full;
+    slight.SetAxis(pad::LeftX, 12000);
+    full.SetAxis(pad::LeftX, 32767);
+    const std::vector<int> slow = Travel(slight, 40), fast = Travel(full, 40);
+    EXPECT_GT(slow[0], 0) << "just past the dead zone the pointer still moves";
+    EXPECT_LT(slow[0], fast[0]);
+    EXPECT_LT(slow.back(), fast.back());
+    // Acceleration: the last frames move farther than the first ones.
+    EXPECT_GT(fast[39] - fast[38], fast[1] - fast[0]);
+    ASSERT_LT(fast.back(), 799) << "the edge would stop the pointer";
+    EXPECT_LE(fast[39] - fast[38],
+              app::PadPointer::kStickSpeed * app::PadPointer::kMaxAcceleration);
+}
+
+TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
+    struct Case {
+        int button, dx, dy;
+    } cases[] = {
+        {pad::DpUp, 0, -1}, {pad::DpDown, 0, 1}, {pad::DpLeft, -1, 0}, {pad::DpRight, 1, 0}};
+    for (const Case& c : cases) {
+        app::PadPointer p;
+        p.SetDpad(c.button, true);
+        int x = 400, y = 300;
+        ASSERT_TRUE(p.Step(&x, &y));
+        EXPECT_EQ(x - 400, c.dx * app::PadPointer::kDpadSpeed) << c.button;
+        EXPECT_EQ(y - 300, c.dy * app::PadPointer::kDpadSpeed) << c.button;
+        for (int f = 0; f < 1000; ++f) p.Step(&x, &y);
+        EXPECT_TRUE(x >= 0 && x < 800 && y >= 0 && y < 600) << c.button;
+        EXPECT_TRUE(c.dx == 0 || x == (c.dx < 0 ? 0 : 799)) << c.button;
+        EXPECT_TRUE(c.dy == 0 || y == (c.dy < 0 ? 0 : 599)) << c.button;
+    }
+    app::PadPointer p;
+    p.SetDpad(pad::DpRight, true);
+    int x = 0, y = 0;
+    for (int f = 0; f < 100; ++f) p.Step(&x, &y);
+    p.SetDpad(pad::DpRight, false);
+    EXPECT_FALSE(p.Step(&x, &y));
+    p.SetDpad(pad::DpRight, true);
+    const int before = x;
+    p.Step(&x, &y);
+    EXPECT_EQ(x - before, app::PadPointer::kDpadSpeed) << "a new press starts slow";
+}
+
+TEST(PadRecord, PadSessionReadsBackAsTheSameInput) {
+    testsupport::TempDir dir;
+    auto record = [&](const char* text, const std::filesystem::path& out) {
+        Road r;
+        app::InputRecorder recorder;
+        std::string why;
+        EXPECT_TRUE(recorder.Open(out, &why)) << why;
+        r.route.recorder = &recorder;
+        auto s = r.Load(text);
+        for (int f = 1; f <= 4; ++f) r.Frame(*s, f);
+        recorder.Close();
+        return testsupport::ReadFile(out);
+    };
+    std::string first = record(
+        "1 pad a\n2 padhold rightshoulder on\n3 padaxis lefty -20000\n4 padhold "
+        "righttrigger on\n",
+        dir / "a.txt");
+    EXPECT_NE(first.find("1 padhold a on\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("2 padhold a off\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("3 padaxis lefty -20000\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("4 padaxis righttrigger 32767\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("key"), std::string::npos) << "the pad's keys are not written twice";
+    EXPECT_EQ(record(first.c_str(), dir / "b.txt"), first);
+}
+
+}  // namespace
