@@ -13,6 +13,7 @@ void AddPackCommands(CLI::App& app);      // pack, list, cat, unpack
 void AddTokensCommand(CLI::App& app);     // tokens
 void AddLogDecodeCommand(CLI::App& app);  // log-decode
 void AddSaveInfoCommand(CLI::App& app);   // save-info
+void AddLintCommand(CLI::App& app);       // lint
 void AddMapCommand(CLI::App& app);        // map
 
 }  // namespace advtool

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     advtool::AddTokensCommand(app);
     advtool::AddLogDecodeCommand(app);
     advtool::AddSaveInfoCommand(app);
+    advtool::AddLintCommand(app);
     advtool::AddMapCommand(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
