@@ -147,8 +147,9 @@ void Navigate(const Layout& layout, int page, Arrow arrow, int* kind, int* thumb
 namespace {
 
 constexpr const char* kInitSource = "CADV::CGMODE_Init";
+// A thumbnail is 10 columns of 8 rows of tiles (kThumbTiles), the last row
+// 8 pixels high.
 constexpr int kThumbColumns = 10;
-constexpr int kThumbRows = 8;  // the last row 8 pixels high
 // Arrow keys (keyboard scan codes), for keyboard-only play: they move the
 // hover between the thumbnails, the page buttons and the back button.
 constexpr int kKeyUp = 0xC8, kKeyLeft = 0xCB, kKeyRight = 0xCD, kKeyDown = 0xD0;
