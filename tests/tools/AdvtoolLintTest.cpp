@@ -74,7 +74,8 @@ TEST(AdvtoolLint, ReportsEachKindOfFault) {
         "#endif\n"              // 19 unmatched
         "unused:\n"             // 20 never reached
         "@chr_load mika.png\n"  // 21 argument shape
-        "if( $[1] == 1 ){\n";   // 22 never closed
+        "$FAV[6] = 1\n"         // 22 out of range
+        "if( $[1] == 1 ){\n";   // 23 never closed
     WriteGame(tmp / "game", files);
     auto r = Advtool({"lint", (tmp / "game").string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -99,7 +100,8 @@ TEST(AdvtoolLint, ReportsEachKindOfFault) {
         ":20: warning: label \"unused\" is never jumped to\n" + f +
         ":21: error: \"@chr_load mika.png\": the argument needs a slot, a comma and a file "
         "name\n" +
-        f + ":22: error: if( block is never closed\n";
+        f + ":22: error: variable \"$FAV[6]\" is out of range (0-5)\n" + f +
+        ":23: error: if( block is never closed\n";
     EXPECT_EQ(r.out, expected);
 }
 

@@ -114,7 +114,8 @@ class GameReader {
                 AddEntry(stored);
                 if (std::string_view(name) == "system" && IsScript(stored)) {
                     auto bytes = pack->ReadEntryBytes(key);
-                    const std::string shown = file.string() + "/" + platform::Utf8(stored);
+                    std::string shown = file.string() + "/" + platform::Utf8(stored);
+                    std::replace(shown.begin(), shown.end(), '\\', '/');
                     if (!bytes || pack->EntrySize(key) < 0) {
                         Problem(shown, "the entry's data lies outside the package");
                         continue;

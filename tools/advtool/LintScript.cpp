@@ -8,7 +8,9 @@
 #include <map>
 #include <string_view>
 
+#include "app/Adv.h"
 #include "platform/Sjis.h"
+#include "save/SystemData.h"
 #include "script/CommandTable.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptReader.h"
@@ -64,6 +66,29 @@ int CountChars(std::string_view text, bool* oneByte) {
         i += wide ? 2 : 1;
     }
     return count;
+}
+
+// The highest index of the variable bank a "$" token names.
+int BankMaximum(std::string_view token) {
+    if (token.starts_with("$FAV")) return std::tuple_size_v<decltype(CADV::FavourVars)> - 1;
+    if (token.starts_with("$SYS"))
+        return std::tuple_size_v<decltype(save::SystemData::sysVars)> - 1;
+    return std::tuple_size_v<decltype(CADV::ScriptVars)> - 1;
+}
+
+// The index of a variable token ("$[12]", "$FAV[2]++"): -2 when it is not
+// written with digits (the engine reports that itself), -1 when negative.
+int VariableIndex(std::string_view token) {
+    const std::size_t open = token.find('[');
+    const std::size_t close = token.find(']', open == std::string_view::npos ? 0 : open);
+    if (open == std::string_view::npos || close == std::string_view::npos) return -2;
+    std::string_view text = token.substr(open + 1, close - open - 1);
+    const bool negative = text.starts_with("-");
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return -2;
+    return negative ? -1 : script::ParseInt(text);
 }
 
 enum class Block { kPage, kChoice, kBattle, kDefText, kIf, kPictureIf };
@@ -128,6 +153,7 @@ class ScriptLint {
         if (In(Block::kPage)) return PageLine(line);
         if (In(Block::kDefText)) return DefTextLine(line);
         if (In(Block::kChoice) || In(Block::kBattle)) return ChoiceLine(line);
+        Variables(line);
         if (first.starts_with("}")) return Close(line);
         if (first.starts_with("if(")) {
             if (line.tokens.back().ends_with("{")) blocks_.push_back({Block::kIf, line.number});
@@ -140,6 +166,20 @@ class ScriptLint {
             return;
         }
         Command(line);
+    }
+
+    // Variables named on a statement or condition line: an index beyond its
+    // bank would be refused by the engine.
+    void Variables(const Line& line) {
+        for (const std::string& token : line.tokens) {
+            if (!token.starts_with("$")) continue;
+            const int index = VariableIndex(token);
+            const int maximum = BankMaximum(token);
+            if (index == -1 || index > maximum)
+                Report(line.number, true,
+                       "variable \"" + platform::Utf8(token) + "\" is out of range (0-" +
+                           std::to_string(maximum) + ")");
+        }
     }
 
     void Close(const Line& line) {
