@@ -90,11 +90,12 @@ TEST(FrameE2E, LeavingOutUnchangedFramesKeepsEveryScreenshot) {
          400,
          9,
          true},
+        // Past the movie of the city lights (about frame 1100).
         {"second script with its movie, Ctrl held",
          {"--start", "afternoon"},
-         "2 keydown Left Ctrl\n" + Repeat(10, 600, 10, "key Return"),
-         600,
-         15,
+         "2 keydown Left Ctrl\n" + Repeat(10, 1200, 10, "key Return"),
+         1200,
+         20,
          true},
     };
     for (const Case& c : cases) {
