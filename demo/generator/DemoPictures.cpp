@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "DemoCanvas.h"
-#include "DemoMenuPictures.h"
-#include "DemoSoundModePictures.h"
 #include "DemoConfigPictures.h"
 #include "DemoGalleryPictures.h"
+#include "DemoMenuPictures.h"
+#include "DemoSoundModePictures.h"
 
 namespace {
 
