@@ -141,10 +141,10 @@ void CADV::ReleaseDeviceObjects() {
     DialogTexture.Release();
     DialogTextureState = 0;
     SaveLoadBackground = -1;
-    ReleaseSoundMode();
     // So does the configuration screen.
     for (CTexture& texture : ConfigTilePages) texture.Release();
     ConfigBackgroundState = 0;
+    ReleaseSoundMode();
     ReleaseGalleryTextures();
 }
 
@@ -223,6 +223,14 @@ int CADV::Frame(int elapsedMs) {
     }
     PreviousFrameClock = FrameClock;
     LeftClick = RightClick = false;
+    // Every change of screen is logged once, so that where a run went can
+    // be read from its log.
+    if (ScreenMode != loggedScreenMode_) {
+        app::gLog.Line(1, "CADV::Frame", ScreenMode,
+                       "screen mode " + std::to_string(loggedScreenMode_) + " -> " +
+                           std::to_string(ScreenMode));
+        loggedScreenMode_ = ScreenMode;
+    }
     if (DisplaySwitchRequest) {
         System.windowMode = System.windowMode ? 0 : 1;
         return 1;

@@ -769,6 +769,7 @@ class CADV {
     bool quitAsked_ = false;
     bool gameCursorShown_ = false;
     bool pointerOverride_ = false;
+    int loggedScreenMode_ = 0;  // the mode the log last named
     int overrideX_ = 0;
     int overrideY_ = 0;
 };
