@@ -146,6 +146,11 @@ void CopyTexels(int format, const void* source, int x, int y, int width, int row
 // a new texture never repeats an old generation.
 std::uint64_t gTextureGenerations = 0;
 
+// The driver clears a texture itself: GL 4.4 or the clear-texture extension.
+bool CanClearTextures() {
+    return epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+}
+
 }  // namespace
 
 CTexture::~CTexture() {
@@ -214,13 +219,23 @@ bool CTexture::Create(RenderDevice* device, int width, int height, int format) {
         const GLint grey[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, grey);
     }
-    // Start from zero texels rather than whatever the driver hands out.
-    std::vector<std::uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    // Start from zero texels rather than whatever the driver hands out:
+    // cleared by the driver where it can (GL 4.4 or the clear-texture
+    // extension), which saves handing it a zero-filled buffer to copy for
+    // each of the dozens of textures made at start-up.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     const GlLayout layout = LayoutOf(format);
-    glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, width, height, 0, layout.format,
-                 layout.type, zeros.data());
+    if (CanClearTextures()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, width, height, 0, layout.format,
+                     layout.type, nullptr);
+        glClearTexImage(name, 0, layout.format, layout.type, nullptr);
+    } else {
+        const std::vector<std::uint8_t> zeros(static_cast<size_t>(width) *
+                                              static_cast<size_t>(height) * 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, width, height, 0, layout.format,
+                     layout.type, zeros.data());
+    }
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         glDeleteTextures(1, &name);

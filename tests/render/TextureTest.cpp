@@ -203,6 +203,33 @@ TEST_F(TextureTest, UploadRectWritesOnlyItsRectangle) {
     EXPECT_EQ(At(5, 10), red);
 }
 
+// A new texture holds zero texels, even where the memory of a released
+// texture full of colour may be handed out again: drawn over white, a format
+// with alpha leaves white, one without draws black.
+TEST_F(TextureTest, NewTextureStartsFromZeroTexels) {
+    struct Case {
+        int format;
+        Rgb drawn;
+    } cases[] = {
+        {kFormatA8R8G8B8, {255, 255, 255}},
+        {kFormatA4R4G4B4, {255, 255, 255}},
+        {kFormatX8R8G8B8, {0, 0, 0}},
+        {kFormatL8, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        MakeTexture(c.format, [](int, int) { return 0xFFFFFFFFu; }).reset();
+        CTexture fresh;
+        ASSERT_TRUE(fresh.Create(&device_, 256, 256, c.format));
+        ClearTo(0xFFFFFFFFu);
+        CSprite sprite;
+        sprite.Set(0, 0, 0, 0, 0, 0, 1, 1, &fresh);
+        sprite.Draw(&device_, 0, 0, 256, 256);
+        Capture();
+        for (int at : {0, 128, 255}) EXPECT_EQ(At(at, at), c.drawn) << at;
+    }
+}
+
 TEST_F(TextureTest, UploadRectOutsideTheTextureCopiesNothing) {
     struct RectCase {
         int x, y, width, rows;
