@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PadInput.h"
 #include "movie/MoviePlayer.h"
 #include "render/DirectLine.h"
 #include "render/GlyphString.h"
@@ -728,6 +729,25 @@ class CADV {
     CTexture SoundModeTilePages[kSoundModeTilePages];
     std::array<CSprite, kSoundModeTileColumns * kSoundModeTileRows> SoundModeTiles;
     // SOUNDMODE-END
+
+    // BUTTONRECTS-BEGIN
+    // What can be clicked on the current screen, for the game pad's D-pad
+    // to jump between (screens/ButtonRects.cpp): the hit rectangles each
+    // screen's own hit test uses; an open confirmation box offers only yes
+    // and no. Empty where the screen has no buttons (the story text, the
+    // text history, the opening, moving menus): the D-pad moves freely there.
+    std::vector<app::ButtonRect> ScreenButtonRects() const;
+    // Each screen's part, beside its own constants.
+    void TitleButtonRects(std::vector<app::ButtonRect>* out) const;
+    void ConfirmButtonRects(std::vector<app::ButtonRect>* out) const;
+    void SaveLoadButtonRects(std::vector<app::ButtonRect>* out) const;
+    void ConfigButtonRects(std::vector<app::ButtonRect>* out) const;
+    void CgGalleryButtonRects(std::vector<app::ButtonRect>* out) const;
+    void MemoriesGalleryButtonRects(std::vector<app::ButtonRect>* out) const;
+    void SoundModeButtonRects(std::vector<app::ButtonRect>* out) const;
+    void InGameMenuButtonRects(std::vector<app::ButtonRect>* out) const;
+    void ChoiceButtonRects(std::vector<app::ButtonRect>* out) const;
+    // BUTTONRECTS-END
 
     // Dispatcher fields.
     int FrameMs = 0;

@@ -36,13 +36,17 @@ struct InputRoute {
     // and Y toggle auto and skip mode as keys 4 and 3 do, Start opens the
     // in-game menu as Back Space does, the shoulders turn the wheel one
     // notch, the right trigger held is the skip key (Ctrl); the D-pad and
-    // the left stick move the pointer (PadStep).
+    // the left stick move the pointer (PadStep); on a screen with buttons
+    // the D-pad jumps between them.
     void PadButton(int button, bool down);
     void PadAxis(int axis, int value);
     // Lets go of every pad button and axis (a pad unplugged).
     void PadReleaseAll();
-    // One frame of pointer movement by the pad; false when it does not move.
-    bool PadStep(int* x, int* y) { return padPointer.Step(x, y); }
+    // One frame of pointer movement by the pad among the screen's buttons
+    // (none: the D-pad moves freely); false when it does not move.
+    bool PadStep(int* x, int* y, const std::vector<ButtonRect>& buttons = {}) {
+        return padPointer.Step(x, y, buttons);
+    }
 
     PadPointer padPointer;
     bool padHeld[pad::kButtonCount] = {};

@@ -164,7 +164,7 @@ void SetFramePointer(platform::Window& window, const LoopInput& io, InputRoute& 
         RealPointer(window, &x, &y);
     }
     if (io.recorder) io.recorder->Pointer(frame, x, y);
-    const bool padMoved = route.PadStep(&x, &y);
+    const bool padMoved = route.PadStep(&x, &y, gDirectX9.Adv().ScreenButtonRects());
     if (padMoved && io.script) io.script->SetPointer(x, y);
     if (padMoved && !io.script) {
         int wx = 0, wy = 0;

@@ -60,14 +60,48 @@ void PadPointer::SetAxis(int axis, int value) {
 }
 
 void PadPointer::SetDpad(int button, bool down) {
-    if (button >= pad::DpUp && button <= pad::DpRight) dpad_[button - pad::DpUp] = down;
+    if (button < pad::DpUp || button > pad::DpRight) return;
+    dpad_[button - pad::DpUp] = down;
+    if (down) dpadHeldFrames_ = 0;  // a fresh press jumps at once
 }
 
 void PadPointer::Reset() {
     stickX_ = stickY_ = 0;
     std::fill(std::begin(dpad_), std::end(dpad_), false);
-    heldFrames_ = 0;
+    heldFrames_ = dpadHeldFrames_ = 0;
     restX16_ = restY16_ = 0;
+}
+
+int PadJumpTarget(const std::vector<ButtonRect>& buttons, int x, int y, int direction) {
+    if (direction < pad::DpUp || direction > pad::DpRight) return -1;
+    bool inside = false;
+    for (const ButtonRect& r : buttons)
+        inside = inside || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+    // Direction as a unit step: up, down, left, right.
+    static constexpr int kDx[4] = {0, 0, -1, 1}, kDy[4] = {-1, 1, 0, 0};
+    const int dx = kDx[direction - pad::DpUp], dy = kDy[direction - pad::DpUp];
+    int best = -1;
+    long long bestCost = 0;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const ButtonRect& r = buttons[i];
+        if (r.w <= 0 || r.h <= 0) continue;
+        const long long cx = r.x + r.w / 2 - x, cy = r.y + r.h / 2 - y;
+        const long long along = cx * dx + cy * dy;
+        const long long across = cx * dy - cy * dx;
+        long long cost = 0;
+        if (inside) {
+            // Only what lies ahead; the button the pointer is on lies nowhere.
+            if (along <= 0) continue;
+            cost = along + 2 * (across < 0 ? -across : across);
+        } else {
+            cost = cx * cx + cy * cy;
+        }
+        if (best < 0 || cost < bestCost) {
+            best = static_cast<int>(i);
+            bestCost = cost;
+        }
+    }
+    return best;
 }
 
 int PadPointer::StickSpeed16(int value) {
@@ -80,8 +114,39 @@ int PadPointer::StickSpeed16(int value) {
     return value < 0 ? -speed : speed;
 }
 
-bool PadPointer::Step(int* x, int* y) {
+bool PadPointer::Jump(int* x, int* y, const std::vector<ButtonRect>& buttons) {
+    int direction = -1;
+    for (int d = 0; d < 4 && direction < 0; ++d)
+        if (dpad_[d]) direction = pad::DpUp + d;
+    if (direction < 0) {
+        dpadHeldFrames_ = 0;
+        return false;
+    }
+    // The count runs 0, 1, ... and after the delay cycles through one
+    // repeat period, so it never grows without bound.
+    const int held = dpadHeldFrames_;
+    dpadHeldFrames_ =
+        held + 1 >= kRepeatDelayFrames + kRepeatFrames ? kRepeatDelayFrames : held + 1;
+    const bool due = held == 0 || held == kRepeatDelayFrames;
+    if (!due) return false;
+    const int target = PadJumpTarget(buttons, *x, *y, direction);
+    if (target < 0) return false;
+    const ButtonRect& r = buttons[static_cast<std::size_t>(target)];
+    *x = std::clamp(r.x + r.w / 2, 0, kWidth - 1);
+    *y = std::clamp(r.y + r.h / 2, 0, kHeight - 1);
+    return true;
+}
+
+bool PadPointer::Step(int* x, int* y, const std::vector<ButtonRect>& buttons) {
     int vx = StickSpeed16(stickX_), vy = StickSpeed16(stickY_);
+    // On a screen with buttons the D-pad jumps; the stick still moves freely
+    // and wins while it is deflected.
+    if (vx == 0 && vy == 0 && !buttons.empty()) {
+        heldFrames_ = 0;
+        restX16_ = restY16_ = 0;
+        return Jump(x, y, buttons);
+    }
+    if (buttons.empty()) dpadHeldFrames_ = 0;
     if (vx == 0 && vy == 0) {
         vx = (dpad_[3] - dpad_[2]) * kDpadSpeed * 16;
         vy = (dpad_[1] - dpad_[0]) * kDpadSpeed * 16;

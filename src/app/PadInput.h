@@ -1,5 +1,6 @@
 #pragma once
 #include <string_view>
+#include <vector>
 
 // The game pad as the engine reads it: button and axis codes in the order of
 // SDL's game controller API (the platform layer hands them on unchanged),
@@ -38,6 +39,18 @@ int PadAxisFromName(std::string_view name);
 const char* PadButtonName(int button);
 const char* PadAxisName(int axis);
 
+// A clickable rectangle of a screen in logical pixels.
+struct ButtonRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The button the D-pad jumps to from the pointer at (x, y) in a direction
+// (pad::DpUp .. pad::DpRight): among the rectangles whose centre lies that
+// way, the one with the least distance along the direction plus twice the
+// sideways offset. When the pointer is in none of them, the nearest one
+// overall regardless of the direction. -1 when there is none to go to.
+int PadJumpTarget(const std::vector<ButtonRect>& buttons, int x, int y, int direction);
+
 // Moves the pointer by the left stick and the D-pad, one step per frame.
 // The stick counts only outside its dead zone and its speed grows with the
 // deflection; either way the speed grows while the pointer keeps moving, so a
@@ -56,16 +69,24 @@ class PadPointer {
     // Releases everything (a pad unplugged); the pointer stays where it is.
     void Reset();
     // Moves (*x, *y) by one frame's step, kept inside the picture. False when
-    // the pad does not move the pointer this frame.
-    bool Step(int* x, int* y);
+    // the pad does not move the pointer this frame. When buttons is not
+    // empty the D-pad jumps between their centres instead: once on a fresh
+    // press, then while held every kRepeatFrames after kRepeatDelayFrames.
+    bool Step(int* x, int* y, const std::vector<ButtonRect>& buttons = {});
+
+    static constexpr int kRepeatDelayFrames = 18;  // about 300 ms at 60 frames a second
+    static constexpr int kRepeatFrames = 9;        // about 150 ms
 
   private:
     // Speed along one axis in 1/16 pixel per frame, before acceleration.
     static int StickSpeed16(int value);
+    // The D-pad's jump between buttons; false when no jump falls this frame.
+    bool Jump(int* x, int* y, const std::vector<ButtonRect>& buttons);
 
     int stickX_ = 0, stickY_ = 0;
     bool dpad_[4] = {false, false, false, false};  // up, down, left, right
     int heldFrames_ = 0;
+    int dpadHeldFrames_ = 0;         // frames the D-pad direction of a jump has been held
     int restX16_ = 0, restY16_ = 0;  // sub-pixel remainders
 };
 

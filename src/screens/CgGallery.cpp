@@ -39,6 +39,10 @@ gallery::Layout CgLayout(const save::GalleryList& lists, const save::GalleryData
 
 }  // namespace
 
+void CADV::CgGalleryButtonRects(std::vector<app::ButtonRect>* out) const {
+    *out = gallery::HitRects(CgLayout(GalleryLists, Gallery, CgSeenCounts), CgScreen.page);
+}
+
 void CADV::PrepareCgGallery() {
     CgScreen.page = CgScreen.hoveredThumb = CgScreen.hoveredPage = 0;
     CgScreen.hoveredKind = 0;

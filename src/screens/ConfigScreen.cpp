@@ -239,6 +239,16 @@ void CADV::EnsureDialogTexture() {
     DialogTexture.Upload(page.Pixels());
 }
 
+void CADV::ConfigButtonRects(std::vector<app::ButtonRect>* out) const {
+    for (int row = 0; row < RowCount(ConfigTab); ++row) {
+        const RowShape shape = ShapeOf(ConfigTab, row);
+        for (int j = 0; j < shape.count; ++j)
+            out->push_back({shape.x0 + j * shape.step, 64 * (row + 1), shape.width, 16});
+    }
+    for (int k = 0; k < 2; ++k) out->push_back({kTabX, 54 + 128 * k, kTabHitWidth, 96});
+    out->push_back({kBackX, kBackY, kBackSize, kBackSize});
+}
+
 bool CADV::ConfigHitTest(bool* tabHit) {
     const int x = CursorX, y = CursorY;
     bool hit = false;

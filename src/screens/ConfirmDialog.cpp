@@ -85,6 +85,11 @@ void CADV::RequestQuit() {
     ConfirmChoice = 1;
 }
 
+void CADV::ConfirmButtonRects(std::vector<app::ButtonRect>* out) const {
+    for (const int left : {kYesLeft, kNoLeft})
+        out->push_back({left, kButtonTop, kButtonWidth, kButtonHeight});
+}
+
 void CADV::RunConfirmationBox() {
     // 1. The choice under the cursor or by the arrow keys.
     if (OnButton(CursorX, CursorY, kYesLeft)) ConfirmChoice = 0;

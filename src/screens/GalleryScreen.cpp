@@ -24,6 +24,9 @@
 namespace gallery {
 namespace {
 
+// The back button reacts a little up and left of where it is drawn.
+constexpr int kBackHitX = 720, kBackHitY = 520;
+
 // The cursor's 8 x 8 box overlaps the rectangle.
 bool Hit(int x, int y, int left, int top, int right, int bottom) {
     return x < right && left < x + 8 && y < bottom && top < y + 8;
@@ -77,9 +80,22 @@ int PageButtonX(const Layout& layout, int p) {
     return std::max(start, 0) + kPageButtonSize * p;
 }
 
+std::vector<app::ButtonRect> HitRects(const Layout& layout, int page) {
+    std::vector<app::ButtonRect> rects{{kBackHitX, kBackHitY, kBackSize, kBackSize}};
+    for (int k = 0; k < layout.perPage; ++k) {
+        const int item = layout.ItemAt(page, k);
+        if (item >= 0 && layout.Unlocked(item))
+            rects.push_back({ThumbX(k), ThumbY(k), kThumbWidth, kThumbHeight});
+    }
+    for (int p = 0; p < layout.pageButtons; ++p)
+        rects.push_back({PageButtonX(layout, p), kPageButtonY, kPageButtonSize, kPageButtonSize});
+    return rects;
+}
+
 Hover HitTest(const Layout& layout, int page, int x, int y) {
     Hover hover;
-    if (Hit(x, y, 720, 520, 784, 584)) hover.kind = kBack;
+    if (Hit(x, y, kBackHitX, kBackHitY, kBackHitX + kBackSize, kBackHitY + kBackSize))
+        hover.kind = kBack;
     for (int k = 0; k < layout.perPage; ++k) {
         const int item = layout.ItemAt(page, k);
         if (item < 0 || !layout.Unlocked(item)) continue;

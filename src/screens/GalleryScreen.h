@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/PadInput.h"
+
 // What the CG gallery and the memories gallery share: the layout of a page
 // (four thumbnails a row), the page buttons, the back button, the hit test
 // with the 8 x 8 cursor box and the arrow keys of keyboard-only play. Plain
@@ -52,6 +54,9 @@ struct Hover {
 // The back area, the shown and unlocked thumbnails and the page buttons, in
 // that order (a later hit wins).
 Hover HitTest(const Layout& layout, int page, int x, int y);
+
+// The rectangles HitTest reacts to, for the pad's D-pad.
+std::vector<app::ButtonRect> HitRects(const Layout& layout, int page);
 
 enum class Arrow { Left, Right, Up, Down };
 // Moves the hover to the nearest item in that direction among the shown

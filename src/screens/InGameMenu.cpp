@@ -223,6 +223,12 @@ void CADV::RunInGameMenu() {
     if (still) InGameMenuInput(first);
 }
 
+void CADV::InGameMenuButtonRects(std::vector<app::ButtonRect>* out) const {
+    for (int j = FullMenuAllowed ? 0 : 2; j < 4; ++j)
+        out->push_back({static_cast<int>(MenuButtonX[static_cast<std::size_t>(j)]), kMenuY,
+                        kMenuButtonW, kMenuButtonH});
+}
+
 void CADV::InGameMenuInput(int first) {
     if (!input_ || !ScreenInputAccepted()) return;
     const bool cancel = input_->KeyPressed(kBackSpace) || (RightClick && PointerInside) ||

@@ -26,6 +26,10 @@ gallery::Layout MemoriesLayout(const save::GalleryList& lists, const save::Galle
 
 }  // namespace
 
+void CADV::MemoriesGalleryButtonRects(std::vector<app::ButtonRect>* out) const {
+    *out = gallery::HitRects(MemoriesLayout(GalleryLists, Gallery), MemoryScreen.page);
+}
+
 void CADV::PrepareMemoriesGallery() {
     MemoryScreen.page = 0;
     MemoryScreen.hoveredKind = 0;

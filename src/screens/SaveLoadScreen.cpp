@@ -161,6 +161,22 @@ void CADV::BuildSlotList() {
     }
 }
 
+void CADV::SaveLoadButtonRects(std::vector<app::ButtonRect>* out) const {
+    if (SaveRequested) return;
+    // The overwrite question holds the input: only its yes and no.
+    if (SaveLoadSaving && System.confirmOverwrite != 0 && OverwriteOpen) {
+        out->push_back({kYesX, kButtonY, kButtonW, kButtonH});
+        out->push_back({kNoX, kButtonY, kButtonW, kButtonH});
+        return;
+    }
+    for (int k = 0; k < kSaveLoadCells; ++k)
+        out->push_back({CellX(k) + 1, CellY(k), kCellStepX, kCellHeight});
+    for (int p = 0; p < kSaveLoadPages; ++p)
+        out->push_back({kPageX + kPageButtonSize * p, kPageY, kPageButtonSize, kPageButtonSize});
+    out->push_back({kBackX, kBackY, kBackSize, kBackSize});
+    if (SaveLoadSaving) out->push_back({kToggleX, kToggleY, kToggleSize, kToggleSize});
+}
+
 void CADV::SaveLoadInput() {
     // 1. A pending save or an open confirmation holds the input.
     if (SaveRequested || ConfirmOpen || !input_) return;

@@ -144,6 +144,12 @@ void CADV::ReleaseSoundMode() {
     SoundModeBackgroundOk = false;
 }
 
+void CADV::SoundModeButtonRects(std::vector<app::ButtonRect>* out) const {
+    for (const PlayerButton& button : kButtons)
+        out->push_back({button.x, kButtonY, button.w, kButtonH});
+    out->push_back({kBackHitX, kBackHitY, kBackSize, kBackSize});
+}
+
 void CADV::SoundModeInput() {
     // 1. An open confirmation holds the input.
     if (ConfirmOpen || !input_) return;

@@ -257,6 +257,11 @@ void CADV::TitleUpdate() {
     }
 }
 
+void CADV::TitleButtonRects(std::vector<app::ButtonRect>* out) const {
+    for (int item = 0; item < kTitleItems; ++item)
+        out->push_back({kMenuLeft, kMenuTop + kMenuRowStep * item, kMenuWidth, kMenuRowHeight});
+}
+
 void CADV::TitleMenu() {
     bool underCursor = false;
     if (!ConfirmOpen) {

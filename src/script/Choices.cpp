@@ -269,6 +269,13 @@ void CADV::DrawChoiceRows() {
     }
 }
 
+void CADV::ChoiceButtonRects(std::vector<app::ButtonRect>* out) const {
+    const int count = std::clamp(Choice.count, 1, kChoiceMax);
+    for (int k = 0; k < count; ++k)
+        out->push_back(
+            {Choice.originX, Choice.originY + kRowOffsets[count - 1][k], kRowWidth, kRowHeight});
+}
+
 void CADV::ChoiceHandler() {
     if (MenuOpen) return;
     const int count = std::clamp(Choice.count, 1, kChoiceMax);

@@ -195,6 +195,77 @@ TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
     EXPECT_EQ(x - before, app::PadPointer::kDpadSpeed) << "a new press starts slow";
 }
 
+// Four buttons in a square, one nearer to the first but off to the side, and
+// one below the lower left: the choice must weigh the sideways offset, not
+// take the nearest centre.
+const std::vector<app::ButtonRect> kSquare = {
+    {100, 100, 100, 50},  // 0: centre (150, 125)
+    {100, 300, 100, 50},  // 1: (150, 325)
+    {400, 100, 100, 50},  // 2: (450, 125)
+    {400, 300, 100, 50},  // 3: (450, 325)
+    {265, 200, 50, 30},   // 4: (290, 215)
+    {140, 500, 100, 50},  // 5: (190, 525)
+    {600, 50, 0, 40},     // 6: empty, never chosen
+};
+
+TEST(PadJumpTarget, ChoosesTheNearestAheadWithASidewaysPenalty) {
+    struct Case {
+        int x, y, direction, expected;
+    } cases[] = {
+        {150, 125, pad::DpDown, 1},   // straight below beats the nearer one aside
+        {150, 125, pad::DpRight, 2},  // the same to the right
+        {150, 125, pad::DpUp, -1},    // nothing above
+        {150, 125, pad::DpLeft, -1},  // nothing to the left
+        {150, 325, pad::DpDown, 5},   // a little aside, but the only one ahead
+        {150, 325, pad::DpUp, 0},    {450, 325, pad::DpLeft, 1},
+        {290, 215, pad::DpRight, 2},  // from the small one, the upper right is nearer
+        {190, 110, pad::DpRight, 2},  // anywhere inside a button counts as on it
+        {600, 580, pad::DpLeft, 3},   // in none: the nearest overall, whatever the way
+        {0, 0, pad::DpRight, 0},     {0, 0, pad::DpUp, 0},
+        {150, 125, pad::A, -1},  // not a direction
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::PadJumpTarget(kSquare, c.x, c.y, c.direction), c.expected)
+            << "from (" << c.x << ", " << c.y << ") way " << c.direction;
+    EXPECT_EQ(app::PadJumpTarget({}, 10, 10, pad::DpDown), -1);
+}
+
+TEST(PadPointer, DpadJumpsBetweenButtonsOnPressThenRepeatsWhileHeld) {
+    std::vector<app::ButtonRect> column;
+    for (int k = 0; k < 8; ++k) column.push_back({100, 10 + 60 * k, 200, 40});
+    app::PadPointer p;
+    int x = 200, y = 30;  // on row 0
+    std::vector<int> jumpFrames;
+    p.SetDpad(pad::DpDown, true);
+    for (int f = 0; f < 40; ++f)
+        if (p.Step(&x, &y, column)) jumpFrames.push_back(f);
+    const int delay = app::PadPointer::kRepeatDelayFrames, every = app::PadPointer::kRepeatFrames;
+    EXPECT_EQ(jumpFrames, (std::vector<int>{0, delay, delay + every, delay + 2 * every}));
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 30 + 60 * 4) << "four jumps land on the centre of row 4";
+
+    // Let go and press again: the jump comes at once; up goes back a row.
+    p.SetDpad(pad::DpDown, false);
+    EXPECT_FALSE(p.Step(&x, &y, column));
+    p.SetDpad(pad::DpUp, true);
+    ASSERT_TRUE(p.Step(&x, &y, column));
+    EXPECT_EQ(y, 30 + 60 * 3);
+    EXPECT_FALSE(p.Step(&x, &y, column)) << "one jump per press before the repeat";
+    // At the last row down goes nowhere and the pointer stays.
+    p.SetDpad(pad::DpUp, false);
+    p.Step(&x, &y, column);
+    x = 200, y = 30 + 60 * 7;
+    p.SetDpad(pad::DpDown, true);
+    EXPECT_FALSE(p.Step(&x, &y, column));
+    EXPECT_EQ(y, 30 + 60 * 7);
+
+    // The stick moves freely over the buttons and wins over a held D-pad.
+    p.SetAxis(pad::LeftY, -32767);
+    ASSERT_TRUE(p.Step(&x, &y, column));
+    EXPECT_LT(y, 30 + 60 * 7);
+    EXPECT_GT(y, 30 + 60 * 6) << "a stick step is a few pixels, not a jump";
+}
+
 TEST(PadRecord, PadSessionReadsBackAsTheSameInput) {
     testsupport::TempDir dir;
     auto record = [&](const char* text, const std::filesystem::path& out) {

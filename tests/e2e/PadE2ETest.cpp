@@ -1,5 +1,6 @@
 // The game pad end to end: pad lines of --input drive the real engine as a
-// pad would. The stick moves the pointer onto a choice and A decides it;
+// pad would. The stick moves the pointer onto a choice and A decides it; the
+// D-pad jumps between a choice's rows and the title's items;
 // Start opens the in-game menu and B leaves it; A moves the story on; X, Y
 // and the right trigger switch auto mode, skip mode and the skip key; a
 // mapping file with garbage lines is logged and the game goes on.
@@ -61,16 +62,56 @@ TEST(PadE2E, StickMovesThePointerOntoAChoiceAndADecides) {
         {"A on the second row", toSecondRow + "19 pad a\n", {2}},
         {"A where the stick has not moved the pointer", "2 move 400 100\n19 pad a\n", {}},
         {"B does not decide", toSecondRow + "19 pad b\n", {}},
-        // From between the first two rows, 12 frames of D-pad down (3 to 14)
-        // bring the pointer about 28 pixels down, into the second row.
-        {"the D-pad moves it too",
-         "2 move 400 240\n3 padhold dpdown on\n15 padhold dpdown off\n19 pad a\n",
+        // On a choice the D-pad jumps from row to row: a press from the first
+        // row lands on the second; a hold shorter than the repeat delay
+        // jumps once; a longer one (3 to 22) jumps again at frame 21.
+        {"the D-pad jumps a row", "2 move 400 216\n3 pad dpdown\n19 pad a\n", {2}},
+        {"a short hold jumps once",
+         "2 move 400 216\n3 padhold dpdown on\n15 padhold dpdown off\n19 pad a\n",
          {2}},
+        {"a long hold repeats",
+         "2 move 400 216\n3 padhold dpdown on\n23 padhold dpdown off\n25 pad a\n",
+         {3}},
+        {"from beside the rows the first press goes to the nearest",
+         "2 move 700 500\n3 pad dpup\n19 pad a\n",
+         {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ChoiceRun run = PlayChoice(c.input);
         EXPECT_EQ(run.flags, c.flags) << run.err;
+    }
+}
+
+// The title's menu (items 36 pixels apart from y 224) without pictures: the
+// D-pad jumps between the items and A opens the one jumped to; item 1 opens
+// the save/load screen to load, item 0 starts a new game.
+TEST(PadE2E, DpadJumpsBetweenTheTitleItemsAndAOpensOne) {
+    struct Case {
+        const char* what;
+        std::string input;
+        bool opensLoad;
+    } cases[] = {
+        {"down from item 0", "2 move 100 240\n3 pad dpdown\n5 pad a\n", true},
+        {"off the menu the first press goes to the nearest item",
+         "2 move 600 100\n3 pad dpdown\n5 pad dpdown\n7 pad a\n", true},
+        {"no jump: A on item 0", "2 move 100 240\n5 pad a\n", false},
+        {"up from item 1 goes back", "2 move 100 276\n3 pad dpup\n5 pad a\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture game;
+        game.AddText("system", "SCP\\startup.scp", "@wait 100000\r\n");
+        game.Build();
+        const testsupport::ProcessResult result =
+            game.RunFromOpening({"--frame-ms", "16", "--frames", "12", "--log-stderr", "--input",
+                                 game.WriteFile("input.txt", c.input).string()},
+                                120);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        int opened = 0;
+        for (const std::string& line : LogLines(result.err))
+            if (line.find("screen mode 6 -> 3") != std::string::npos) ++opened;
+        EXPECT_EQ(opened, c.opensLoad ? 1 : 0) << result.err;
     }
 }
 

@@ -1,0 +1,42 @@
+#include <vector>
+
+#include "app/Adv.h"
+
+// Which screen's buttons the pad's D-pad jumps between: the one that holds
+// the input now. A confirmation box holds it over any screen.
+std::vector<app::ButtonRect> CADV::ScreenButtonRects() const {
+    std::vector<app::ButtonRect> rects;
+    if (ConfirmOpen) {
+        ConfirmButtonRects(&rects);
+        return rects;
+    }
+    switch (ScreenMode) {
+        case 2:
+            // The menu only while it stands still; a choice only while it
+            // waits and the menu is closed.
+            if (MenuOpen && MenuMotion == 0) InGameMenuButtonRects(&rects);
+            if (!MenuOpen && AdvState == 5) ChoiceButtonRects(&rects);
+            break;
+        case 3:
+            SaveLoadButtonRects(&rects);
+            break;
+        case 4:
+            ConfigButtonRects(&rects);
+            break;
+        case 6:
+            if (TitleState == 21) TitleButtonRects(&rects);
+            break;
+        case 8:
+            CgGalleryButtonRects(&rects);
+            break;
+        case 9:
+            MemoriesGalleryButtonRects(&rects);
+            break;
+        case 12:
+            SoundModeButtonRects(&rects);
+            break;
+        default:
+            break;
+    }
+    return rects;
+}
