@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/PadInput.h"
+#include "platform/Clock.h"
 
 class CADV;
 class CInput;
@@ -43,9 +44,10 @@ struct InputRoute {
     // Lets go of every pad button and axis (a pad unplugged).
     void PadReleaseAll();
     // One frame of pointer movement by the pad among the screen's buttons
-    // (none: the D-pad moves freely); false when it does not move.
+    // (none: the D-pad moves freely), by the time the engine's clock has
+    // moved since the last frame; false when it does not move.
     bool PadStep(int* x, int* y, const std::vector<ButtonRect>& buttons = {}) {
-        return padPointer.Step(x, y, buttons);
+        return padPointer.Step(x, y, platform::TimeGetTime(), buttons);
     }
 
     PadPointer padPointer;

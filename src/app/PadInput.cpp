@@ -62,14 +62,14 @@ void PadPointer::SetAxis(int axis, int value) {
 void PadPointer::SetDpad(int button, bool down) {
     if (button < pad::DpUp || button > pad::DpRight) return;
     dpad_[button - pad::DpUp] = down;
-    if (down) dpadHeldFrames_ = 0;  // a fresh press jumps at once
+    if (down) jumpFresh_ = true;  // a fresh press jumps at once
 }
 
 void PadPointer::Reset() {
     stickX_ = stickY_ = 0;
     std::fill(std::begin(dpad_), std::end(dpad_), false);
-    heldFrames_ = dpadHeldFrames_ = 0;
-    restX16_ = restY16_ = 0;
+    jumpFresh_ = true;
+    StopMoving();
 }
 
 int PadJumpTarget(const std::vector<ButtonRect>& buttons, int x, int y, int direction) {
@@ -104,31 +104,36 @@ int PadJumpTarget(const std::vector<ButtonRect>& buttons, int x, int y, int dire
     return best;
 }
 
-int PadPointer::StickSpeed16(int value) {
+int PadPointer::StickSpeed(int value) {
     const int magnitude = std::min(value < 0 ? -value : value, 32767);
     if (magnitude <= kDeadZone) return 0;
     // Quadratic over the live range: fine control near the dead zone.
     const long long live = magnitude - kDeadZone, range = 32767 - kDeadZone;
-    const int speed =
-        static_cast<int>(16 + live * live * (kStickSpeed * 16 - 16) / (range * range));
+    const int speed = static_cast<int>(
+        kStickMinSpeed + live * live * (kStickSpeed - kStickMinSpeed) / (range * range));
     return value < 0 ? -speed : speed;
 }
 
-bool PadPointer::Jump(int* x, int* y, const std::vector<ButtonRect>& buttons) {
+bool PadPointer::Jump(int* x, int* y, int elapsedMs, const std::vector<ButtonRect>& buttons) {
     int direction = -1;
     for (int d = 0; d < 4 && direction < 0; ++d)
         if (dpad_[d]) direction = pad::DpUp + d;
     if (direction < 0) {
-        dpadHeldFrames_ = 0;
+        jumpFresh_ = true;
         return false;
     }
-    // The count runs 0, 1, ... and after the delay cycles through one
-    // repeat period, so it never grows without bound.
-    const int held = dpadHeldFrames_;
-    dpadHeldFrames_ =
-        held + 1 >= kRepeatDelayFrames + kRepeatFrames ? kRepeatDelayFrames : held + 1;
-    const bool due = held == 0 || held == kRepeatDelayFrames;
-    if (!due) return false;
+    if (jumpFresh_) {
+        jumpFresh_ = false;
+        jumpWaitMs_ = kRepeatDelayMs;
+    } else {
+        jumpWaitMs_ -= elapsedMs;
+        if (jumpWaitMs_ > 0) return false;
+        // What a frame overshot is taken off the next wait, so the repeats
+        // keep their period at any frame rate; after a stall longer than a
+        // period the next one waits a whole period (one jump per step).
+        jumpWaitMs_ += kRepeatMs;
+        if (jumpWaitMs_ <= 0) jumpWaitMs_ = kRepeatMs;
+    }
     const int target = PadJumpTarget(buttons, *x, *y, direction);
     if (target < 0) return false;
     const ButtonRect& r = buttons[static_cast<std::size_t>(target)];
@@ -137,35 +142,73 @@ bool PadPointer::Jump(int* x, int* y, const std::vector<ButtonRect>& buttons) {
     return true;
 }
 
-bool PadPointer::Step(int* x, int* y, const std::vector<ButtonRect>& buttons) {
-    int vx = StickSpeed16(stickX_), vy = StickSpeed16(stickY_);
+namespace {
+
+// The speed grows linearly with the time held, by the base speed every
+// kAccelMs, up to kMaxAcceleration times: the distance covered is the
+// integral of that gain. GainIntegral(t) is 2 * kAccelMs times the integral
+// from 0 to t ms, an exact integer, so a hold cut into steps of any length
+// adds up to the same distance.
+constexpr long long kFullSpeedMs =
+    static_cast<long long>(PadPointer::kMaxAcceleration - 1) * PadPointer::kAccelMs;
+constexpr long long kTwoAccel = 2LL * PadPointer::kAccelMs;
+// GainIntegral's unit times a second: pixels per second x GainIntegral
+// over this gives pixels.
+constexpr long long kMoveUnit = kTwoAccel * 1000;
+// Longer gaps are counted as this, keeping the sums of milliseconds small.
+constexpr std::uint32_t kLongestGapMs = 60000;
+
+long long GainIntegral(long long t) {
+    if (t <= kFullSpeedMs) return kTwoAccel * t + t * t;
+    return GainIntegral(kFullSpeedMs) +
+           kTwoAccel * PadPointer::kMaxAcceleration * (t - kFullSpeedMs);
+}
+
+}  // namespace
+
+void PadPointer::Move(int* x, int* y, int vx, int vy, int elapsedMs) {
+    const long long t0 = heldMs_, t1 = t0 + elapsedMs;
+    const long long gained = GainIntegral(t1) - GainIntegral(t0);
+    heldMs_ = static_cast<int>(std::min(t1, kFullSpeedMs));
+    restX_ += vx * gained;
+    restY_ += vy * gained;
+    const long long dx = restX_ / kMoveUnit, dy = restY_ / kMoveUnit;
+    restX_ -= dx * kMoveUnit;
+    restY_ -= dy * kMoveUnit;
+    *x = static_cast<int>(std::clamp<long long>(*x + dx, 0, kWidth - 1));
+    *y = static_cast<int>(std::clamp<long long>(*y + dy, 0, kHeight - 1));
+}
+
+void PadPointer::StopMoving() {
+    heldMs_ = 0;
+    restX_ = restY_ = 0;
+}
+
+bool PadPointer::Step(int* x, int* y, std::uint32_t nowMs, const std::vector<ButtonRect>& buttons) {
+    // The clock wraps; the difference of two readings does not. The jumps'
+    // repeat counts the whole time, the free movement at most kMaxStepMs.
+    const int elapsedMs =
+        clockStarted_ ? static_cast<int>(std::min<std::uint32_t>(nowMs - lastMs_, kLongestGapMs))
+                      : 0;
+    clockStarted_ = true;
+    lastMs_ = nowMs;
+    int vx = StickSpeed(stickX_), vy = StickSpeed(stickY_);
     // On a screen with buttons the D-pad jumps; the stick still moves freely
     // and wins while it is deflected.
     if (vx == 0 && vy == 0 && !buttons.empty()) {
-        heldFrames_ = 0;
-        restX16_ = restY16_ = 0;
-        return Jump(x, y, buttons);
+        StopMoving();
+        return Jump(x, y, elapsedMs, buttons);
     }
-    if (buttons.empty()) dpadHeldFrames_ = 0;
+    if (buttons.empty()) jumpFresh_ = true;
     if (vx == 0 && vy == 0) {
-        vx = (dpad_[3] - dpad_[2]) * kDpadSpeed * 16;
-        vy = (dpad_[1] - dpad_[0]) * kDpadSpeed * 16;
+        vx = (dpad_[3] - dpad_[2]) * kDpadSpeed;
+        vy = (dpad_[1] - dpad_[0]) * kDpadSpeed;
     }
     if (vx == 0 && vy == 0) {
-        heldFrames_ = 0;
-        restX16_ = restY16_ = 0;
+        StopMoving();
         return false;
     }
-    // The speed grows by the base speed every kAccelFrames frames of holding.
-    const int gain = std::min(kAccelFrames + heldFrames_, kAccelFrames * kMaxAcceleration);
-    heldFrames_ = std::min(heldFrames_ + 1, kAccelFrames * kMaxAcceleration);
-    restX16_ += vx * gain / kAccelFrames;
-    restY16_ += vy * gain / kAccelFrames;
-    const int dx = restX16_ / 16, dy = restY16_ / 16;
-    restX16_ -= dx * 16;
-    restY16_ -= dy * 16;
-    *x = std::clamp(*x + dx, 0, kWidth - 1);
-    *y = std::clamp(*y + dy, 0, kHeight - 1);
+    Move(x, y, vx, vy, std::min(elapsedMs, kMaxStepMs));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -51,43 +52,58 @@ struct ButtonRect {
 // overall regardless of the direction. -1 when there is none to go to.
 int PadJumpTarget(const std::vector<ButtonRect>& buttons, int x, int y, int direction);
 
-// Moves the pointer by the left stick and the D-pad, one step per frame.
-// The stick counts only outside its dead zone and its speed grows with the
-// deflection; either way the speed grows while the pointer keeps moving, so a
-// short touch places it exactly and a long hold crosses the picture.
+// Moves the pointer by the left stick and the D-pad. Speeds are in logical
+// pixels per second and the pointer moves by speed x elapsed time, the
+// fraction of a pixel carried over, so the pointer crosses the picture in
+// the same time at any frame rate. The stick counts only outside its dead
+// zone and its speed grows with the deflection; either way the speed grows
+// while the pointer keeps moving, so a short touch places it exactly and a
+// long hold crosses the picture.
 class PadPointer {
   public:
     static constexpr int kDeadZone = 8000;      // of 32767: worn sticks rest off centre
-    static constexpr int kDpadSpeed = 2;        // logical pixels per frame at the start
-    static constexpr int kStickSpeed = 10;      // at full deflection, at the start
-    static constexpr int kAccelFrames = 30;     // frames of holding per extra base speed
+    static constexpr int kDpadSpeed = 120;      // pixels per second at the start
+    static constexpr int kStickMinSpeed = 60;   // just outside the dead zone, at the start
+    static constexpr int kStickSpeed = 600;     // at full deflection, at the start
+    static constexpr int kAccelMs = 500;        // holding this long adds the base speed once
     static constexpr int kMaxAcceleration = 4;  // the speed grows to this many times
+    // The D-pad's jumps between buttons: at once on a press, then while held
+    // every kRepeatMs after kRepeatDelayMs.
+    static constexpr int kRepeatDelayMs = 300;
+    static constexpr int kRepeatMs = 150;
+    // A longer gap between two steps (the game stalled, the window was
+    // moved) moves the pointer as this much would, so it never leaps; the
+    // jumps' repeat counts the whole gap.
+    static constexpr int kMaxStepMs = 100;
     static constexpr int kWidth = 800, kHeight = 600;
 
     void SetAxis(int axis, int value);
     void SetDpad(int button, bool down);
     // Releases everything (a pad unplugged); the pointer stays where it is.
     void Reset();
-    // Moves (*x, *y) by one frame's step, kept inside the picture. False when
-    // the pad does not move the pointer this frame. When buttons is not
-    // empty the D-pad jumps between their centres instead: once on a fresh
-    // press, then while held every kRepeatFrames after kRepeatDelayFrames.
-    bool Step(int* x, int* y, const std::vector<ButtonRect>& buttons = {});
-
-    static constexpr int kRepeatDelayFrames = 18;  // about 300 ms at 60 frames a second
-    static constexpr int kRepeatFrames = 9;        // about 150 ms
+    // Moves (*x, *y) by the time since the last step (nowMs on the engine's
+    // clock; the first step only starts the count), kept inside the picture.
+    // False when the pad does not move the pointer. When buttons is not
+    // empty the D-pad jumps between their centres instead.
+    bool Step(int* x, int* y, std::uint32_t nowMs, const std::vector<ButtonRect>& buttons = {});
 
   private:
-    // Speed along one axis in 1/16 pixel per frame, before acceleration.
-    static int StickSpeed16(int value);
-    // The D-pad's jump between buttons; false when no jump falls this frame.
-    bool Jump(int* x, int* y, const std::vector<ButtonRect>& buttons);
+    // Speed along one axis in pixels per second, before acceleration.
+    static int StickSpeed(int value);
+    // The D-pad's jump between buttons; false when no jump falls due.
+    bool Jump(int* x, int* y, int elapsedMs, const std::vector<ButtonRect>& buttons);
+    // Free movement at (vx, vy) pixels per second for elapsedMs more of holding.
+    void Move(int* x, int* y, int vx, int vy, int elapsedMs);
+    void StopMoving();
 
     int stickX_ = 0, stickY_ = 0;
     bool dpad_[4] = {false, false, false, false};  // up, down, left, right
-    int heldFrames_ = 0;
-    int dpadHeldFrames_ = 0;         // frames the D-pad direction of a jump has been held
-    int restX16_ = 0, restY16_ = 0;  // sub-pixel remainders
+    bool clockStarted_ = false;
+    std::uint32_t lastMs_ = 0;
+    int heldMs_ = 0;                   // how long the pointer has been moving, up to full speed
+    bool jumpFresh_ = true;            // the next jump is a press's: it comes at once
+    int jumpWaitMs_ = 0;               // until the next repeated jump
+    long long restX_ = 0, restY_ = 0;  // sub-pixel remainders (PadInput.cpp: kMoveUnit a pixel)
 };
 
 }  // namespace app

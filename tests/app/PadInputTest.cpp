@@ -133,12 +133,14 @@ TEST(PadRoad, ReleaseAllLetsGoOfHeldButtonsAndTheTrigger) {
     EXPECT_EQ(x, 100);
 }
 
-// Frames of pointer movement from the top left; the distance moved after each.
-std::vector<int> Travel(app::PadPointer& p, int frames) {
+// Steps of frameMs each, from the top left (the first step starts the
+// clock); the distance moved after each.
+std::vector<int> Travel(app::PadPointer& p, int steps, int frameMs = 16) {
     std::vector<int> moved;
     int x = 0, y = 0;
-    for (int f = 0; f < frames; ++f) {
-        p.Step(&x, &y);
+    p.Step(&x, &y, 0);
+    for (int f = 1; f <= steps; ++f) {
+        p.Step(&x, &y, static_cast<std::uint32_t>(f * frameMs));
         moved.push_back(x + y);
     }
     return moved;
@@ -149,21 +151,57 @@ TEST(PadPointer, DeadZoneThenSpeedGrowsWithDeflectionAndHolding) {
     still.SetAxis(pad::LeftX, app::PadPointer::kDeadZone);
     still.SetAxis(pad::LeftY, -app::PadPointer::kDeadZone);
     int x = 400, y = 300;
-    EXPECT_FALSE(still.Step(&x, &y)) << "inside the dead zone the stick rests";
+    EXPECT_FALSE(still.Step(&x, &y, 0));
+    EXPECT_FALSE(still.Step(&x, &y, 16)) << "inside the dead zone the stick rests";
     EXPECT_EQ(x, 400);
 
     app::PadPointer slight, full;
     slight.SetAxis(pad::LeftX, 12000);
     full.SetAxis(pad::LeftX, 32767);
     const std::vector<int> slow = Travel(slight, 40), fast = Travel(full, 40);
-    EXPECT_GT(slow[0], 0) << "just past the dead zone the pointer still moves";
-    EXPECT_LT(slow[0], fast[0]);
+    EXPECT_GT(slow[1], 0) << "just past the dead zone the pointer still moves";
+    EXPECT_LT(slow[1], fast[1]);
     EXPECT_LT(slow.back(), fast.back());
     // Acceleration: the last frames move farther than the first ones.
     EXPECT_GT(fast[39] - fast[38], fast[1] - fast[0]);
     ASSERT_LT(fast.back(), 799) << "the edge would stop the pointer";
     EXPECT_LE(fast[39] - fast[38],
-              app::PadPointer::kStickSpeed * app::PadPointer::kMaxAcceleration);
+              app::PadPointer::kStickSpeed * app::PadPointer::kMaxAcceleration * 16 / 1000 + 1);
+}
+
+// The same hold covers the same distance at any frame rate, and at 60
+// frames a second as far as it always has: the D-pad 85 pixels in 480 ms,
+// the stick fully out 426, and one just outside its dead zone, which
+// reaches full speed (four times 60 pixels a second) after 1.5 s, 441 in
+// 2.4 s. A stall between two frames counts as kMaxStepMs only.
+TEST(PadPointer, DistanceDependsOnTimeHeldNotOnTheFrameRate) {
+    struct Hold {
+        const char* what;
+        int button, axisValue;  // the D-pad button, or the left stick's x
+        int ms, distance;
+    } holds[] = {
+        {"D-pad", pad::DpRight, 0, 480, 85},
+        {"stick fully out", -1, 32767, 480, 426},
+        {"stick just outside the dead zone", -1, app::PadPointer::kDeadZone + 1, 2400, 441},
+    };
+    for (const Hold& h : holds) {
+        for (int frameMs : {32, 16, 10, 8, 6}) {
+            app::PadPointer p;
+            if (h.button >= 0) p.SetDpad(h.button, true);
+            p.SetAxis(pad::LeftX, h.axisValue);
+            const std::vector<int> moved = Travel(p, h.ms / frameMs, frameMs);
+            EXPECT_EQ(moved.back(), h.distance) << h.what << " at " << frameMs << " ms a frame";
+        }
+    }
+    app::PadPointer p;
+    p.SetDpad(pad::DpDown, true);
+    int x = 400, y = 0;
+    p.Step(&x, &y, 0);
+    p.Step(&x, &y, 5000);
+    app::PadPointer reference;
+    reference.SetDpad(pad::DpDown, true);
+    EXPECT_EQ(y, Travel(reference, 1, app::PadPointer::kMaxStepMs).back())
+        << "five seconds without a frame move the pointer as one long frame";
 }
 
 TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
@@ -175,10 +213,11 @@ TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
         app::PadPointer p;
         p.SetDpad(c.button, true);
         int x = 400, y = 300;
-        ASSERT_TRUE(p.Step(&x, &y));
-        EXPECT_EQ(x - 400, c.dx * app::PadPointer::kDpadSpeed) << c.button;
-        EXPECT_EQ(y - 300, c.dy * app::PadPointer::kDpadSpeed) << c.button;
-        for (int f = 0; f < 1000; ++f) p.Step(&x, &y);
+        ASSERT_TRUE(p.Step(&x, &y, 0));
+        ASSERT_TRUE(p.Step(&x, &y, 100));
+        EXPECT_EQ(x - 400, c.dx * 13) << c.button;  // 120 px/s, 10 % more after 100 ms
+        EXPECT_EQ(y - 300, c.dy * 13) << c.button;
+        for (int f = 1; f < 1000; ++f) p.Step(&x, &y, static_cast<std::uint32_t>(100 + 16 * f));
         EXPECT_TRUE(x >= 0 && x < 800 && y >= 0 && y < 600) << c.button;
         EXPECT_TRUE(c.dx == 0 || x == (c.dx < 0 ? 0 : 799)) << c.button;
         EXPECT_TRUE(c.dy == 0 || y == (c.dy < 0 ? 0 : 599)) << c.button;
@@ -186,13 +225,14 @@ TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
     app::PadPointer p;
     p.SetDpad(pad::DpRight, true);
     int x = 0, y = 0;
-    for (int f = 0; f < 100; ++f) p.Step(&x, &y);
+    std::uint32_t now = 0;
+    for (; now <= 1600; now += 16) p.Step(&x, &y, now);
     p.SetDpad(pad::DpRight, false);
-    EXPECT_FALSE(p.Step(&x, &y));
+    EXPECT_FALSE(p.Step(&x, &y, now));
     p.SetDpad(pad::DpRight, true);
     const int before = x;
-    p.Step(&x, &y);
-    EXPECT_EQ(x - before, app::PadPointer::kDpadSpeed) << "a new press starts slow";
+    p.Step(&x, &y, now + 100);
+    EXPECT_EQ(x - before, 13) << "a new press starts slow";
 }
 
 // Four buttons in a square, one nearer to the first but off to the side, and
@@ -233,35 +273,48 @@ TEST(PadJumpTarget, ChoosesTheNearestAheadWithASidewaysPenalty) {
 TEST(PadPointer, DpadJumpsBetweenButtonsOnPressThenRepeatsWhileHeld) {
     std::vector<app::ButtonRect> column;
     for (int k = 0; k < 8; ++k) column.push_back({100, 10 + 60 * k, 200, 40});
-    app::PadPointer p;
-    int x = 200, y = 30;  // on row 0
-    std::vector<int> jumpFrames;
-    p.SetDpad(pad::DpDown, true);
-    for (int f = 0; f < 40; ++f)
-        if (p.Step(&x, &y, column)) jumpFrames.push_back(f);
-    const int delay = app::PadPointer::kRepeatDelayFrames, every = app::PadPointer::kRepeatFrames;
-    EXPECT_EQ(jumpFrames, (std::vector<int>{0, delay, delay + every, delay + 2 * every}));
-    EXPECT_EQ(x, 200);
-    EXPECT_EQ(y, 30 + 60 * 4) << "four jumps land on the centre of row 4";
+    // At any frame rate a hold jumps at once, then on the first frame at or
+    // after 300 ms, 450, 600 ... after the press.
+    for (int frameMs : {16, 8, 10, 33, 7}) {
+        SCOPED_TRACE(testing::Message() << frameMs << " ms a frame");
+        app::PadPointer p;
+        int x = 200, y = 30;  // on row 0
+        p.Step(&x, &y, 0, column);
+        p.SetDpad(pad::DpDown, true);
+        std::vector<int> jumps, expected;
+        for (int t = frameMs; t < frameMs + 700; t += frameMs)
+            if (p.Step(&x, &y, static_cast<std::uint32_t>(t), column)) jumps.push_back(t - frameMs);
+        for (int due : {0, 300, 450, 600})
+            expected.push_back((due + frameMs - 1) / frameMs * frameMs);
+        EXPECT_EQ(jumps, expected);
+        EXPECT_EQ(x, 200);
+        EXPECT_EQ(y, 30 + 60 * 4) << "four jumps land on the centre of row 4";
+    }
 
-    // Let go and press again: the jump comes at once; up goes back a row.
-    p.SetDpad(pad::DpDown, false);
-    EXPECT_FALSE(p.Step(&x, &y, column));
+    app::PadPointer p;
+    int x = 200, y = 30 + 60 * 4;
+    std::uint32_t now = 0;
+    p.Step(&x, &y, now, column);
+    // A press jumps at once; up goes back a row.
     p.SetDpad(pad::DpUp, true);
-    ASSERT_TRUE(p.Step(&x, &y, column));
+    ASSERT_TRUE(p.Step(&x, &y, now += 16, column));
     EXPECT_EQ(y, 30 + 60 * 3);
-    EXPECT_FALSE(p.Step(&x, &y, column)) << "one jump per press before the repeat";
+    EXPECT_FALSE(p.Step(&x, &y, now += 16, column)) << "one jump per press before the repeat";
+    // A stall longer than the repeat delay still gives one jump per step.
+    EXPECT_TRUE(p.Step(&x, &y, now += 2000, column));
+    EXPECT_FALSE(p.Step(&x, &y, now += 1, column));
+    EXPECT_EQ(y, 30 + 60 * 2);
     // At the last row down goes nowhere and the pointer stays.
     p.SetDpad(pad::DpUp, false);
-    p.Step(&x, &y, column);
+    p.Step(&x, &y, now += 16, column);
     x = 200, y = 30 + 60 * 7;
     p.SetDpad(pad::DpDown, true);
-    EXPECT_FALSE(p.Step(&x, &y, column));
+    EXPECT_FALSE(p.Step(&x, &y, now += 16, column));
     EXPECT_EQ(y, 30 + 60 * 7);
 
     // The stick moves freely over the buttons and wins over a held D-pad.
     p.SetAxis(pad::LeftY, -32767);
-    ASSERT_TRUE(p.Step(&x, &y, column));
+    ASSERT_TRUE(p.Step(&x, &y, now += 16, column));
     EXPECT_LT(y, 30 + 60 * 7);
     EXPECT_GT(y, 30 + 60 * 6) << "a stick step is a few pixels, not a jump";
 }
