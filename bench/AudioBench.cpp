@@ -7,7 +7,6 @@
 //      Measured in a stepped run: the pump with the stream playing, less the
 //      pump mixing an equal buffer that needs no decoding.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,8 @@
 #include <vector>
 
 #include "../demo/generator/SoundSynth.h"
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "audio/Mixer.h"
 #include "audio/OggDecoder.h"
 #include "audio/SoundDevice.h"
@@ -24,14 +25,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 constexpr int kRate = SoundDevice::kSampleRate;
 constexpr int kSeconds = 60;
 constexpr int kPull = 1024;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 std::vector<std::int16_t> Noise(std::size_t samples, std::uint64_t seed) {
     synth::Rng rng(seed);
@@ -147,13 +145,13 @@ int main() {
         "(target <= 2)\n",
         mixer * 1000 / kSeconds, plain * 1000 / kSeconds, mixer / plain);
 
-    const auto dir = std::filesystem::temp_directory_path() / "advplay-audio-bench";
+    bench::TempFolder dir("advplay-audio-bench");
     std::filesystem::create_directories(dir / "SOUND" / "BGM");
     const auto music = Music();
     std::ofstream(dir / "SOUND" / "BGM" / "m.ogg", std::ios::binary)
         .write(reinterpret_cast<const char*>(music.data()),
                static_cast<std::streamsize>(music.size()));
-    std::filesystem::current_path(dir);
+    dir.Enter();
 
     SoundDevice device;
     device.CreateStepped();
@@ -177,7 +175,5 @@ int main() {
         "stream decoding passes: %.2f ms per second of music; decoder loop %.2f ms; ratio "
         "%.2f (target <= 1.2)\n",
         passes * 1000 / kSeconds, decoding * 1000 / kSeconds, passes / decoding);
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -6,15 +6,14 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "platform/Sjis.h"
-#include "platform/Window.h"
 #include "render/FontLocator.h"
 #include "render/GlyphText.h"
 #include "render/RenderDevice.h"
@@ -23,7 +22,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kPageChars = 90;
 constexpr int kRounds = 200;
 
@@ -70,15 +68,10 @@ struct PlainFace {
     }
 };
 
+// The best time of one call of fn over kRounds rounds.
 template <typename Fn>
 double BestSeconds(Fn fn) {
-    double best = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = Clock::now();
-        fn();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+    return bench::BestOf(kRounds, 1, fn);
 }
 
 bool BenchPage(RenderDevice* device) {
@@ -105,12 +98,19 @@ bool BenchPage(RenderDevice* device) {
     for (const std::string& ch : characters)
         codePoints.push_back(FirstCodePoint(platform::Utf8(ch)));
 
+    // One character into its cell, and the cell into its place in the texture.
+    auto rasterise = [&](int i) {
+        cell.Fill(0);
+        render::RasterizeGlyph(&cell, characters[static_cast<size_t>(i)], 0x0FFF, 0, 0, font,
+                               nullptr);
+    };
+    auto upload = [&](int i) {
+        texture.UploadRect(cell.Pixels(), 32 * (i % 8), 32 * (i / 8 % 8), 32, 32);
+    };
     auto reveal = [&] {
         for (int i = 0; i < kPageChars; ++i) {
-            cell.Fill(0);
-            render::RasterizeGlyph(&cell, characters[static_cast<size_t>(i)], 0x0FFF, 0, 0, font,
-                                   nullptr);
-            texture.UploadRect(cell.Pixels(), 32 * (i % 8), 32 * (i / 8 % 8), 32, 32);
+            rasterise(i);
+            upload(i);
         }
     };
     auto renderPlain = [&] {
@@ -119,15 +119,10 @@ bool BenchPage(RenderDevice* device) {
     };
     // The two halves of the reveal on their own, to show where the time goes.
     auto uploadOnly = [&] {
-        for (int i = 0; i < kPageChars; ++i)
-            texture.UploadRect(cell.Pixels(), 32 * (i % 8), 32 * (i / 8 % 8), 32, 32);
+        for (int i = 0; i < kPageChars; ++i) upload(i);
     };
     auto rasteriseOnly = [&] {
-        for (int i = 0; i < kPageChars; ++i) {
-            cell.Fill(0);
-            render::RasterizeGlyph(&cell, characters[static_cast<size_t>(i)], 0x0FFF, 0, 0, font,
-                                   nullptr);
-        }
+        for (int i = 0; i < kPageChars; ++i) rasterise(i);
     };
     const double uploads = BestSeconds(uploadOnly);
     const double rasterising = BestSeconds(rasteriseOnly);
@@ -138,30 +133,14 @@ bool BenchPage(RenderDevice* device) {
                 kPageChars, ours * 1e3, theirs * 1e3);
     std::printf("  of which rasterising alone %.3f ms, uploading alone %.3f ms\n",
                 rasterising * 1e3, uploads * 1e3);
-    std::printf("glyph page / plain render time ratio: %.2f (target <= 1.50) %s\n", ratio,
-                ratio <= 1.5 ? "ok" : "OVER");
     texture.Release();
-    return ratio <= 1.5;
+    return bench::ReportRatio("glyph page / plain render", ratio, 1.5);
 }
 
 }  // namespace
 
 int main() {
-    std::string why;
-    platform::Window window;
-    if (!platform::Window::InitVideo(true, &why) ||
-        !window.Create("glyph bench", 0, 0, RenderDevice::kWidth, RenderDevice::kHeight, &why)) {
-        std::fprintf(stderr, "no window: %s\n", why.c_str());
-        return 1;
-    }
-    RenderDevice device;
-    if (!device.Create(&window, &why)) {
-        std::fprintf(stderr, "no render device: %s\n", why.c_str());
-        return 1;
-    }
-    const bool ok = BenchPage(&device);
-    device.Release();
-    window.Destroy();
-    platform::Window::QuitVideo();
-    return ok ? 0 : 1;
+    bench::Headless headless;
+    if (!headless.Open("glyph bench")) return 1;
+    return BenchPage(&headless.Device()) ? 0 : 1;
 }

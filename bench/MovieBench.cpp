@@ -8,7 +8,6 @@
 //      movie quad, flushed to GL. Target: under 2 ms.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -21,23 +20,24 @@ extern "C" {
 }
 
 #include "../demo/generator/MovieEncoder.h"
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "movie/MovieDecoder.h"
 #include "movie/MoviePlayer.h"
 #include "movie/MovieTexture.h"
-#include "platform/Window.h"
 #include "render/QuadBatch.h"
 #include "render/RenderDevice.h"
 #include "render/Sprite.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 100;
 
 double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+    return bench::Seconds(d) * 1e3;
 }
 
 // Moving bars and a gradient: every picture differs everywhere.
@@ -132,15 +132,10 @@ int EngineDecode(const std::vector<std::uint8_t>& bytes, RenderDevice* device, b
     return pictures;
 }
 
+// The best time of one call of fn over `runs` runs, in milliseconds.
 template <typename Fn>
 double Best(int runs, Fn fn) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        fn();
-        best = std::min(best, Ms(Clock::now() - start));
-    }
-    return best;
+    return bench::BestOf(runs, 1, fn) * 1e3;
 }
 
 }  // namespace
@@ -158,14 +153,9 @@ int main() {
         std::fprintf(stderr, "no movie: %s\n", why.c_str());
         return 1;
     }
-    platform::Window window;
-    RenderDevice device;
-    if (!platform::Window::InitVideo(true, &why) ||
-        !window.Create("movie bench", 0, 0, RenderDevice::kWidth, RenderDevice::kHeight, &why) ||
-        !device.Create(&window, &why)) {
-        std::fprintf(stderr, "no render device: %s\n", why.c_str());
-        return 1;
-    }
+    bench::Headless headless;
+    if (!headless.Open("movie bench")) return 1;
+    RenderDevice& device = headless.Device();
 
     int plainPictures = 0, enginePictures = 0;
     const double plain = Best(5, [&] { plainPictures = PlainDecode(bytes); });

@@ -9,14 +9,13 @@
 #include <png.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "platform/Window.h"
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "render/QuadBatch.h"
 #include "render/RenderDevice.h"
 #include "render/Sprite.h"
@@ -25,11 +24,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+using bench::BestOf;
 
 // A picture of width x height texels of a format, filled with a pattern.
 std::unique_ptr<CTexture> MakeTexture(RenderDevice* device, int width, int height, int format) {
@@ -86,44 +81,21 @@ struct WholeLayer {
     void Draw() { sprite.DrawSelf(); }
 };
 
-// One frame: clear, draw, end, and wait for the GPU.
-template <typename DrawFn>
-void Frame(RenderDevice* device, DrawFn draw) {
-    device->Clear(0xFF000000u, 1.0f);
-    device->BeginScene();
-    draw();
-    device->EndScene();
-    device->Finish();
-}
-
 // Seconds per frame of each way, the best of rounds that alternate between
 // them so that load from other programs hits both alike.
 template <typename DrawA, typename DrawB>
 void TimeFrames(RenderDevice* device, DrawA drawA, DrawB drawB, int frames, double* a, double* b) {
     *a = *b = 1e9;
     for (int round = 0; round < 8; ++round) {
-        auto start = Clock::now();
-        for (int f = 0; f < frames; ++f) Frame(device, drawA);
-        *a = std::min(*a, Seconds(Clock::now() - start) / frames);
-        start = Clock::now();
-        for (int f = 0; f < frames; ++f) Frame(device, drawB);
-        *b = std::min(*b, Seconds(Clock::now() - start) / frames);
+        *a = std::min(*a, BestOf(1, frames, [&] { bench::DrawFrame(*device, drawA); }));
+        *b = std::min(*b, BestOf(1, frames, [&] { bench::DrawFrame(*device, drawB); }));
     }
 }
 
 bool BenchFrame() {
-    std::string why;
-    platform::Window window;
-    if (!platform::Window::InitVideo(true, &why) ||
-        !window.Create("render bench", 0, 0, RenderDevice::kWidth, RenderDevice::kHeight, &why)) {
-        std::fprintf(stderr, "no window: %s\n", why.c_str());
-        return false;
-    }
-    RenderDevice device;
-    if (!device.Create(&window, &why)) {
-        std::fprintf(stderr, "no render device: %s\n", why.c_str());
-        return false;
-    }
+    bench::Headless headless;
+    if (!headless.Open("render bench")) return false;
+    RenderDevice& device = headless.Device();
     CSprite::SetDepth(0.9f);
     bool ok = true;
     {
@@ -170,43 +142,17 @@ bool BenchFrame() {
             quads, queued, static_cast<unsigned long long>(calls), 1.0 / tiledSeconds);
         std::printf("story frame, 6 whole-picture quads:            %8.1f frames/s\n",
                     1.0 / wholeSeconds);
-        std::printf("tiled / whole time ratio: %.2f (target <= 1.50) %s\n", ratio,
-                    ratio <= 1.5 ? "ok" : "OVER");
-        ok = ratio <= 1.5;
+        ok = bench::ReportRatio("tiled / whole", ratio, 1.5);
     }
-    device.Release();
-    window.Destroy();
-    platform::Window::QuitVideo();
     return ok;
 }
 
-// An 800 x 600 RGBA picture with smooth areas and noise, as PNG bytes.
+// An 800 x 600 RGBA picture with smooth areas and noise, as PNG bytes: the
+// left half opaque, the right half's alpha a ramp down the rows.
 std::vector<std::uint8_t> MakePng() {
-    const int w = 800, h = 600;
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            std::uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x / 4 + (seed >> 29));
-            p[1] = static_cast<std::uint8_t>(y / 3 + (seed >> 30));
-            p[2] = static_cast<std::uint8_t>((x + y) / 6);
-            p[3] = static_cast<std::uint8_t>(x < 400 ? 255 : (y & 0xFF));
-        }
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w;
-    image.height = h;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr))
-        return {};
-    bytes.resize(size);
-    return bytes;
+    return bench::NoisyPng(800, 600, 12345, [](int x, int y) -> std::uint8_t {
+        return static_cast<std::uint8_t>(x < 400 ? 255 : (y & 0xFF));
+    });
 }
 
 struct MemoryReader {
@@ -251,22 +197,15 @@ bool BenchDecode() {
     double ours = 1e9, plain = 1e9;
     std::vector<std::uint8_t> buffer;
     CImage32 picture;
+    if (picture.LoadPngFromMemory(bytes) != kImageOk || !PlainDecode(bytes, &buffer)) return false;
     for (int round = 0; round < 5; ++round) {
-        auto start = Clock::now();
-        for (int i = 0; i < decodes; ++i)
-            if (picture.LoadPngFromMemory(bytes) != kImageOk) return false;
-        ours = std::min(ours, Seconds(Clock::now() - start) / decodes);
-        start = Clock::now();
-        for (int i = 0; i < decodes; ++i)
-            if (!PlainDecode(bytes, &buffer)) return false;
-        plain = std::min(plain, Seconds(Clock::now() - start) / decodes);
+        ours = std::min(ours, BestOf(1, decodes, [&] { picture.LoadPngFromMemory(bytes); }));
+        plain = std::min(plain, BestOf(1, decodes, [&] { PlainDecode(bytes, &buffer); }));
     }
     const double ratio = ours / plain;
     std::printf("800 x 600 RGBA PNG (%zu bytes): engine reader %.2f ms, plain libpng %.2f ms\n",
                 bytes.size(), ours * 1000, plain * 1000);
-    std::printf("reader / libpng time ratio: %.2f (target <= 1.10) %s\n", ratio,
-                ratio <= 1.1 ? "ok" : "OVER");
-    return ratio <= 1.1;
+    return bench::ReportRatio("reader / libpng", ratio, 1.1);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Package reads and script tokenizing: the work behind every script load.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "BenchSetup.h"
 #include "resource/PackArchive.h"
-#include "resource/PackWriter.h"
 #include "script/ScriptReader.h"
 
 namespace {
@@ -29,20 +29,18 @@ void BM_Tokenize(benchmark::State& state) {
 BENCHMARK(BM_Tokenize)->Arg(1000)->Arg(10000);
 
 void BM_PackReadEntry(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / "advplay-bench-pack";
-    std::filesystem::create_directories(dir);
-    auto file = dir / "bench.pkd";
-    PackWriter writer;
-    std::string error;
+    bench::TempFolder dir("advplay-bench-pack");
     std::vector<std::uint8_t> data(static_cast<size_t>(state.range(0)), 0x5A);
-    for (int i = 0; i < 500; ++i) writer.Add("BG\\pic" + std::to_string(i) + ".png", data, &error);
-    writer.WriteFile(file, &error);
+    bench::PackMaker maker;
+    for (int i = 0; i < 500; ++i) maker.Add("BG\\pic" + std::to_string(i) + ".png", data);
     PackArchive pack;
-    pack.Open(file.string());
+    if (!maker.WriteAndOpen(dir / "bench.pkd", &pack)) {
+        state.SkipWithError("the package could not be made");
+        return;
+    }
     std::vector<std::uint8_t> buffer(data.size() + 1);
     for (auto _ : state) benchmark::DoNotOptimize(pack.ReadEntry("bg\\PIC250.png", buffer.data()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PackReadEntry)->Arg(64 << 10)->Arg(1 << 20);
 

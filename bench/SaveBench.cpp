@@ -8,81 +8,24 @@
 // 3. A plain libpng decode of the background alone, and of the two pictures
 //    the load restores. Target: the load at most 1.5 x the plain decode of
 //    the pictures it restores.
-#include <png.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "app/Adv.h"
-#include "platform/Window.h"
 #include "render/RenderDevice.h"
 #include "render/Sprite.h"
 #include "resource/PackArchive.h"
-#include "resource/PackWriter.h"
-#include "resource/PngWriter.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// A width x height picture with smooth areas and some noise, as PNG bytes;
-// opaque, or with a transparent margin around a figure.
-std::vector<std::uint8_t> MakePng(int w, int h, bool figure) {
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            std::uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x / 4 + (seed >> 29));
-            p[1] = static_cast<std::uint8_t>(y / 3 + (seed >> 30));
-            p[2] = static_cast<std::uint8_t>((x + y) / 6);
-            p[3] = !figure || (x > w / 4 && x < w * 3 / 4 && y > h / 6) ? 255 : 0;
-        }
-    return EncodePng(w, h, rgba.data(), PngSamples::Rgba).value_or(std::vector<std::uint8_t>{});
-}
-
-// The plain decode: the PNG bytes from memory into a BGRA buffer.
-bool PlainDecode(const std::vector<std::uint8_t>& png, std::vector<std::uint8_t>* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    out->resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out->data(), 0, nullptr) != 0;
-}
-
-// Writes one package holding the given entries and opens it.
-bool MakePack(PackArchive* pack, const std::filesystem::path& file,
-              const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries) {
-    PackWriter writer;
-    std::string error;
-    for (const auto& [name, bytes] : entries)
-        if (!writer.Add(name, bytes, &error)) return false;
-    return writer.WriteFile(file, &error) && pack->Open(file.string());
-}
-
-// Best time per call of fn over rounds of n calls.
-template <typename Fn>
-double BestOf(int rounds, int n, Fn fn) {
-    double best = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        auto start = Clock::now();
-        for (int i = 0; i < n; ++i) fn();
-        best = std::min(best, Seconds(Clock::now() - start) / n);
-    }
-    return best;
-}
+using bench::BestOf;
+using bench::PlainDecode;
 
 // A page of the story on a background with one character, as a page
 // records it.
@@ -100,10 +43,7 @@ void SetUpScene(CADV& adv) {
 bool BenchSaveAndLoad(CADV& adv, RenderDevice& device, const std::vector<std::uint8_t>& bg,
                       const std::vector<std::uint8_t>& figure) {
     SetUpScene(adv);
-    device.Clear(0xFF000000u, 1.0f);
-    device.BeginScene();
-    adv.DrawStoryLayers();
-    device.EndScene();
+    bench::DrawFrame(device, [&] { adv.DrawStoryLayers(); });
     std::vector<std::uint8_t> decoded;
     if (!adv.SaveSlot(0) || !adv.LoadSlot(0) || !PlainDecode(bg, &decoded)) {
         std::fprintf(stderr, "the slot does not save or load\n");
@@ -130,52 +70,35 @@ bool BenchSaveAndLoad(CADV& adv, RenderDevice& device, const std::vector<std::ui
                 decodeBg * 1e3);
     std::printf("plain decode of the two pictures the load restores:    %7.2f ms\n",
                 decodeBoth * 1e3);
-    std::printf("load / decode time ratio: %.2f (target <= 1.50) %s\n", ratio,
-                ratio <= 1.5 ? "ok" : "OVER");
-    return ratio <= 1.5;
+    return bench::ReportRatio("load / decode", ratio, 1.5);
 }
 
 }  // namespace
 
 int main() {
-    std::string why;
-    platform::Window window;
-    if (!platform::Window::InitVideo(true, &why) ||
-        !window.Create("save bench", 0, 0, RenderDevice::kWidth, RenderDevice::kHeight, &why)) {
-        std::fprintf(stderr, "no window: %s\n", why.c_str());
-        return 1;
-    }
-    RenderDevice device;
-    if (!device.Create(&window, &why)) {
-        std::fprintf(stderr, "no render device: %s\n", why.c_str());
-        return 1;
-    }
+    bench::Headless headless;
+    if (!headless.Open("save bench")) return 1;
     CSprite::SetDepth(0.9f);
-    const auto dir = std::filesystem::temp_directory_path() / "advplay-bench-save";
-    std::filesystem::create_directories(dir);
-    const auto before = std::filesystem::current_path();
-    std::filesystem::current_path(dir);  // the slots go to SAVE in the game folder
-    const std::vector<std::uint8_t> background = MakePng(800, 600, false);
-    const std::vector<std::uint8_t> figure = MakePng(512, 600, true);
+    bench::TempFolder dir("advplay-bench-save");
+    dir.Enter();  // the slots go to SAVE in the game folder
+    const std::vector<std::uint8_t> background = bench::NoisyPng(800, 600, 12345, bench::Opaque());
+    const std::vector<std::uint8_t> figure =
+        bench::NoisyPng(512, 600, 12345, bench::Figure(512, 600));
     const std::string script = "@text,0 { page }\r\n";
-    bool ok = MakePack(&gBgPack, dir / "bg.pkd", {{"BG\\bench.png", background}}) &&
-              MakePack(&gChrPack, dir / "chr.pkd", {{"CHR\\figure.png", figure}}) &&
-              MakePack(&gSystemPack, dir / "system.pkd",
-                       {{"SCP\\bench.scp", {script.begin(), script.end()}}});
-    if (!ok) std::fprintf(stderr, "cannot write the packages in %s\n", dir.c_str());
+    bool ok = bench::PackMaker()
+                  .Add("BG\\bench.png", background)
+                  .WriteAndOpen(dir / "bg.pkd", &gBgPack) &&
+              bench::PackMaker()
+                  .Add("CHR\\figure.png", figure)
+                  .WriteAndOpen(dir / "chr.pkd", &gChrPack) &&
+              bench::PackMaker()
+                  .Add("SCP\\bench.scp", bench::Bytes(script))
+                  .WriteAndOpen(dir / "system.pkd", &gSystemPack);
     if (ok) {
-        // The game object is large (every tile is a sprite): on the heap.
-        auto adv = std::make_unique<CADV>();
-        adv->Attach(&window, &device, nullptr);
+        bench::Game adv = bench::AttachGame(headless);
         adv->InitSceneLayers();
         adv->ScreenMode = 2;
-        ok = BenchSaveAndLoad(*adv, device, background, figure);
-        adv->ReleaseDeviceObjects();
+        ok = BenchSaveAndLoad(*adv, headless.Device(), background, figure);
     }
-    std::filesystem::current_path(before);
-    std::filesystem::remove_all(dir);
-    device.Release();
-    window.Destroy();
-    platform::Window::QuitVideo();
     return ok ? 0 : 1;
 }

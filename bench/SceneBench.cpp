@@ -11,82 +11,25 @@
 //    plate with a 7-character name and the wait mark; printed next to 2.
 // 4. The plain scene frame against the same frame with the raster wave on
 //    all layers (every tile a free quad); the ratio is printed.
-#include <png.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "app/Adv.h"
 #include "platform/Sjis.h"
-#include "platform/Window.h"
 #include "render/RenderDevice.h"
 #include "render/Sprite.h"
 #include "resource/PackArchive.h"
-#include "resource/PackWriter.h"
-#include "resource/PngWriter.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// A width x height picture with smooth areas and some noise, as PNG bytes;
-// opaque, or with a transparent margin around a figure.
-std::vector<std::uint8_t> MakePng(int w, int h, bool figure) {
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            std::uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x / 4 + (seed >> 29));
-            p[1] = static_cast<std::uint8_t>(y / 3 + (seed >> 30));
-            p[2] = static_cast<std::uint8_t>((x + y) / 6);
-            p[3] = !figure || (x > w / 4 && x < w * 3 / 4 && y > h / 6) ? 255 : 0;
-        }
-    return EncodePng(w, h, rgba.data(), PngSamples::Rgba).value_or(std::vector<std::uint8_t>{});
-}
-
-// The plain decode: the PNG bytes from memory into a BGRA buffer.
-bool PlainDecode(const std::vector<std::uint8_t>& png, std::vector<std::uint8_t>* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    out->resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out->data(), 0, nullptr) != 0;
-}
-
-// Writes one package holding the given entries and opens it.
-bool MakePack(PackArchive* pack, const std::filesystem::path& file,
-              const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries) {
-    PackWriter writer;
-    std::string error;
-    for (const auto& [name, bytes] : entries)
-        if (!writer.Add(name, bytes, &error)) return false;
-    return writer.WriteFile(file, &error) && pack->Open(file.string());
-}
-
-// Best time per call of fn over rounds of n calls.
-template <typename Fn>
-double BestOf(int rounds, int n, Fn fn) {
-    double best = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        auto start = Clock::now();
-        for (int i = 0; i < n; ++i) fn();
-        best = std::min(best, Seconds(Clock::now() - start) / n);
-    }
-    return best;
-}
+using bench::BestOf;
+using bench::PlainDecode;
 
 bool BenchLoad(CADV& adv, RenderDevice& device, const std::vector<std::uint8_t>& png) {
     std::vector<std::uint8_t> decoded;
@@ -109,9 +52,7 @@ bool BenchLoad(CADV& adv, RenderDevice& device, const std::vector<std::uint8_t>&
     const double ratio = load / decode;
     std::printf("background load (package, decode, tiles, upload): %7.2f ms\n", load * 1e3);
     std::printf("plain decode of the same PNG:                      %7.2f ms\n", decode * 1e3);
-    std::printf("load / decode time ratio: %.2f (target <= 1.30) %s\n", ratio,
-                ratio <= 1.3 ? "ok" : "OVER");
-    return ratio <= 1.3;
+    return bench::ReportRatio("load / decode", ratio, 1.3);
 }
 
 // The full scene of BenchFullFrame with the message window drawn over it.
@@ -140,13 +81,11 @@ void BenchStoryFrame(CADV& adv, RenderDevice& device, double sceneSeconds) {
         for (int style : {1, 2}) {
             box.SetTextStyle(style);
             const double seconds = BestOf(8, 20, [&] {
-                device.Clear(0xFF000000u, 1.0f);
-                device.BeginScene();
-                adv.DrawStoryLayers();
-                if (choices) adv.DrawChoiceRows();
-                box.Draw(0);
-                device.EndScene();
-                device.Finish();
+                bench::DrawFrame(device, [&] {
+                    adv.DrawStoryLayers();
+                    if (choices) adv.DrawChoiceRows();
+                    box.Draw(0);
+                });
             });
             std::printf(
                 "story frame (scene + %d-character page, name, style %d%s): %7.2f ms "
@@ -164,13 +103,7 @@ void BenchStoryFrame(CADV& adv, RenderDevice& device, double sceneSeconds) {
 // rectangle that widens its neighbour's.
 void BenchRasterFrame(CADV& adv, RenderDevice& device) {
     adv.Scene.bg.fade = {};
-    auto frame = [&] {
-        device.Clear(0xFF000000u, 1.0f);
-        device.BeginScene();
-        adv.DrawStoryLayers();
-        device.EndScene();
-        device.Finish();
-    };
+    auto frame = [&] { bench::DrawFrame(device, [&] { adv.DrawStoryLayers(); }); };
     const double plain = BestOf(8, 20, frame);
     // A wave that stands still: the frame time is 0.
     adv.Raster.background = adv.Raster.allLayers = true;
@@ -199,14 +132,8 @@ void BenchFullFrame(CADV& adv, RenderDevice& device) {
     adv.Scene.bg.fade.active = true;
     adv.Scene.bg.fade.remaining = 1000;
     adv.Scene.bg.fade.step = 255.0f / 2000;
-    auto frame = [&] {
-        device.Clear(0xFF000000u, 1.0f);
-        device.BeginScene();
-        adv.DrawStoryLayers();
-        device.EndScene();
-        device.Finish();
-    };
-    const double seconds = BestOf(8, 20, frame);
+    const double seconds =
+        BestOf(8, 20, [&] { bench::DrawFrame(device, [&] { adv.DrawStoryLayers(); }); });
     std::printf("full scene frame (cross-fade + 3 characters):      %7.2f ms (%.0f frames/s)\n",
                 seconds * 1e3, 1.0 / seconds);
     BenchStoryFrame(adv, device, seconds);
@@ -216,42 +143,30 @@ void BenchFullFrame(CADV& adv, RenderDevice& device) {
 }  // namespace
 
 int main() {
-    std::string why;
-    platform::Window window;
-    if (!platform::Window::InitVideo(true, &why) ||
-        !window.Create("scene bench", 0, 0, RenderDevice::kWidth, RenderDevice::kHeight, &why)) {
-        std::fprintf(stderr, "no window: %s\n", why.c_str());
-        return 1;
-    }
-    RenderDevice device;
-    if (!device.Create(&window, &why)) {
-        std::fprintf(stderr, "no render device: %s\n", why.c_str());
-        return 1;
-    }
+    bench::Headless headless;
+    if (!headless.Open("scene bench")) return 1;
     CSprite::SetDepth(0.9f);
-    const auto dir = std::filesystem::temp_directory_path() / "advplay-bench-scene";
-    std::filesystem::create_directories(dir);
-    const std::vector<std::uint8_t> background = MakePng(800, 600, false);
-    bool ok = MakePack(&gBgPack, dir / "bg.pkd", {{"BG\\bench.png", background}}) &&
-              MakePack(&gSystemPack, dir / "system.pkd",
-                       {{"textbox\\textbox_bg1.png", MakePng(256, 256, false)},
-                        {"textbox\\textbox_bg2.png", MakePng(256, 256, false)}}) &&
-              MakePack(&gChrPack, dir / "chr.pkd", {{"CHR\\figure.png", MakePng(512, 600, true)}});
-    if (!ok) std::fprintf(stderr, "cannot write the packages in %s\n", dir.c_str());
+    bench::TempFolder dir("advplay-bench-scene");
+    const std::vector<std::uint8_t> background = bench::NoisyPng(800, 600, 12345, bench::Opaque());
+    const std::vector<std::uint8_t> windowPicture =
+        bench::NoisyPng(256, 256, 12345, bench::Opaque());
+    bool ok = bench::PackMaker()
+                  .Add("BG\\bench.png", background)
+                  .WriteAndOpen(dir / "bg.pkd", &gBgPack) &&
+              bench::PackMaker()
+                  .Add("textbox\\textbox_bg1.png", windowPicture)
+                  .Add("textbox\\textbox_bg2.png", windowPicture)
+                  .WriteAndOpen(dir / "system.pkd", &gSystemPack) &&
+              bench::PackMaker()
+                  .Add("CHR\\figure.png", bench::NoisyPng(512, 600, 12345, bench::Figure(512, 600)))
+                  .WriteAndOpen(dir / "chr.pkd", &gChrPack);
     {
-        // The game object is large (every tile is a sprite): on the heap.
-        auto adv = std::make_unique<CADV>();
-        adv->Attach(&window, &device, nullptr);
+        bench::Game adv = bench::AttachGame(headless);
         adv->InitSceneLayers();
         // The frame costs are printed even when the load misses its target.
         const bool made = ok;
-        if (made) ok = BenchLoad(*adv, device, background);
-        if (made) BenchFullFrame(*adv, device);
-        adv->ReleaseDeviceObjects();
+        if (made) ok = BenchLoad(*adv, headless.Device(), background);
+        if (made) BenchFullFrame(*adv, headless.Device());
     }
-    std::filesystem::remove_all(dir);
-    device.Release();
-    window.Destroy();
-    platform::Window::QuitVideo();
     return ok ? 0 : 1;
 }

@@ -15,87 +15,56 @@
 // is one such decode; its tiles, the other pictures and the first frame
 // share the rest).
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "app/Adv.h"
 #include "platform/Sjis.h"
-#include "platform/Window.h"
 #include "render/RenderDevice.h"
-#include "resource/Image.h"
 #include "resource/PackArchive.h"
-#include "resource/PackWriter.h"
-#include "resource/PngWriter.h"
 #include "script/TextRecords.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 constexpr double kTarget = 3.0;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// A width x height picture with gradients and some noise; rows outside
-// [opaqueTop, opaqueBottom) transparent.
-std::vector<std::uint8_t> MakePng(int w, int h, int opaqueTop, int opaqueBottom, unsigned seed) {
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            std::uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x / 4 + (seed >> 29));
-            p[1] = static_cast<std::uint8_t>(y / 3 + (seed >> 30));
-            p[2] = static_cast<std::uint8_t>((x + y) / 6);
-            p[3] = y >= opaqueTop && y < opaqueBottom ? 255 : 0;
-        }
-    return EncodePng(w, h, rgba.data(), PngSamples::Rgba).value_or(std::vector<std::uint8_t>{});
-}
-
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-    return std::vector<std::uint8_t>(text.begin(), text.end());
-}
 
 // The system package: the title's pictures, the system sheets, the message
 // window, every screen's background and the dialog picture, the story
 // script, and a sound mode list of twenty tracks.
 bool MakeSystemPack(const std::filesystem::path& file) {
-    PackWriter writer;
-    std::string error;
-    unsigned seed = 1;
+    bench::PackMaker pack;
+    std::uint32_t seed = 1;
     auto add = [&](const std::string& name, int w, int h, int top, int bottom) {
-        return writer.Add(name, MakePng(w, h, top, bottom, seed++), &error);
+        pack.Add(name, bench::NoisyPng(w, h, seed++, bench::OpaqueRows(top, bottom)));
     };
-    bool ok = add("SYSTEM\\TITLE\\title.png", 800, 600, 0, 600) &&
-              add("SYSTEM\\blank.png", 800, 600, 0, 600) &&
-              add("SYSTEM\\battle_select.png", 704, 192, 0, 192) &&
-              add("SYSTEM\\dialog_base1.png", 256, 256, 0, 256) &&
-              add("textbox\\textbox_bg1.png", 256, 256, 0, 256) &&
-              add("textbox\\textbox_bg2.png", 256, 256, 0, 256);
-    for (int i = 0; i < 7 && ok; ++i)
-        ok = add("SYSTEM\\TITLE\\" + std::to_string(i) + ".png", 256, 48, 12, 36);
-    for (int i = 1; i <= 3 && ok; ++i)
-        ok = add("SYSTEM\\systex" + std::to_string(i) + ".png", 256, 256, 0, 256);
+    add("SYSTEM\\TITLE\\title.png", 800, 600, 0, 600);
+    add("SYSTEM\\blank.png", 800, 600, 0, 600);
+    add("SYSTEM\\battle_select.png", 704, 192, 0, 192);
+    add("SYSTEM\\dialog_base1.png", 256, 256, 0, 256);
+    add("textbox\\textbox_bg1.png", 256, 256, 0, 256);
+    add("textbox\\textbox_bg2.png", 256, 256, 0, 256);
+    for (int i = 0; i < 7; ++i)
+        add("SYSTEM\\TITLE\\" + std::to_string(i) + ".png", 256, 48, 12, 36);
+    for (int i = 1; i <= 3; ++i)
+        add("SYSTEM\\systex" + std::to_string(i) + ".png", 256, 256, 0, 256);
     for (const char* name : {"save", "load", "SOUNDMODE", "OPTION"})
-        ok = ok && add(std::string("CONFIG\\") + name + ".png", 800, 600, 0, 600);
+        add(std::string("CONFIG\\") + name + ".png", 800, 600, 0, 600);
     std::string tracks;
     for (int i = 0; i < 20; ++i)
         tracks += platform::Sjis("第" + std::to_string(i + 1) + "曲　海辺の午後") + ",t" +
                   std::to_string(i) + ".ogg\r\n";
-    ok = ok && writer.Add("CONFIG\\SOUNDMODE.TXT", Bytes(tracks), &error) &&
-         writer.Add("SCP\\startup.scp", Bytes("@wait 100000\r\n"), &error);
-    if (!ok || !writer.WriteFile(file, &error)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), error.c_str());
-        return false;
-    }
-    return gSystemPack.Open(file.string());
+    pack.Add("CONFIG\\SOUNDMODE.TXT", bench::Bytes(tracks))
+        .Add("SCP\\startup.scp", bench::Bytes("@wait 100000\r\n"));
+    return pack.WriteAndOpen(file, &gSystemPack);
 }
 
 // Fifty pages of three lines with a speaker, as a long story leaves them.
@@ -127,9 +96,9 @@ struct Opening {
 // One opening: a fresh game object on its title (or where the screen is
 // opened from), then the request and the first frame. False when the frame
 // is not the screen's.
-bool OpenOnce(platform::Window& window, RenderDevice& device, const Screen& screen, Opening* out) {
-    auto adv = std::make_unique<CADV>();
-    adv->Attach(&window, &device, nullptr);
+bool OpenOnce(bench::Headless& headless, const Screen& screen, Opening* out) {
+    RenderDevice& device = headless.Device();
+    bench::Game adv = bench::AttachGame(headless);
     adv->SetupFontsAndLine();
     adv->CreateDeviceResources();
     adv->Frame(16);
@@ -145,7 +114,6 @@ bool OpenOnce(platform::Window& window, RenderDevice& device, const Screen& scre
     device.Finish();
     const auto drawn = Clock::now();
     const bool shown = adv->ScreenMode == screen.mode;
-    adv->ReleaseDeviceObjects();
     if (shown && Seconds(drawn - start) < out->Total()) {
         out->request = Seconds(requested - start);
         out->frame = Seconds(drawn - requested);
@@ -153,32 +121,14 @@ bool OpenOnce(platform::Window& window, RenderDevice& device, const Screen& scre
     return shown;
 }
 
-double DecodeBackground() {
-    const auto start = Clock::now();
-    CImage32 picture;
-    picture.LoadPngFromPack("CONFIG\\SOUNDMODE.png", &gSystemPack);
-    return Seconds(Clock::now() - start);
-}
-
 }  // namespace
 
 int main() {
-    std::string why;
-    platform::Window window;
-    if (!platform::Window::InitVideo(true, &why) ||
-        !window.Create("screens bench", 0, 0, RenderDevice::kWidth, RenderDevice::kHeight, &why)) {
-        std::fprintf(stderr, "no window: %s\n", why.c_str());
-        return 1;
-    }
-    RenderDevice device;
-    if (!device.Create(&window, &why)) {
-        std::fprintf(stderr, "no render device: %s\n", why.c_str());
-        return 1;
-    }
-    const auto dir = std::filesystem::temp_directory_path() / "advplay-bench-screens";
-    std::filesystem::create_directories(dir);
+    bench::Headless headless;
+    if (!headless.Open("screens bench")) return 1;
+    bench::TempFolder dir("advplay-bench-screens");
     // The game object works in its folder: no "DATA" there, so no opening.
-    std::filesystem::current_path(dir);
+    dir.Enter();
     bool ok = MakeSystemPack(dir / "system.pkd");
 
     const std::vector<Screen> screens = {
@@ -205,12 +155,12 @@ int main() {
     // them alike.
     for (int round = 0; round < 10 && ok; ++round) {
         for (std::size_t i = 0; i < screens.size() && ok; ++i) {
-            if (!OpenOnce(window, device, screens[i], &best[i])) {
+            if (!OpenOnce(headless, screens[i], &best[i])) {
                 std::fprintf(stderr, "%s: its first frame is not the screen's\n", screens[i].name);
                 ok = false;
             }
         }
-        decode = std::min(decode, DecodeBackground());
+        decode = std::min(decode, bench::DecodeSeconds(&gSystemPack, {"CONFIG\\SOUNDMODE.png"}));
     }
     if (ok) {
         std::printf("reading and decoding one background: %7.2f ms\n", decode * 1e3);
@@ -225,10 +175,5 @@ int main() {
             ok = ok && ratio <= kTarget;
         }
     }
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
-    device.Release();
-    window.Destroy();
-    platform::Window::QuitVideo();
     return ok ? 0 : 1;
 }
