@@ -30,6 +30,7 @@
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
+#include "screens/ScreenDraw.h"
 
 namespace {
 
@@ -146,40 +147,9 @@ const ConfigTexts& Texts() {
     return texts;
 }
 
-// The cursor's 8 x 8 box overlaps the rectangle.
-bool Hit(int x, int y, int left, int top, int right, int bottom) {
-    return x < right && left < x + 8 && y < bottom && top < y + 8;
-}
-
-void DrawPiece(RenderDevice* device, const CTexture& picture, int u, int v, int w, int h, float x,
-               float y, int alpha) {
-    CSprite piece;
-    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
-              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
-    piece.SetAlpha(alpha);
-    piece.Draw(device, x, y, static_cast<float>(w), static_cast<float>(h));
-}
-
-// The rounded panel of the screens: the corner piece of system picture 2
-// turned a quarter at each corner around an untextured fill.
-void DrawPanel(RenderDevice* device, const CTexture& picture, float x, float y, float w, float h,
-               std::uint32_t rgb, int alpha) {
-    CSprite corner;
-    corner.Set(0, 0, 8, 8, 224 / 256.0f, 224 / 256.0f, 232 / 256.0f, 232 / 256.0f, &picture);
-    corner.SetColor(rgb);
-    corner.SetAlpha(alpha);
-    corner.DrawRotated(device, x - 8, y - 8, 8, 8, 0);
-    corner.DrawRotated(device, x + w, y - 8, 8, 8, 90);
-    corner.DrawRotated(device, x + w, y + h, 8, 8, 180);
-    corner.DrawRotated(device, x - 8, y + h, 8, 8, 270);
-    CSprite fill;
-    fill.SetUntextured(0, 0, 8, 8);
-    fill.SetColor(rgb);
-    fill.SetAlpha(alpha);
-    fill.Draw(device, x - 8, y, 8, h);
-    fill.Draw(device, x, y - 8, w, h + 16);
-    fill.Draw(device, x + w, y, 8, h);
-}
+using screens::DrawPanel;
+using screens::DrawPiece;
+using screens::Hit;
 
 }  // namespace
 
@@ -458,20 +428,14 @@ void CADV::ConfigUpdate() {
     ConfigDrawTabs();
     // The back button, lit when it was the last thing hovered.
     const bool backLit = ConfigHoveredRow < 0 && ConfigHoveredButton == -1;
-    if (DialogTextureState == 1) {
-        DrawPiece(device_, DialogTexture, 192, backLit ? 128 : 64, 64, 64, kBackX, kBackY, 255);
-    } else {
-        PlainSprite.SetColor(backLit ? 0xFFC880 : 0xC8D2E6);
-        PlainSprite.SetAlpha(255);
-        PlainSprite.Draw(device_, kBackX + 4, kBackY + 4, 56, 56);
-    }
+    screens::DrawBackButton(device_, DialogTextureState == 1 ? &DialogTexture : nullptr,
+                            PlainSprite, kBackX, kBackY, backLit);
     for (int row = 0; row < RowCount(ConfigTab); ++row) ConfigDrawRow(row);
     if (ConfigHoveredRow >= 0) {
         const auto& r = ConfigHoveredRect;
-        const float x0 = static_cast<float>(r[0] - 9), y0 = static_cast<float>(r[1] - 4);
-        const float x1 = static_cast<float>(r[2] + 7), y1 = static_cast<float>(r[3] + 2);
-        const LinePoint points[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-        Line.Draw(points, 5, 0xFFCC3300u, static_cast<std::uint32_t>(std::max(FrameMs, 0)));
+        screens::DrawFrame(Line, static_cast<float>(r[0] - 9), static_cast<float>(r[1] - 4),
+                           static_cast<float>(r[2] + 7), static_cast<float>(r[3] + 2), 0xFFCC3300u,
+                           FrameMs);
     }
 }
 
@@ -490,7 +454,7 @@ void CADV::ConfigDrawFrame() {
         for (int c = 0; c < kColumns; ++c) {
             const int u = c == 0 ? 0 : c == kColumns - 1 ? 64 : 32;
             DrawPiece(device_, DialogTexture, u, v, 32, 32, static_cast<float>(32 * c),
-                      static_cast<float>(32 * r), kFrameOpacity);
+                      static_cast<float>(32 * r), {.alpha = kFrameOpacity});
         }
     }
 }
@@ -504,10 +468,10 @@ void CADV::ConfigDrawTabs() {
             const int u = shown ? 96 : 128;
             for (int p = 0; p < 5; ++p) {
                 const int v = p == 0 ? 0 : p == 4 ? 64 : 32;
-                DrawPiece(device_, DialogTexture, u, v, 32, 32, x, y + 32.0f * p, 255);
+                DrawPiece(device_, DialogTexture, u, v, 32, 32, x, y + 32.0f * p);
             }
             DrawPiece(device_, DialogTexture, 160 + 16 * k, 0, 16, 96, 728,
-                      static_cast<float>(54 + 128 * k), shown ? 255 : 64);
+                      static_cast<float>(54 + 128 * k), {.alpha = shown ? 255 : 64});
         } else {
             PlainSprite.SetColor(shown ? 0xFFB060 : 0x8F8F8F);
             PlainSprite.SetAlpha(255);

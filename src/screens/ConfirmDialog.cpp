@@ -12,6 +12,7 @@
 #include "render/TextLayout.h"
 #include "save/ReadTextData.h"
 #include "scene/LayerTiles.h"
+#include "screens/ScreenDraw.h"
 
 namespace {
 
@@ -25,42 +26,16 @@ constexpr int kButtonHeight = 32;
 constexpr int kPanelOpacity = 192;
 constexpr std::uint32_t kPanelColour = 0x666666;
 
-// The cursor's 8 x 8 box overlaps the button at (left, kButtonTop).
+// The cursor's box overlaps the button at (left, kButtonTop).
 bool OnButton(int x, int y, int left) {
-    return left - 8 < x && x < left + kButtonWidth && kButtonTop - 8 < y &&
-           y < kButtonTop + kButtonHeight;
-}
-
-// The rounded panel: the 8 x 8 corner piece of system picture 2 at the four
-// corners, turned a quarter each time, and an untextured fill around and
-// over the inner rectangle x, y, w, h.
-void DrawPanel(RenderDevice* device, const CTexture& picture, float x, float y, float w, float h) {
-    CSprite corner;
-    corner.Set(0, 0, 8, 8, 224 / 256.0f, 224 / 256.0f, 232 / 256.0f, 232 / 256.0f, &picture);
-    corner.SetColor(kPanelColour);
-    corner.SetAlpha(kPanelOpacity);
-    corner.DrawRotated(device, x - 8, y - 8, 8, 8, 0);
-    corner.DrawRotated(device, x + w, y - 8, 8, 8, 90);
-    corner.DrawRotated(device, x + w, y + h, 8, 8, 180);
-    corner.DrawRotated(device, x - 8, y + h, 8, 8, 270);
-    CSprite fill;
-    fill.SetUntextured(0, 0, 8, 8);
-    fill.SetColor(kPanelColour);
-    fill.SetAlpha(kPanelOpacity);
-    fill.Draw(device, x - 8, y, 8, h);
-    fill.Draw(device, x, y - 8, w, h + 16);
-    fill.Draw(device, x + w, y, 8, h);
+    return screens::Hit(x, y, left, kButtonTop, left + kButtonWidth, kButtonTop + kButtonHeight);
 }
 
 // The yes (row 0) or no (row 1) button of system picture 3, in its hovered
 // form (the right half) when chosen.
 void DrawButton(RenderDevice* device, const CTexture& picture, int left, int row, bool chosen) {
-    const float u = chosen ? 0.5f : 0.0f;
-    const float v = static_cast<float>(row * kButtonHeight) / 256.0f;
-    CSprite button;
-    button.Set(0, 0, kButtonWidth, kButtonHeight, u, v, u + 0.5f, v + kButtonHeight / 256.0f,
-               &picture);
-    button.Draw(device, static_cast<float>(left), kButtonTop, kButtonWidth, kButtonHeight);
+    screens::DrawPiece(device, picture, chosen ? kButtonWidth : 0, row * kButtonHeight,
+                       kButtonWidth, kButtonHeight, static_cast<float>(left), kButtonTop);
 }
 
 }  // namespace
@@ -102,7 +77,7 @@ void CADV::RunConfirmationBox() {
         return;
     }
     // 3. The box over whatever the screen drew.
-    DrawPanel(device_, SysTex[1], 240, 236, 320, 128);
+    screens::DrawPanel(device_, SysTex[1], 240, 236, 320, 128, kPanelColour, kPanelOpacity);
     DrawButton(device_, SysTex[2], kYesLeft, 0, ConfirmChoice == 0);
     DrawButton(device_, SysTex[2], kNoLeft, 1, ConfirmChoice == 1);
     const std::string question =

@@ -22,6 +22,7 @@
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
+#include "screens/ScreenDraw.h"
 
 namespace {
 
@@ -45,47 +46,10 @@ int CellY(int k) {
     return kCellTop + kCellStepY * (k / 2);
 }
 
-// The cursor's 8 x 8 box overlaps the rectangle.
-bool Hit(int x, int y, int left, int top, int right, int bottom) {
-    return x < right && left < x + 8 && y < bottom && top < y + 8;
-}
-
-// A piece of a 256 x 256 picture drawn as one sprite.
-void DrawPiece(RenderDevice* device, const CTexture& picture, int u, int v, int w, int h, float x,
-               float y, std::uint32_t rgb = 0xFFFFFF) {
-    CSprite piece;
-    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
-              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
-    piece.SetColor(rgb);
-    piece.Draw(device, x, y, static_cast<float>(w), static_cast<float>(h));
-}
-
-// The rounded panel: the corner piece of system picture 2 turned a quarter
-// at each corner and an untextured fill, colour rgb and opacity alpha.
-void DrawPanel(RenderDevice* device, const CTexture& picture, float x, float y, float w, float h,
-               std::uint32_t rgb, int alpha) {
-    CSprite corner;
-    corner.Set(0, 0, 8, 8, 224 / 256.0f, 224 / 256.0f, 232 / 256.0f, 232 / 256.0f, &picture);
-    corner.SetColor(rgb);
-    corner.SetAlpha(alpha);
-    corner.DrawRotated(device, x - 8, y - 8, 8, 8, 0);
-    corner.DrawRotated(device, x + w, y - 8, 8, 8, 90);
-    corner.DrawRotated(device, x + w, y + h, 8, 8, 180);
-    corner.DrawRotated(device, x - 8, y + h, 8, 8, 270);
-    CSprite fill;
-    fill.SetUntextured(0, 0, 8, 8);
-    fill.SetColor(rgb);
-    fill.SetAlpha(alpha);
-    fill.Draw(device, x - 8, y, 8, h);
-    fill.Draw(device, x, y - 8, w, h + 16);
-    fill.Draw(device, x + w, y, 8, h);
-}
-
-void DrawFrame(CDirectLine& line, float x0, float y0, float x1, float y1, std::uint32_t argb,
-               int elapsedMs) {
-    const LinePoint points[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    line.Draw(points, 5, argb, static_cast<std::uint32_t>(std::max(elapsedMs, 0)));
-}
+using screens::DrawFrame;
+using screens::DrawPanel;
+using screens::DrawPiece;
+using screens::Hit;
 
 }  // namespace
 
@@ -398,17 +362,11 @@ void CADV::SaveLoadDraw() {
         std::uint32_t tint = p == SaveLoadPage ? 0xCCFF99 : 0xFFFFFF;
         if (p == SaveLoadPageHovered) tint = 0xFF6060;
         DrawPiece(device_, SysTex[1], 32 * p, 192, 32, 32, static_cast<float>(kPageX + 32 * p),
-                  kPageY, tint);
+                  kPageY, {.rgb = tint});
     }
     // 5. The back button.
-    if (DialogTextureState == 1) {
-        DrawPiece(device_, DialogTexture, 192, SaveLoadHovered == -1 ? 128 : 64, 64, 64, kBackX,
-                  kBackY);
-    } else {
-        PlainSprite.SetColor(SaveLoadHovered == -1 ? 0xFFC880 : 0xC8D2E6);
-        PlainSprite.SetAlpha(255);
-        PlainSprite.Draw(device_, kBackX + 4, kBackY + 4, 56, 56);
-    }
+    screens::DrawBackButton(device_, DialogTextureState == 1 ? &DialogTexture : nullptr,
+                            PlainSprite, kBackX, kBackY, SaveLoadHovered == -1);
     // 6. The overwrite question.
     if (SaveLoadSaving && System.confirmOverwrite != 0 && OverwriteOpen) SaveLoadDrawOverwrite();
 }

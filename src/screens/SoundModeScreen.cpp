@@ -25,6 +25,7 @@
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
+#include "screens/ScreenDraw.h"
 
 namespace {
 
@@ -61,30 +62,7 @@ constexpr int kListX = 64, kListY = 270, kRowStep = 17;
 constexpr float kPulseToRadians = 0.0017453289f;  // a full cycle every 3.6 s
 constexpr int kPulseCycleMs = 3600;
 
-// The cursor's 8 x 8 box overlaps the rectangle.
-bool Hit(int x, int y, int left, int top, int right, int bottom) {
-    return x < right && left < x + 8 && y < bottom && top < y + 8;
-}
-
-CSprite Piece(const CTexture& picture, int u, int v, int w, int h) {
-    CSprite piece;
-    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
-              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
-    return piece;
-}
-
-// The four corners of a panel: the 8 x 8 piece at (u, v) of system picture 2
-// turned a quarter at each corner of the inner rectangle.
-void DrawCorners(RenderDevice* device, const CTexture& sheet, int u, int v, float x, float y,
-                 float w, float h, std::uint32_t rgb, int alpha) {
-    CSprite corner = Piece(sheet, u, v, 8, 8);
-    corner.SetColor(rgb);
-    corner.SetAlpha(alpha);
-    corner.DrawRotated(device, x - 8, y - 8, 8, 8, 0);
-    corner.DrawRotated(device, x + w, y - 8, 8, 8, 90);
-    corner.DrawRotated(device, x + w, y + h, 8, 8, 180);
-    corner.DrawRotated(device, x - 8, y + h, 8, 8, 270);
-}
+using screens::Hit;
 
 // The bordered panel at opacity 192: the screens' rounded panel (corner piece
 // (224, 224) and an untextured fill) in the fill colour, then a border of
@@ -94,16 +72,12 @@ void DrawCorners(RenderDevice* device, const CTexture& sheet, int u, int v, floa
 void DrawBorderedPanel(RenderDevice* device, const CTexture& sheet, float x, float y, float w,
                        float h, std::uint32_t fill, std::uint32_t border) {
     constexpr int kAlpha = 192;
-    DrawCorners(device, sheet, 224, 224, x, y, w, h, fill, kAlpha);
+    screens::DrawPanel(device, sheet, x, y, w, h, fill, kAlpha);
+    screens::DrawCorners(device, sheet, 232, 224, x, y, w, h, border, kAlpha);
     CSprite plain;
     plain.SetUntextured(0, 0, 8, 8);
-    plain.SetColor(fill);
-    plain.SetAlpha(kAlpha);
-    plain.Draw(device, x - 8, y, 8, h);
-    plain.Draw(device, x, y - 8, w, h + 16);
-    plain.Draw(device, x + w, y, 8, h);
-    DrawCorners(device, sheet, 232, 224, x, y, w, h, border, kAlpha);
     plain.SetColor(border);
+    plain.SetAlpha(kAlpha);
     plain.Draw(device, x, y - 8, w, 3);
     plain.Draw(device, x, y + h + 5, w, 3);
     plain.Draw(device, x - 8, y, 3, h);
@@ -278,23 +252,16 @@ void CADV::SoundModeUpdate() {
     DrawBorderedPanel(device_, SysTex[1], kListX, kListY, 672, 170, 0x333333, 0xA0A0FF);
     // 3. The back button.
     const bool backLit = SoundModeHoveredKind == kKindBack;
-    if (DialogTextureState == 1) {
-        CSprite back = Piece(DialogTexture, 192, backLit ? 128 : 64, kBackSize, kBackSize);
-        back.Draw(device_, kBackX, kBackY, kBackSize, kBackSize);
-    } else {
-        PlainSprite.SetColor(backLit ? 0xFFC880 : 0xC8D2E6);
-        PlainSprite.SetAlpha(255);
-        PlainSprite.Draw(device_, kBackX + 4, kBackY + 4, 56, 56);
-    }
+    screens::DrawBackButton(device_, DialogTextureState == 1 ? &DialogTexture : nullptr,
+                            PlainSprite, kBackX, kBackY, backLit);
     // 4. The buttons' panel, 5. the buttons: the hovered button is lit
     //    whatever the hovered kind.
     DrawBorderedPanel(device_, SysTex[1], 272, 528, 256, 72, 0xDBDBDB, 0x6D6D6D);
     for (const PlayerButton& button : kButtons) {
         const bool lit = button.id == SoundModeHoveredButton;
-        CSprite piece = Piece(SysTex[1], lit ? button.litU : button.normalU,
-                              lit ? button.litV : button.normalV, button.w, kButtonH);
-        piece.Draw(device_, static_cast<float>(button.x), kButtonY, static_cast<float>(button.w),
-                   kButtonH);
+        screens::DrawPiece(device_, SysTex[1], lit ? button.litU : button.normalU,
+                           lit ? button.litV : button.normalV, button.w, kButtonH,
+                           static_cast<float>(button.x), kButtonY);
     }
     // 6. The pulsing highlight of the selected track.
     SoundModePulse = (SoundModePulse + FrameMs) % kPulseCycleMs;
