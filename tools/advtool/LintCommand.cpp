@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "advtool/Commands.h"
+#include "advtool/LintArguments.h"
 #include "advtool/LintScript.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
@@ -169,6 +170,7 @@ class GameReader {
         const std::string upper = Upper(stored);
         if (upper.starts_with("BG\\")) input_->checked.insert("BG\\");
         if (upper.starts_with("CHR\\")) input_->checked.insert("CHR\\");
+        if (upper.starts_with("TEXTBOX\\")) input_->checked.insert("TEXTBOX\\");
     }
 
     void AddScript(const std::string& stored, const std::string& shown, std::string sjis) {
@@ -198,7 +200,8 @@ class GameReader {
     std::vector<std::pair<std::string, fs::path>> sourceScripts_;
 };
 
-int RunLint(const std::string& dir) {
+// Warnings count as errors for the exit status under werror.
+int RunLint(const std::string& dir, bool werror) {
     LintInput input;
     std::vector<LintFinding> findings;
     GameReader reader(dir, &input, &findings);
@@ -207,6 +210,12 @@ int RunLint(const std::string& dir) {
         if (!input.checked.contains(kind))
             std::fprintf(stderr, "advtool: lint: no %s files in %s: those names are not checked\n",
                          std::string(kind, std::string_view(kind).size() - 1).c_str(), dir.c_str());
+    // A command the engine knows but the argument table lacks is walked
+    // without its arguments checked; say so rather than pass it as clean.
+    for (std::string_view word : CommandsWithoutRule())
+        std::fprintf(stderr,
+                     "advtool: lint: no argument rule for %.*s: its arguments are not checked\n",
+                     static_cast<int>(word.size()), word.data());
     LintScripts(input, &findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) {
@@ -214,9 +223,11 @@ int RunLint(const std::string& dir) {
                      });
     bool failed = false;
     for (const LintFinding& f : findings) {
-        failed = failed || f.error;
-        std::printf("%s:%d: %s: %s\n", f.file.c_str(), f.line, f.error ? "error" : "warning",
-                    f.message.c_str());
+        failed = failed || f.error || werror;
+        // A warning ends with its name, which a "lint-allow:" comment gives.
+        const std::string kind = f.kind.empty() ? "" : " [" + f.kind + "]";
+        std::printf("%s:%d: %s: %s%s\n", f.file.c_str(), f.line, f.error ? "error" : "warning",
+                    f.message.c_str(), kind.c_str());
     }
     return failed ? 1 : 0;
 }
@@ -226,13 +237,17 @@ int RunLint(const std::string& dir) {
 void AddLintCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
         "lint",
-        "Check every script of a game folder or source tree: commands, labels, scripts, "
-        "pictures and sounds named, blocks, pages; exit status 1 when there is an error");
+        "Check every script of a game folder or source tree: commands and their arguments, "
+        "conditions, labels, scripts, pictures and sounds named, blocks, pages; exit status 1 "
+        "when there is an error");
     auto dir = std::make_shared<std::string>();
+    auto werror = std::make_shared<bool>(false);
     cmd->add_option("DIR", *dir, "game folder with packages, or a source tree like demo/source")
         ->required();
-    cmd->callback([dir] {
-        const int status = RunLint(*dir);
+    cmd->add_flag("--werror", *werror,
+                  "exit status 1 on warnings too (those a lint-allow comment names are left out)");
+    cmd->callback([dir, werror] {
+        const int status = RunLint(*dir, *werror);
         std::fflush(stdout);
         if (status != 0) throw CLI::RuntimeError(status);
     });

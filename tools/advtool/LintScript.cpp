@@ -1,16 +1,25 @@
 // The checks of advtool lint. Each script is cut into tokens by the engine's
 // reader and walked line by line: commands are looked up in the engine's
-// command table, the blocks ("{" of pages, choices and "@def_text", "if(" ...
-// "}", "#if" ... "#endif") are followed, and the names commands give are
-// looked up among the game's scripts, labels, pictures and sounds.
+// command table and their arguments checked against the argument table
+// (LintArguments), statements and conditions against the evaluator's rules
+// (LintCondition), the blocks ("{" of pages, choices and "@def_text", "if("
+// ... "}", "#if" ... "#endif") are followed, and the names commands give are
+// looked up among the game's scripts, labels, pictures and sounds. A line may
+// hold several commands, as the engine reads token after token. Warnings a
+// "lint-allow:" comment names are left out (LintAllow).
 #include "advtool/LintScript.h"
 
 #include <map>
+#include <span>
 #include <string_view>
+#include <tuple>
 
+#include "advtool/LintAllow.h"
+#include "advtool/LintArguments.h"
+#include "advtool/LintCondition.h"
 #include "app/Adv.h"
 #include "platform/Sjis.h"
-#include "save/SystemData.h"
+#include "render/TextBox.h"
 #include "script/CommandTable.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptReader.h"
@@ -19,9 +28,7 @@
 namespace advtool {
 namespace {
 
-// What the message window holds: characters a page line and a name can show.
-constexpr int kPageLineChars = 30;
-constexpr int kNameChars = 7;
+using Tokens = std::span<const std::string>;
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -29,31 +36,50 @@ std::string Upper(std::string text) {
     return text;
 }
 
+std::string Quoted(const std::string& sjis) {
+    return "\"" + platform::Utf8(sjis) + "\"";
+}
+
 struct Line {
     int number = 0;
-    std::vector<std::string> tokens;  // Shift-JIS
+    std::vector<std::string> tokens;  // Shift-JIS, empty tokens left out
+    int emptyTokens = 0;              // from a blank at the line's end or an indented comment
 };
 
-// The script's tokens grouped into source lines, empty tokens left out.
+// The script's tokens grouped into source lines. A line's number is taken
+// from the marker sequence after it, which carries the number of the line
+// that follows (the reader's own number while a line is read is that of
+// the line after the last one with tokens, off after blank lines).
 std::vector<Line> ReadLines(const LintScriptFile& file) {
     std::vector<Line> lines;
     ScriptReader reader;
     if (!reader.OpenBytes(file.entry, file.sjis)) return lines;
     Line current;
+    bool started = false;
+    bool numbering = false;  // the last line waits for its number
     for (std::string token = reader.ReadToken(); token != "EOF"; token = reader.ReadToken()) {
         if (token == "\n") {
-            if (!current.tokens.empty()) lines.push_back(std::move(current));
+            if (started) {
+                lines.push_back(std::move(current));
+                numbering = true;
+            } else if (numbering) {
+                // The second line-end token comes after the marker's number.
+                lines.back().number = reader.LineNumber() - 1;
+                numbering = false;
+            }
             current = {};
+            started = false;
             continue;
         }
-        if (token.empty()) {
-            if (reader.GetPosition() >= reader.TokenCount()) break;
-            continue;
-        }
-        if (current.tokens.empty()) current.number = reader.LineNumber();
-        current.tokens.push_back(std::move(token));
+        // The one empty token after the last one is no part of a line.
+        if (token.empty() && reader.GetPosition() > reader.TokenCount()) break;
+        started = true;
+        if (token.empty())
+            ++current.emptyTokens;
+        else
+            current.tokens.push_back(std::move(token));
     }
-    if (!current.tokens.empty()) lines.push_back(std::move(current));
+    if (started) lines.push_back(std::move(current));
     return lines;
 }
 
@@ -68,27 +94,13 @@ int CountChars(std::string_view text, bool* oneByte) {
     return count;
 }
 
-// The highest index of the variable bank a "$" token names.
-int BankMaximum(std::string_view token) {
-    if (token.starts_with("$FAV")) return std::tuple_size_v<decltype(CADV::FavourVars)> - 1;
-    if (token.starts_with("$SYS"))
-        return std::tuple_size_v<decltype(save::SystemData::sysVars)> - 1;
-    return std::tuple_size_v<decltype(CADV::ScriptVars)> - 1;
+bool IsHexColour(std::string_view text) {
+    return !text.empty() && text.size() <= 4 &&
+           text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
-// The index of a variable token ("$[12]", "$FAV[2]++"): -2 when it is not
-// written with digits (the engine reports that itself), -1 when negative.
-int VariableIndex(std::string_view token) {
-    const std::size_t open = token.find('[');
-    const std::size_t close = token.find(']', open == std::string_view::npos ? 0 : open);
-    if (open == std::string_view::npos || close == std::string_view::npos) return -2;
-    std::string_view text = token.substr(open + 1, close - open - 1);
-    const bool negative = text.starts_with("-");
-    if (negative) text.remove_prefix(1);
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string_view::npos)
-        return -2;
-    return negative ? -1 : script::ParseInt(text);
+bool IsSwitchWord(std::string_view text) {
+    return text::IsOnWord(text) || text == "off" || text == "OFF" || text == "Off";
 }
 
 enum class Block { kPage, kChoice, kBattle, kDefText, kIf, kPictureIf };
@@ -114,6 +126,7 @@ const char* BlockName(Block block) {
 struct OpenBlock {
     Block kind;
     int line;
+    int count = 0;  // window lines of a page, choices of a choice block
 };
 
 struct Reference {
@@ -134,169 +147,288 @@ class ScriptLint {
             Report(open.line, true, std::string(BlockName(open.kind)) + " is never closed");
         for (const Reference& ref : jumps_)
             if (!labels_.contains(ref.target))
-                Report(ref.line, true,
-                       "label \"" + platform::Utf8(ref.target) + "\" is not in this script");
+                Report(ref.line, true, "label " + Quoted(ref.target) + " is not in this script");
         for (const auto& [label, line] : labels_)
             if (!reached_.contains(label))
-                Report(line, false, "label \"" + platform::Utf8(label) + "\" is never jumped to");
+                Warn(line, "unused-label", "label " + Quoted(label) + " is never jumped to");
     }
 
   private:
     void Report(int line, bool error, std::string message) {
-        out_->push_back({file_.shown, line, error, std::move(message)});
+        out_->push_back({file_.shown, line, error, std::move(message), ""});
+    }
+
+    void Warn(int line, const char* kind, std::string message) {
+        out_->push_back({file_.shown, line, false, std::move(message), kind});
+    }
+
+    void Report(int line, const std::vector<LintProblem>& problems) {
+        for (const LintProblem& p : problems)
+            out_->push_back({file_.shown, line, p.error, p.message, p.kind});
     }
 
     bool In(Block kind) const { return !blocks_.empty() && blocks_.back().kind == kind; }
 
     void Visit(const Line& line) {
-        const std::string& first = line.tokens.front();
         if (In(Block::kPage)) return PageLine(line);
+        if (line.tokens.empty()) return;
         if (In(Block::kDefText)) return DefTextLine(line);
         if (In(Block::kChoice) || In(Block::kBattle)) return ChoiceLine(line);
-        Variables(line);
-        if (first.starts_with("}")) return Close(line);
+        // Token after token, as the interpreter reads them: a line may hold
+        // several commands.
+        Tokens rest = line.tokens;
+        while (!rest.empty()) rest = rest.subspan(Statement(line.number, rest));
+    }
+
+    // One command, statement, condition, label or closing brace at the front
+    // of rest; returns how many tokens it takes (at least one).
+    std::size_t Statement(int number, Tokens rest) {
+        const std::string& first = rest.front();
+        if (first.starts_with("}")) return Close(number, first);
         if (first.starts_with("if(")) {
-            if (line.tokens.back().ends_with("{")) blocks_.push_back({Block::kIf, line.number});
-            return;
+            std::size_t taken = 0;
+            bool opens = false;
+            Report(number, CheckCondition(rest, &taken, &opens));
+            if (opens) blocks_.push_back({Block::kIf, number});
+            return taken;
         }
-        if (first.starts_with("$")) return;
+        if (first.starts_with("$")) {
+            std::size_t taken = 0;
+            Report(number, CheckStatement(rest, &taken));
+            return taken;
+        }
         if (first.ends_with(":") && !first.starts_with("@") && !first.starts_with("#")) {
             const std::string label = first.substr(0, first.size() - 1);
-            if (!labels_.contains(label)) labels_[label] = line.number;
-            return;
+            if (!labels_.contains(label)) labels_[label] = number;
+            return 1;
         }
-        Command(line);
+        return Command(number, rest);
     }
 
-    // Variables named on a statement or condition line: an index beyond its
-    // bank would be refused by the engine.
-    void Variables(const Line& line) {
-        for (const std::string& token : line.tokens) {
-            if (!token.starts_with("$")) continue;
-            const int index = VariableIndex(token);
-            const int maximum = BankMaximum(token);
-            if (index == -1 || index > maximum)
-                Report(line.number, true,
-                       "variable \"" + platform::Utf8(token) + "\" is out of range (0-" +
-                           std::to_string(maximum) + ")");
-        }
-    }
-
-    void Close(const Line& line) {
-        const std::string& first = line.tokens.front();
+    std::size_t Close(int number, const std::string& token) {
         if (!In(Block::kIf)) {
-            Report(line.number, true, "\"" + platform::Utf8(first) + "\" closes no open block");
-            return;
+            Report(number, true, Quoted(token) + " closes no open block");
+            return 1;
         }
-        if (first.starts_with("}else")) return;  // the if( block goes on as its else part
+        if (token == "}else{") return 1;  // the if( block goes on as its else part
+        // The engine's skips stop only at "}" and "}else{" exactly.
+        if (token != "}") Report(number, true, Quoted(token) + " is neither \"}\" nor \"}else{\"");
         blocks_.pop_back();
+        return 1;
     }
 
-    void Command(const Line& line) {
-        const std::string& word = line.tokens.front();
+    std::size_t Command(int number, Tokens rest) {
+        const std::string& word = rest.front();
         const script::CommandEntry* entry = script::FindCommand(word);
         if (!entry) {
-            Report(line.number, true, "unknown command \"" + platform::Utf8(word) + "\"");
-            return;
+            Report(number, true, "unknown command " + Quoted(word));
+            return rest.size();
         }
-        const std::string arg = line.tokens.size() > 1 ? line.tokens[1] : std::string();
         const std::string_view w = entry->word;
-        if (w == script::kTextPageMarker) return TextPage(line);
-        if (w == "@def_text") return Opening(line, Block::kDefText);
-        if (w == "@select") return Opening(line, Block::kChoice);
-        if (w == "@battle_select") return Opening(line, Block::kBattle);
-        if (w == "#if") return blocks_.push_back({Block::kPictureIf, line.number});
+        if (w == script::kTextPageMarker) return TextPage(number, rest);
+        if (w == "@def_text") return Opening(number, rest, Block::kDefText);
+        if (w == "@select") return Opening(number, rest, Block::kChoice);
+        if (w == "@battle_select") return Opening(number, rest, Block::kBattle);
+        const ArgumentCheck check = CheckArguments(w, rest.subspan(1));
+        Report(number, check.problems);
+        for (const NamedFile& file : check.files) Asset(file.folder, file.name, file.what, number);
+        const std::string arg = check.taken ? rest[1] : std::string();
+        if (w == "#if") blocks_.push_back({Block::kPictureIf, number});
         if (w == "#endif") {
-            if (In(Block::kPictureIf)) return blocks_.pop_back();
-            return Report(line.number, true, "\"#endif\" without \"#if\"");
+            if (In(Block::kPictureIf))
+                blocks_.pop_back();
+            else
+                Report(number, true, "\"#endif\" without \"#if\"");
         }
-        if (w == "@jump") return Jump(arg, line.number);
-        if (w == "@load") {
+        if (w == "@jump" && check.taken) Jump(arg, number);
+        if (w == "@load" && check.taken) {
             std::string name = arg;
             if (name.find(".scp") == std::string::npos) name += ".scp";
-            return Script(name, line.number);
+            Script(name, number);
         }
-        if (w == "@bg_load") return Asset("BG\\", arg, "picture", line.number);
-        if (w == "@movie_load") return Asset("MOVIE\\", arg, "movie", line.number);
-        if (w == "@bgm_play") return Asset("SOUND\\BGM\\", arg, "music", line.number);
-        if (w == "@chr_load" || w == "@anime_load" || w == "@se_load") {
-            std::string slot, name;
-            if (!script::SplitFirstComma(arg, &slot, &name))
-                return Report(line.number, true,
-                              "\"" + platform::Utf8(word + " " + arg) +
-                                  "\": the argument needs a slot, a comma and a file name");
-            if (w == "@se_load") return Asset("SOUND\\SE\\", name, "sound", line.number);
-            return Asset("CHR\\", name, "picture", line.number);
-        }
+        constexpr std::size_t kCommentBytes = std::tuple_size_v<decltype(CADV::SaveComment)> - 1;
+        if (w == "@SET_COMMENT" && arg.size() > kCommentBytes)
+            Warn(number, "long-comment",
+                 "save comment of " + std::to_string(arg.size()) + " bytes; the engine keeps " +
+                     std::to_string(kCommentBytes));
+        return 1 + check.taken;
     }
 
     // A block command whose "{" must follow on its line.
-    void Opening(const Line& line, Block kind) {
-        if (line.tokens.back() != "{") {
-            Report(line.number, true,
-                   "\"" + platform::Utf8(line.tokens.front()) + "\" is not followed by \"{\"");
+    std::size_t Opening(int number, Tokens rest, Block kind) {
+        if (rest.back() != "{")
+            Report(number, true, Quoted(rest.front()) + " is not followed by \"{\"");
+        else
+            blocks_.push_back({kind, number});
+        return rest.size();
+    }
+
+    std::size_t TextPage(int number, Tokens rest) {
+        std::string marker, after, speaker, voices;
+        script::SplitFirstComma(rest.front(), &marker, &after);
+        const bool hasVoices = script::SplitFirstComma(after, &speaker, &voices);
+        const int speakerNumber = script::ParseInt(speaker);
+        if (!text::SpeakerTable::InRange(speakerNumber))
+            Report(number, true, "speaker " + std::to_string(speakerNumber) + " is out of range");
+        else if (speakerNumber != 0 && !speakers_.contains(speakerNumber))
+            Warn(number, "speaker",
+                 "speaker " + std::to_string(speakerNumber) + " is not defined by @def_text");
+        if (hasVoices) Voices(number, voices);
+        return Opening(number, rest, Block::kPage);
+    }
+
+    void Voices(int number, const std::string& list) {
+        std::vector<std::string> names = script::SplitAtCommas(list);
+        if (!names.empty() && names.front().empty()) names.erase(names.begin());
+        if (names.size() > static_cast<std::size_t>(text::PageVoices::kSlots))
+            Report(number, true,
+                   "a page takes at most " + std::to_string(text::PageVoices::kSlots) +
+                       " voices; the engine leaves out the rest");
+        for (const std::string& voice : names) {
+            if (voice.size() >= text::PageVoices::kNameBytes)
+                Report(number, true,
+                       "voice name " + Quoted(voice) + " is longer than " +
+                           std::to_string(text::PageVoices::kNameBytes - 1) +
+                           " bytes; the engine leaves it out");
+            else if (!voice.empty())
+                Asset("SOUND\\VOICE\\", voice + ".ogg", "voice", number);
+        }
+    }
+
+    // Every token of a page is one window line: a blank splits a line, and
+    // an empty token (a blank at a line's end, an indented comment) is an
+    // empty line.
+    void PageLine(const Line& line) {
+        OpenBlock& page = blocks_.back();
+        if (!line.tokens.empty() && line.tokens.front().starts_with("}")) {
+            const std::string& close = line.tokens.front();
+            if (close != "}" && close != "},nowait")
+                Report(line.number, true,
+                       Quoted(close) + " is read as a page line: close with \"}\" or \"},nowait\"");
+            blocks_.pop_back();
             return;
         }
-        blocks_.push_back({kind, line.number});
-    }
-
-    void TextPage(const Line& line) {
-        std::string marker, rest, speaker, voices;
-        script::SplitFirstComma(line.tokens.front(), &marker, &rest);
-        const bool hasVoices = script::SplitFirstComma(rest, &speaker, &voices);
-        const int number = script::ParseInt(speaker);
-        if (!text::SpeakerTable::InRange(number))
-            Report(line.number, true, "speaker " + std::to_string(number) + " is out of range");
-        else if (number != 0 && !speakers_.contains(number))
-            Report(line.number, false,
-                   "speaker " + std::to_string(number) + " is not defined by @def_text");
-        if (hasVoices)
-            for (const std::string& voice : script::SplitAtCommas(voices))
-                if (!voice.empty()) Asset("SOUND\\VOICE\\", voice + ".ogg", "voice", line.number);
-        Opening(line, Block::kPage);
-    }
-
-    void PageLine(const Line& line) {
-        if (line.tokens.front().starts_with("}")) return blocks_.pop_back();
-        std::string text;
-        for (const std::string& token : line.tokens) text += (text.empty() ? "" : " ") + token;
+        if (line.emptyTokens > 0)
+            Warn(line.number, "empty-line",
+                 "the page gets an empty line here from a blank at the end of a line or an "
+                 "indented comment");
+        if (line.tokens.size() > 1)
+            Report(line.number, true,
+                   "blanks split this page line into " + std::to_string(line.tokens.size()) +
+                       " window lines");
+        const int before = page.count;
+        page.count += static_cast<int>(line.tokens.size()) + line.emptyTokens;
+        if (before <= CTEXTBOX::kLineCount && page.count > CTEXTBOX::kLineCount)
+            Report(line.number, true,
+                   "the page has more than " + std::to_string(CTEXTBOX::kLineCount) +
+                       " lines; the engine leaves out the rest");
+        int chars = 0;
         bool oneByte = false;
-        const int chars = CountChars(text, &oneByte);
-        if (chars > kPageLineChars)
-            Report(line.number, false,
-                   "page line of " + std::to_string(chars) + " characters; the window shows " +
-                       std::to_string(kPageLineChars));
+        for (const std::string& token : line.tokens)
+            chars = std::max(chars, CountChars(token, &oneByte));
+        if (chars > CTEXTBOX::kMaxLineChars)
+            Warn(line.number, "long-line",
+                 "page line of " + std::to_string(chars) + " characters; the window shows " +
+                     std::to_string(CTEXTBOX::kMaxLineChars));
         if (oneByte)
-            Report(line.number, false,
-                   "page line holds one-byte characters, which the window skips");
+            Warn(line.number, "one-byte",
+                 "page line holds one-byte characters, which the window skips");
     }
 
+    // An entry: number, name, colour (A4R4G4B4 in hexadecimal digits) and
+    // the name plate's switch.
     void DefTextLine(const Line& line) {
-        if (line.tokens.front().starts_with("}")) return blocks_.pop_back();
-        if (line.tokens.size() < 2) return;
+        const std::vector<std::string>& t = line.tokens;
+        if (t.front().starts_with("}")) {
+            if (t.front() != "}")
+                Report(line.number, true,
+                       Quoted(t.front()) + " does not close @def_text: write \"}\"");
+            blocks_.pop_back();
+            return;
+        }
+        if (t.size() != 4) {
+            Report(line.number, true,
+                   "speaker entry needs a number, a name, a colour and on or off (" +
+                       std::to_string(t.size()) + " fields)");
+            return;
+        }
+        if (!text::SpeakerTable::InRange(script::ParseInt(t[0])) ||
+            t[0].find_first_not_of("0123456789") != std::string::npos)
+            Report(line.number, true,
+                   "speaker number " + Quoted(t[0]) + " is out of range (0-" +
+                       std::to_string(text::kSpeakerCount - 1) + ")");
         bool oneByte = false;
-        const int chars = CountChars(line.tokens[1], &oneByte);
-        if (chars > kNameChars)
-            Report(line.number, false,
-                   "name \"" + platform::Utf8(line.tokens[1]) + "\" has " + std::to_string(chars) +
-                       " characters; the name plate shows " + std::to_string(kNameChars));
+        const int chars = CountChars(t[1], &oneByte);
+        if (chars > CTEXTBOX::kMaxNameChars)
+            Warn(line.number, "long-name",
+                 "name " + Quoted(t[1]) + " has " + std::to_string(chars) +
+                     " characters; the name plate shows " +
+                     std::to_string(CTEXTBOX::kMaxNameChars));
+        if (!IsHexColour(t[2]))
+            Report(line.number, true,
+                   "colour " + Quoted(t[2]) + " is not 1 to 4 hexadecimal digits (A4R4G4B4)");
+        if (!IsSwitchWord(t[3]))
+            Report(line.number, true, "name plate switch " + Quoted(t[3]) + " is not on or off");
     }
 
     void ChoiceLine(const Line& line) {
         const std::string& first = line.tokens.front();
-        if (first.starts_with("}")) {
-            // "},SECONDS,TARGET" ends a battle choice with its timeout target.
-            const auto items = script::SplitAtCommas(first);
-            if (In(Block::kBattle) && items.size() >= 3) Target(items[2], line.number);
-            return blocks_.pop_back();
-        }
-        const auto items = script::SplitAtCommas(first);
-        if (items.size() < 2) {
+        OpenBlock& block = blocks_.back();
+        const bool battle = block.kind == Block::kBattle;
+        if (first.starts_with("}")) return CloseChoice(line.number, first, block);
+        if (line.tokens.size() > 1)
             Report(line.number, true,
-                   "choice \"" + platform::Utf8(first) + "\" has no target after a comma");
+                   "blanks split this choice into " + std::to_string(line.tokens.size()) +
+                       " tokens; quote its text");
+        if (++block.count == CADV::kChoiceMax + 1)
+            Report(line.number, true,
+                   "only " + std::to_string(CADV::kChoiceMax) + " choices are shown");
+        const auto items = script::SplitAtCommas(first);
+        if (!battle) {
+            if (items.size() < 2)
+                Report(line.number, true,
+                       "choice " + Quoted(first) + " has no target after a comma");
+            else
+                Target(first.substr(first.find(',') + 1), line.number);
             return;
         }
+        if (items.size() < 3 || items.size() > 3) {
+            Report(line.number, true, "answer " + Quoted(first) + " must be text,target,value");
+            if (items.size() < 3) return;
+        }
         Target(items[1], line.number);
+        if (!WholeNumberText(items[2]))
+            Report(line.number, true,
+                   "answer " + Quoted(first) + ": value " + Quoted(items[2]) + " is not a number");
+    }
+
+    // "}" ends a choice list; a battle choice ends with "},SECONDS,TARGET".
+    void CloseChoice(int number, const std::string& close, OpenBlock& block) {
+        const bool battle = block.kind == Block::kBattle;
+        if (block.count == 0)
+            Report(number, true,
+                   std::string(battle ? "@battle_select" : "@select") +
+                       " block holds no choice: nothing is shown");
+        if (!battle) {
+            if (close != "}")
+                Report(number, true, Quoted(close) + " does not close @select: write \"}\"");
+        } else {
+            const auto items = script::SplitAtCommas(close);
+            if (items.size() != 3 || items[0] != "}") {
+                Report(number, true,
+                       Quoted(close) + ": a battle choice ends with \"},SECONDS,TARGET\"");
+            } else {
+                if (!WholeNumberText(items[1]))
+                    Report(number, true,
+                           Quoted(close) + ": " + Quoted(items[1]) + " is not a number of seconds");
+                Target(items[2], number);
+            }
+        }
+        blocks_.pop_back();
+    }
+
+    static bool WholeNumberText(const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
     }
 
     void Target(const std::string& target, int line) {
@@ -315,11 +447,11 @@ class ScriptLint {
         bool found = false;
         for (const LintScriptFile& s : input_.scripts)
             found = found || Upper(s.entry) == Upper(entry);
-        if (!found) Report(line, true, "script \"" + platform::Utf8(name) + "\" does not exist");
+        if (!found) Report(line, true, "script " + Quoted(name) + " does not exist");
     }
 
     void Asset(const std::string& folder, const std::string& name, const char* what, int line) {
-        const std::string kind = folder.starts_with("SOUND") ? "SOUND\\" : folder;
+        const std::string kind = folder.starts_with("SOUND") ? "SOUND\\" : Upper(folder);
         if (!input_.checked.contains(kind)) return;
         if (name.empty()) return Report(line, true, std::string("no ") + what + " named");
         if (!input_.assets.contains(Upper(folder + name)))
@@ -344,6 +476,7 @@ std::set<int> DefinedSpeakers(const LintInput& input) {
     for (const LintScriptFile& file : input.scripts) {
         bool inTable = false;
         for (const Line& line : ReadLines(file)) {
+            if (line.tokens.empty()) continue;
             const std::string& first = line.tokens.front();
             if (inTable) {
                 if (first.starts_with("}"))
@@ -362,8 +495,12 @@ std::set<int> DefinedSpeakers(const LintInput& input) {
 
 void LintScripts(const LintInput& input, std::vector<LintFinding>* findings) {
     const std::set<int> speakers = DefinedSpeakers(input);
-    for (const LintScriptFile& file : input.scripts)
-        ScriptLint(input, file, speakers, findings).Run();
+    for (const LintScriptFile& file : input.scripts) {
+        std::vector<LintFinding> own;
+        ScriptLint(input, file, speakers, &own).Run();
+        ApplyAllowComments(file, &own);
+        findings->insert(findings->end(), own.begin(), own.end());
+    }
 }
 
 }  // namespace advtool

@@ -12,6 +12,14 @@ struct LintFinding {
     int line = 0;
     bool error = true;    // else a warning
     std::string message;  // UTF-8
+    std::string kind;     // a warning's name, which a lint-allow comment gives
+};
+
+// One problem a check finds on a line, before it is tied to a file.
+struct LintProblem {
+    bool error = true;
+    std::string kind;     // warnings only
+    std::string message;  // UTF-8
 };
 
 struct LintScriptFile {
