@@ -734,8 +734,9 @@ class CADV {
     // What can be clicked on the current screen, for the game pad's D-pad
     // to jump between (screens/ButtonRects.cpp): the hit rectangles each
     // screen's own hit test uses; an open confirmation box offers only yes
-    // and no. Empty where the screen has no buttons (the story text, the
-    // text history, the opening, moving menus): the D-pad moves freely there.
+    // and no. Empty where the screen has no buttons (the story with its
+    // window off or hidden, the opening, moving menus): the D-pad moves
+    // freely there.
     std::vector<app::ButtonRect> ScreenButtonRects() const;
     // Each screen's part, beside its own constants.
     void TitleButtonRects(std::vector<app::ButtonRect>* out) const;
@@ -747,6 +748,10 @@ class CADV {
     void SoundModeButtonRects(std::vector<app::ButtonRect>* out) const;
     void InGameMenuButtonRects(std::vector<app::ButtonRect>* out) const;
     void ChoiceButtonRects(std::vector<app::ButtonRect>* out) const;
+    void BattleButtonRects(std::vector<app::ButtonRect>* out) const;
+    // The icon and the auto and skip buttons, while the story reads them.
+    void StoryButtonRects(std::vector<app::ButtonRect>* out) const;
+    void TextHistoryButtonRects(std::vector<app::ButtonRect>* out) const;
     // BUTTONRECTS-END
 
     // Dispatcher fields.

@@ -13,9 +13,15 @@ std::vector<app::ButtonRect> CADV::ScreenButtonRects() const {
     switch (ScreenMode) {
         case 2:
             // The menu only while it stands still; a choice only while it
-            // waits and the menu is closed.
+            // waits and the menu is closed; the story's own buttons beside
+            // them while they take clicks.
             if (MenuOpen && MenuMotion == 0) InGameMenuButtonRects(&rects);
             if (!MenuOpen && AdvState == 5) ChoiceButtonRects(&rects);
+            if (!MenuOpen && AdvState == 50) BattleButtonRects(&rects);
+            StoryButtonRects(&rects);
+            break;
+        case 5:
+            TextHistoryButtonRects(&rects);
             break;
         case 3:
             SaveLoadButtonRects(&rects);

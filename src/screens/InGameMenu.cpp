@@ -229,6 +229,17 @@ void CADV::InGameMenuButtonRects(std::vector<app::ButtonRect>* out) const {
                         kMenuButtonW, kMenuButtonH});
 }
 
+// The same conditions as StoryControls: the controls take clicks only
+// while the window shows, the page is not fading and no menu or box is open.
+void CADV::StoryButtonRects(std::vector<app::ButtonRect>* out) const {
+    if (MoviePlaying || !TextWindowOn || WindowHiddenByPlayer || AdvState >= 10 || MenuOpen ||
+        ConfirmOpen)
+        return;
+    out->push_back({kIconX, kIconY, kIconSize, kIconSize});
+    out->push_back({kAutoX, kToggleY, kToggleW, kToggleH});
+    out->push_back({kSkipX, kToggleY, kToggleW, kToggleH});
+}
+
 void CADV::InGameMenuInput(int first) {
     if (!input_ || !ScreenInputAccepted()) return;
     const bool cancel = input_->KeyPressed(kBackSpace) || (RightClick && PointerInside) ||

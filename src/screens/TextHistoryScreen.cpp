@@ -38,6 +38,20 @@ constexpr int kButtonY = 572, kButtonH = 16, kJumpW = 128, kBackW = 64;
 constexpr int kBarX = 760, kBarY = 464, kBarW = 16, kBarH = 67;
 constexpr int kUpY = 446, kDownY = 533, kArrowSize = 16;
 constexpr std::uint32_t kTint = 0xFFB060, kWhite = 0xFFFFFF;
+// Where the cursor itself (not its box) points at the jump and back buttons:
+// wider and taller than their pictures.
+constexpr app::ButtonRect kJumpHit{577, 557, 127, 47}, kBackHit{705, 557, 63, 47};
+
+// Dragging the thumb: the bar from kDragTop down is cut into bands of
+// DragStep(count) rows, one an entry.
+constexpr int kDragTop = 468, kDragSpan = 63;
+int DragStep(int count) {
+    return kDragSpan / (count - 1);
+}
+
+bool Inside(const app::ButtonRect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
 
 // The cursor's 8 x 8 box overlaps the 16 x 16 square at (x, y).
 bool BoxOnSquare(int cx, int cy, int x, int y) {
@@ -150,9 +164,9 @@ void CADV::TextHistoryUpdate() {
             if (input_->KeyPressed(kLeftArrow) && jumpable) HistoryHovered = kJump;
             if (input_->KeyPressed(kRightArrow)) HistoryHovered = kBack;
         }
-        if (PointerInside && CursorY >= 557 && CursorY <= 603) {
-            if (jumpable && CursorX >= 577 && CursorX <= 703) pointed = kJump;
-            if (CursorX >= 705 && CursorX <= 767) pointed = kBack;
+        if (PointerInside) {
+            if (jumpable && Inside(kJumpHit, CursorX, CursorY)) pointed = kJump;
+            if (Inside(kBackHit, CursorX, CursorY)) pointed = kBack;
         }
         if (PointerInside && BoxOnSquare(CursorX, CursorY, kBarX, kUpY)) pointed = kUp;
         if (PointerInside && BoxOnSquare(CursorX, CursorY, kBarX, kDownY)) pointed = kDown;
@@ -190,8 +204,8 @@ void CADV::HistoryInput() {
     if (onThumb) {
         HistoryHovered = kThumb;
         if (accepted && input_->MouseButtonHeld(0)) {
-            const int step = 63 / (count - 1);
-            show(std::clamp((CursorY - 468 - step / 2) / step, 0, last));
+            const int step = DragStep(count);
+            show(std::clamp((CursorY - kDragTop - step / 2) / step, 0, last));
         }
     }
     if (!accepted) return;
@@ -211,10 +225,8 @@ void CADV::HistoryInput() {
     // decide key on the control chosen last.
     const bool pointedAtHovered =
         PointerInside &&
-        ((HistoryHovered == kJump && CursorY >= 557 && CursorY <= 603 && CursorX >= 577 &&
-          CursorX <= 703) ||
-         (HistoryHovered == kBack && CursorY >= 557 && CursorY <= 603 && CursorX >= 705 &&
-          CursorX <= 767) ||
+        ((HistoryHovered == kJump && Inside(kJumpHit, CursorX, CursorY)) ||
+         (HistoryHovered == kBack && Inside(kBackHit, CursorX, CursorY)) ||
          (HistoryHovered == kUp && BoxOnSquare(CursorX, CursorY, kBarX, kUpY)) ||
          (HistoryHovered == kDown && BoxOnSquare(CursorX, CursorY, kBarX, kDownY)));
     if ((LeftClick && pointedAtHovered) || ScreenDecideKey()) {
@@ -252,5 +264,23 @@ void CADV::HistoryDraw() {
         HistoryThumbY = 462 + 55 * HistoryShown / (count - 2);
         DrawPiece(device_, SysTex[0], 240, 192, kArrowSize, kArrowSize, kBarX,
                   static_cast<float>(HistoryThumbY), HistoryHovered == kThumb ? kTint : kWhite);
+    }
+}
+
+// The controls once the buttons stand: the jump button where the page has
+// one, the back button, the scroll bar's arrows and its thumb.
+void CADV::TextHistoryButtonRects(std::vector<app::ButtonRect>* out) const {
+    if (HistorySliding) return;
+    if (HistoryJumpable(HistoryShown)) out->push_back(kJumpHit);
+    out->push_back(kBackHit);
+    out->push_back({kBarX, kUpY, kArrowSize, kArrowSize});
+    out->push_back({kBarX, kDownY, kArrowSize, kArrowSize});
+    // The thumb: the band of the bar where a drag keeps the page shown (a
+    // little below the drawn thumb), so that A there takes hold of the
+    // thumb without turning the page.
+    const int count = History.Count();
+    if (count >= 3) {
+        const int step = DragStep(count);
+        out->push_back({kBarX, kDragTop + step / 2 + step * HistoryShown, kArrowSize, step});
     }
 }

@@ -319,6 +319,15 @@ void DrawBattlePanel(RenderDevice* device, std::span<CSprite> tiles) {
 
 }  // namespace
 
+// The rows of the answers that can be chosen, as BattleHandler tests them.
+void CADV::BattleButtonRects(std::vector<app::ButtonRect>* out) const {
+    const int count = std::clamp(Choice.count, 0, kChoiceMax);
+    for (int k = 0; k < count; ++k)
+        if (AnswerOpen(*this, k))
+            out->push_back({kBattleLeft, kBattleTop + kBattleRowHeight * k,
+                            kBattleRight - kBattleLeft, kBattleRowHeight});
+}
+
 void CADV::BattleHandler() {
     if (MenuOpen) return;
     const int count = std::clamp(Choice.count, 0, kChoiceMax);

@@ -1,16 +1,23 @@
 // The game pad on the input road: the pad lines of scripted input, what the
 // buttons and the trigger stand for, the pointer's dead zone and
-// acceleration, and the record of a pad session reading back the same.
+// acceleration, the buttons each screen offers the D-pad, and the record of
+// a pad session reading back the same.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "TestSupport.h"
+#include "app/Adv.h"
 #include "app/InputRecorder.h"
 #include "app/InputRoute.h"
+#include "app/Log.h"
 #include "app/PadInput.h"
 #include "app/ScriptedInput.h"
 #include "input/CInput.h"
+#include "platform/Sjis.h"
 
 namespace {
 using app::InputEvent;
@@ -317,6 +324,113 @@ TEST(PadPointer, DpadJumpsBetweenButtonsOnPressThenRepeatsWhileHeld) {
     ASSERT_TRUE(p.Step(&x, &y, now += 16, column));
     EXPECT_LT(y, 30 + 60 * 7);
     EXPECT_GT(y, 30 + 60 * 6) << "a stick step is a few pixels, not a jump";
+}
+
+// A game object with an input object in the story (never on the stack: it
+// is megabytes large), for the buttons its screens offer the D-pad.
+struct PadScreens {
+    CInput input;
+    std::unique_ptr<CADV> owned = std::make_unique<CADV>();
+    CADV& adv = *owned;
+    PadScreens() {
+        input.Create();
+        adv.Attach(nullptr, nullptr, &input);
+        adv.SetWindowActive(true);
+        adv.PointerInside = true;
+        adv.ScreenMode = 2;
+        adv.TextWindowOn = true;
+    }
+    std::vector<app::ButtonRect> Rects() const { return adv.ScreenButtonRects(); }
+};
+
+std::pair<int, int> Centre(const app::ButtonRect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+TEST(ScreenButtonRects, StoryButtonsOnlyWhileTheyTakeClicks) {
+    struct Case {
+        const char* what;
+        void (*set)(CADV&);
+        std::size_t count;
+    } cases[] = {
+        {"a page in the window", [](CADV&) {}, 3},
+        {"the window off", [](CADV& a) { a.TextWindowOn = false; }, 0},
+        {"the window hidden by the player", [](CADV& a) { a.WindowHiddenByPlayer = true; }, 0},
+        {"the window fading", [](CADV& a) { a.AdvState = 10; }, 0},
+        {"a scene movie", [](CADV& a) { a.MoviePlaying = true; }, 0},
+        {"the menu sliding in", [](CADV& a) { a.MenuOpen = true, a.MenuMotion = 1; }, 0},
+        {"a choice: its two rows and the buttons",
+         [](CADV& a) { a.AdvState = 5, a.Choice.count = 2; }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PadScreens s;
+        c.set(s.adv);
+        const std::vector<app::ButtonRect> rects = s.Rects();
+        ASSERT_EQ(rects.size(), c.count);
+        // The story's own three come last; a click at each centre hits it.
+        for (std::size_t i = c.count < 3 ? c.count : c.count - 3; i < c.count; ++i) {
+            std::tie(s.adv.CursorX, s.adv.CursorY) = Centre(rects[i]);
+            EXPECT_TRUE(s.adv.PointerOnStoryControl()) << "button " << i;
+        }
+    }
+}
+
+TEST(ScreenButtonRects, BattleChoiceOffersOnlyItsOpenAnswers) {
+    PadScreens s;
+    s.adv.TextWindowOn = false;
+    s.adv.AdvState = 50;
+    s.adv.Choice.count = 3;
+    s.adv.Choice.battleValues = {0, -1, 1, 0};
+    s.adv.ScriptVars[99] = 1;  // an answer is open from this value up
+    std::vector<app::ButtonRect> rects = s.Rects();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(Centre(rects[0]), std::make_pair(399, 220 + 2 * 32 + 16)) << "the third row";
+    s.adv.ScriptVars[99] = 0;
+    rects = s.Rects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(Centre(rects[0]).second, 220 + 16);
+    s.adv.MenuOpen = true;
+    s.adv.MenuMotion = 1;
+    EXPECT_TRUE(s.Rects().empty()) << "the menu, sliding, holds the input";
+}
+
+TEST(ScreenButtonRects, TextHistoryControlsAndAThumbThatKeepsItsPage) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd{dir.path()};
+    PadScreens s;
+    CADV& adv = s.adv;
+    // Pages 0 and 1 shown with rollback on, 2 and 3 without.
+    const std::string script =
+        "@rollback_on\r\n@text,0 { あ }\r\n@text,0 { い }\r\n@rollback_off\r\n"
+        "@text,0 { う }\r\n@text,0 { え }\r\n";
+    ASSERT_TRUE(adv.Reader.OpenBytes("SCP\\pages.scp", platform::Sjis(script)));
+    for (int page = 0; page < 4; ++page) {
+        adv.AdvState = 0;
+        adv.RunScript();
+    }
+    ASSERT_EQ(adv.History.Count(), 4);
+    adv.EnterHistory();
+    EXPECT_TRUE(s.Rects().empty()) << "not while the buttons slide in";
+    adv.HistorySliding = false;
+    for (int shown = 0; shown <= 2; ++shown) {
+        SCOPED_TRACE(shown);
+        adv.HistoryShown = shown;
+        adv.HistoryShowEntry(shown);
+        const std::vector<app::ButtonRect> rects = s.Rects();
+        // Jump (on pages with rollback), back, the two arrows, the thumb.
+        ASSERT_EQ(rects.size(), shown < 2 ? 5u : 4u);
+        // A held on the thumb takes hold of it without turning the page.
+        std::tie(adv.CursorX, adv.CursorY) = Centre(rects.back());
+        s.input.OnMouseButton(0, true);
+        s.input.PollMouse();
+        adv.HistoryInput();
+        EXPECT_EQ(adv.HistoryShown, shown);
+        EXPECT_EQ(adv.ScreenMode, 5);
+        s.input.OnMouseButton(0, false);
+        s.input.PollMouse();
+    }
+    app::gLog.Clear();
 }
 
 TEST(PadRecord, PadSessionReadsBackAsTheSameInput) {
