@@ -152,8 +152,8 @@ namespace {
 constexpr long long kFullSpeedMs =
     static_cast<long long>(PadPointer::kMaxAcceleration - 1) * PadPointer::kAccelMs;
 constexpr long long kTwoAccel = 2LL * PadPointer::kAccelMs;
-// GainIntegral's unit times a second: pixels per second x GainIntegral
-// over this gives pixels.
+// Speed (pixels per second) x GainIntegral counts pixels in this unit: the
+// factor 2 * kAccelMs and 1000 milliseconds a second.
 constexpr long long kMoveUnit = kTwoAccel * 1000;
 // Longer gaps are counted as this, keeping the sums of milliseconds small.
 constexpr std::uint32_t kLongestGapMs = 60000;
