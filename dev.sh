@@ -43,9 +43,10 @@ run_tests() {
     scripts/check-format.sh
     build build -DADVPLAY_WERROR=ON
     (cd build && ctest --output-on-failure -j"$JOBS")
-    # The demo's scripts and the demo game as built must lint clean.
-    build/bin/advtool lint demo/source
-    build/bin/advtool lint build/demo-game
+    # The demo's scripts and the demo game as built must lint clean, with no
+    # warning but those its scripts mark as meant.
+    build/bin/advtool lint --werror demo/source
+    build/bin/advtool lint --werror build/demo-game
     # Sanitizer build: address and undefined behaviour, with the fuzz targets.
     build build-asan -DADVPLAY_WERROR=ON -DADVPLAY_SANITIZE=ON -DADVPLAY_FUZZ=ON -DADVPLAY_BENCH=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

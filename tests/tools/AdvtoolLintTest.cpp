@@ -27,7 +27,9 @@ std::map<std::string, std::string> CleanGame() {
          "yes:\n$[1] = 1\nif( $[1] == 1 ){\n  @wait 100\n}else{\n  @wait 200\n}\n"
          "@battle_select {\n  さかな,*yes,1\n},10,*late\nlate:\n"
          "@jump *end\nend:\n@load next\n"},
-        {"system/SCP/next.scp", "@movie_load clip.mpg\n@text,0 {\n  おわり。\n}\n"},
+        {"system/SCP/next.scp",
+         "@movie_load clip.mpg\n#if room.png\n@text,0 {\n  おわり。\n}\n#endif\n"},
+        {"system/CONFIG/CGMODE.TXT", "room\n"},
         {"bg/BG/room.png", "png"},
         {"chr/CHR/mika.png", "png"},
         {"SOUND/BGM/town.ogg", "ogg"},
@@ -178,6 +180,10 @@ TEST(AdvtoolLint, ReportsArgumentsTheEngineWouldRefuse) {
          {{1, "error: \"@anime_set 32,0,100\": \"32\" is out of range (0-31)"}}},
         {"@movie_layer 2\n", {{1, "error: \"@movie_layer 2\": \"2\" is out of range (0-1)"}}},
         {"@bgm_stop 4\n", {{1, "error: \"@bgm_stop 4\": \"4\" is out of range (0-3)"}}},
+        {"#if sky.png\n#endif\n",
+         {{1,
+           "error: picture \"sky.png\" is not in CONFIG\\CGMODE.TXT: the engine always runs the "
+           "#if block"}}},
         // A token after the arguments is read as the next command.
         {"@anime_init 1\n", {{1, "error: unknown command \"1\""}}},
         {"@chr_show A @chr_hide B @wait 100\n", {}},

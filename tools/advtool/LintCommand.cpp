@@ -27,6 +27,8 @@ namespace advtool {
 namespace {
 namespace fs = std::filesystem;
 
+constexpr std::string_view kCgListEntry = "CONFIG\\CGMODE.TXT";
+
 std::string Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -123,6 +125,9 @@ class GameReader {
                     }
                     AddScript(stored, shown, std::string(bytes->begin(), bytes->end()));
                 }
+                if (std::string_view(name) == "system" && Upper(stored) == kCgListEntry)
+                    if (auto bytes = pack->ReadEntryBytes(key))
+                        input_->cgList = std::string(bytes->begin(), bytes->end());
             }
             packs_.push_back(std::move(pack));
         }
@@ -158,6 +163,13 @@ class GameReader {
             }
             AddScript(stored, file.string(), *sjis);
         }
+        // The CG list, for the picture names of "#if"; one that cannot be
+        // read leaves those names unchecked.
+        if (cgListFile_.empty()) return;
+        if (auto bytes = platform::ReadWholeFile(cgListFile_)) {
+            int badLine = 0;
+            input_->cgList = SourceToSjis(std::string(bytes->begin(), bytes->end()), &badLine);
+        }
     }
 
     static bool IsScript(const std::string& stored) {
@@ -188,6 +200,8 @@ class GameReader {
             AddEntry(*stored);
             if (root.filename() == "system" && IsScript(*stored))
                 sourceScripts_.emplace_back(*stored, it->path());
+            if (root.filename() == "system" && Upper(*stored) == kCgListEntry)
+                cgListFile_ = it->path();
         }
         if (ec) Problem(folder.string(), "cannot be listed: " + ec.message());
         std::sort(sourceScripts_.begin(), sourceScripts_.end());
@@ -198,6 +212,7 @@ class GameReader {
     std::vector<LintFinding>* findings_;
     std::vector<std::unique_ptr<PackArchive>> packs_;
     std::vector<std::pair<std::string, fs::path>> sourceScripts_;
+    fs::path cgListFile_;
 };
 
 // Warnings count as errors for the exit status under werror.

@@ -20,6 +20,7 @@
 #include "app/Adv.h"
 #include "platform/Sjis.h"
 #include "render/TextBox.h"
+#include "save/GalleryList.h"
 #include "script/CommandTable.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptReader.h"
@@ -138,8 +139,8 @@ struct Reference {
 class ScriptLint {
   public:
     ScriptLint(const LintInput& input, const LintScriptFile& file, const std::set<int>& speakers,
-               std::vector<LintFinding>* out)
-        : input_(input), file_(file), speakers_(speakers), out_(out) {}
+               const save::GalleryList* cgs, std::vector<LintFinding>* out)
+        : input_(input), file_(file), speakers_(speakers), cgs_(cgs), out_(out) {}
 
     void Run() {
         for (const Line& line : ReadLines(file_)) Visit(line);
@@ -233,7 +234,13 @@ class ScriptLint {
         Report(number, check.problems);
         for (const NamedFile& file : check.files) Asset(file.folder, file.name, file.what, number);
         const std::string arg = check.taken ? rest[1] : std::string();
-        if (w == "#if") blocks_.push_back({Block::kPictureIf, number});
+        if (w == "#if") {
+            blocks_.push_back({Block::kPictureIf, number});
+            if (cgs_ && check.taken && cgs_->FindCg(arg) < 0)
+                Report(number, true,
+                       "picture " + Quoted(arg) +
+                           " is not in CONFIG\\CGMODE.TXT: the engine always runs the #if block");
+        }
         if (w == "#endif") {
             if (In(Block::kPictureIf))
                 blocks_.pop_back();
@@ -463,6 +470,7 @@ class ScriptLint {
     const LintInput& input_;
     const LintScriptFile& file_;
     const std::set<int>& speakers_;
+    const save::GalleryList* cgs_;  // null when the game has no CG list
     std::vector<LintFinding>* out_;
     std::vector<OpenBlock> blocks_;
     std::map<std::string, int> labels_;  // label -> line of its first definition
@@ -495,9 +503,16 @@ std::set<int> DefinedSpeakers(const LintInput& input) {
 
 void LintScripts(const LintInput& input, std::vector<LintFinding>* findings) {
     const std::set<int> speakers = DefinedSpeakers(input);
+    // The engine's own reading of the CG list, which "#if" looks names up in.
+    std::optional<save::GalleryList> cgs;
+    ScriptReader listReader;
+    if (input.cgList && listReader.OpenBytes("CONFIG\\CGMODE.TXT", *input.cgList)) {
+        cgs.emplace();
+        cgs->LoadCgList(listReader);
+    }
     for (const LintScriptFile& file : input.scripts) {
         std::vector<LintFinding> own;
-        ScriptLint(input, file, speakers, &own).Run();
+        ScriptLint(input, file, speakers, cgs ? &*cgs : nullptr, &own).Run();
         ApplyAllowComments(file, &own);
         findings->insert(findings->end(), own.begin(), own.end());
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,8 +31,9 @@ struct LintScriptFile {
 
 struct LintInput {
     std::vector<LintScriptFile> scripts;
-    std::set<std::string> assets;   // every entry and loose file, ASCII upper case
-    std::set<std::string> checked;  // name prefixes whose files were found ("BG\")
+    std::set<std::string> assets;       // every entry and loose file, ASCII upper case
+    std::set<std::string> checked;      // name prefixes whose files were found ("BG\")
+    std::optional<std::string> cgList;  // CONFIG\CGMODE.TXT in Shift-JIS, when the game has one
 };
 
 void LintScripts(const LintInput& input, std::vector<LintFinding>* findings);
