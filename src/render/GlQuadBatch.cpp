@@ -47,7 +47,7 @@ std::vector<std::uint16_t> QuadIndices() {
 
 // Kinds of step in a frame's record.
 constexpr std::uint32_t kStepClear = 1;
-constexpr std::uint32_t kStepQuad = 2;
+constexpr std::uint32_t kStepRuns = 2;
 constexpr std::uint32_t kStepPlanes = 3;
 // A frame whose record would grow past this (8 MB) is always drawn.
 constexpr std::size_t kMaxRecordWords = std::size_t{1} << 21;
@@ -153,45 +153,54 @@ void QuadBatch::Note(const T& value) {
     std::memcpy(record_.data() + at, &value, sizeof(T));
 }
 
-void QuadBatch::NoteQuad(std::uint32_t tag, const QuadVertex (&corners)[4], const unsigned* names,
-                         const std::uint64_t* generations, int textures, QuadBlend blend) {
-    if (!frameOpen_ || recordOverflow_) return;
-    // Gathered first and appended at once: this runs for every quad.
-    std::uint32_t words[3 + 3 * 3 + 4 * 6];
-    std::size_t n = 0;
-    auto put = [&](const auto& value) {
-        static_assert(sizeof(value) == 4);
-        std::memcpy(&words[n++], &value, 4);
-    };
-    put(tag);
-    for (int i = 0; i < textures; ++i) {
-        put(static_cast<std::uint32_t>(names[i]));
-        put(static_cast<std::uint32_t>(generations[i]));
-        put(static_cast<std::uint32_t>(generations[i] >> 32));
+void QuadBatch::NotePlanes(const QuadVertex (&corners)[4], const unsigned (&names)[3],
+                           const std::uint64_t (&generations)[3], QuadBlend blend) {
+    Note(kStepPlanes);
+    for (int i = 0; i < 3; ++i) {
+        Note(static_cast<std::uint32_t>(names[i]));
+        Note(generations[i]);
     }
-    put(static_cast<std::uint32_t>(blend));
-    put(static_cast<std::uint32_t>(depthTest_));
-    for (const QuadVertex& c : corners) {
-        put(c.x);
-        put(c.y);
-        put(c.z);
-        put(c.u);
-        put(c.v);
-        put(c.argb);
-    }
-    if (record_.size() + n > kMaxRecordWords) {
+    Note(static_cast<std::uint32_t>(blend));
+    Note(static_cast<std::uint32_t>(depthTest_));
+    for (const QuadVertex& c : corners) Note(c);
+}
+
+// The queue as it goes to GL: the runs (texture with its content generation,
+// blend, depth test, which quads) and the vertices. Recording this instead
+// of every quad handed in keeps the record small: the cells of a tiled
+// layer arrive one by one but are queued as a few widened quads.
+void QuadBatch::NoteRuns() {
+    if (!frameOpen_ || recordOverflow_ || runs_.empty()) return;
+    static_assert(sizeof(GlVertex) % 4 == 0 && std::is_trivially_copyable_v<GlVertex>);
+    constexpr std::size_t kRunWords = 7;
+    constexpr std::size_t kVertexWords = sizeof(GlVertex) / 4;
+    const std::size_t words = 3 + runs_.size() * kRunWords + vertices_.size() * kVertexWords;
+    if (record_.size() + words > kMaxRecordWords) {
         recordOverflow_ = true;
         record_.clear();
         return;
     }
-    record_.insert(record_.end(), words, words + n);
+    std::size_t at = record_.size();
+    record_.resize(at + words);
+    std::uint32_t* out = record_.data() + at;
+    *out++ = kStepRuns;
+    *out++ = static_cast<std::uint32_t>(runs_.size());
+    *out++ = static_cast<std::uint32_t>(vertices_.size());
+    for (const Run& run : runs_) {
+        *out++ = run.texture;
+        *out++ = static_cast<std::uint32_t>(run.generation);
+        *out++ = static_cast<std::uint32_t>(run.generation >> 32);
+        *out++ = static_cast<std::uint32_t>(run.blend);
+        *out++ = static_cast<std::uint32_t>(run.depthTest);
+        *out++ = static_cast<std::uint32_t>(run.firstQuad);
+        *out++ = static_cast<std::uint32_t>(run.quadCount);
+    }
+    std::memcpy(out, vertices_.data(), vertices_.size() * sizeof(GlVertex));
 }
 
 void QuadBatch::Add(const QuadVertex (&corners)[4], const CTexture* texture, QuadBlend blend) {
     const unsigned name = texture ? texture->GlName() : 0;
-    const std::uint64_t generation = name ? texture->Generation() : 0;
-    NoteQuad(kStepQuad, corners, &name, &generation, 1, blend);
-    AddGl(corners, name, blend);
+    AddGl(corners, name, name ? texture->Generation() : 0, blend);
 }
 
 void QuadBatch::AddRect(float x, float y, float width, float height, std::uint32_t argb,
@@ -201,10 +210,7 @@ void QuadBatch::AddRect(float x, float y, float width, float height, std::uint32
                                    {left + width, top, z, 1, 0, argb},
                                    {left, top + height, z, 0, 1, argb},
                                    {left + width, top + height, z, 1, 1, argb}};
-    const unsigned name = 0;
-    const std::uint64_t generation = 0;
-    NoteQuad(kStepQuad, corners, &name, &generation, 1, blend);
-    AddGl(corners, 0, blend);
+    AddGl(corners, 0, 0, blend);
 }
 
 void QuadBatch::AddPlanes(const QuadVertex (&corners)[4], const YuvPlanes& planes,
@@ -214,10 +220,10 @@ void QuadBatch::AddPlanes(const QuadVertex (&corners)[4], const YuvPlanes& plane
     if (!names[0] || !names[1] || !names[2]) return;
     const std::uint64_t generations[3] = {planes.y->Generation(), planes.u->Generation(),
                                           planes.v->Generation()};
-    NoteQuad(kStepPlanes, corners, names, generations, 3, blend);
-    if (!frameOpen_) lastValid_ = false;
     // Drawn at once with its own program: the frame's held drawing goes first.
     Flush();
+    NotePlanes(corners, names, generations, blend);
+    if (!frameOpen_) lastValid_ = false;
     GlVertex quad[4];
     for (int i = 0; i < 4; ++i) {
         const QuadVertex& c = corners[i];
@@ -238,22 +244,29 @@ void QuadBatch::AddPlanes(const QuadVertex (&corners)[4], const YuvPlanes& plane
     glUseProgram(0);
 }
 
-void QuadBatch::AddGl(const QuadVertex (&corners)[4], unsigned texture, QuadBlend blend) {
+void QuadBatch::AddGl(const QuadVertex (&corners)[4], unsigned texture, std::uint64_t generation,
+                      QuadBlend blend) {
     if (!Created()) return;
     if (PendingQuads() >= static_cast<size_t>(kMaxQuads)) Flush();
     const int quad = static_cast<int>(PendingQuads());
     Run* run = runs_.empty() ? nullptr : &runs_.back();
     // An untextured quad ignores the run's texture; a textured one may take
-    // over a run that so far has only untextured quads.
+    // over a run that so far has only untextured quads. (A texture whose
+    // content changes while queued is flushed first, so one run never holds
+    // two generations of a texture; the check keeps the record exact anyway.)
     bool joins = run && run->blend == blend && run->depthTest == depthTest_ &&
-                 (texture == 0 || run->texture == 0 || run->texture == texture);
+                 (texture == 0 || run->texture == 0 ||
+                  (run->texture == texture && run->generation == generation));
     const float textured = texture != 0 ? 1.0f : 0.0f;
     if (joins && TryExtendLast(corners, textured)) return;
     if (joins) {
-        if (texture != 0) run->texture = texture;
+        if (texture != 0) {
+            run->texture = texture;
+            run->generation = generation;
+        }
         ++run->quadCount;
     } else {
-        runs_.push_back(Run{texture, blend, depthTest_, quad, 1});
+        runs_.push_back(Run{texture, generation, blend, depthTest_, quad, 1});
     }
     for (const QuadVertex& c : corners)
         vertices_.push_back(GlVertex{c.x, c.y, c.z, c.u, c.v, c.argb, textured});
@@ -327,10 +340,12 @@ void QuadBatch::BeginDraw(unsigned program) {
 
 void QuadBatch::Flush() {
     if (!Created()) return;
-    if (frameOpen_)
+    if (frameOpen_) {
         Commit();
-    else if (!runs_.empty())
+        NoteRuns();
+    } else if (!runs_.empty()) {
         lastValid_ = false;  // drawn outside a frame: the target no longer holds the last frame
+    }
     DrawRuns();
 }
 
@@ -389,6 +404,7 @@ bool QuadBatch::EndFrame() {
         Flush();
         return true;
     }
+    NoteRuns();
     const bool same = !committed_ && lastValid_ && !recordOverflow_ && record_ == lastRecord_;
     if (same) {
         // The target still holds this picture.

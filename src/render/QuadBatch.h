@@ -43,9 +43,10 @@ struct YuvPlanes {
 // it is full. Code that draws with GL by other means must Flush first.
 //
 // Unchanged frames: Clear opens a frame and EndFrame closes it. While a frame
-// is open everything it asks for (the clear, each quad with its colours,
-// texture and that texture's content generation, blend and depth state) is
-// written down, and the clear and the quads are held back. At EndFrame a
+// is open everything it asks for (the clear, the queued quads as they go to
+// GL, with their colours, texture and that texture's content generation,
+// blend and depth state) is written down, and the clear and the quads are
+// held back. At EndFrame a
 // frame that asked for exactly what the last drawn frame asked for is
 // dropped: the logical framebuffer already holds its picture. Anything that
 // needs the picture or the GL state before then (Flush, a read-back, a
@@ -123,14 +124,16 @@ class QuadBatch {
         float textured;
     };
     struct Run {
-        unsigned texture;  // 0 while only untextured quads are in the run
+        unsigned texture;          // 0 while only untextured quads are in the run
+        std::uint64_t generation;  // the texture's content generation
         QuadBlend blend;
         bool depthTest;
         int firstQuad;
         int quadCount;
     };
 
-    void AddGl(const QuadVertex (&corners)[4], unsigned texture, QuadBlend blend);
+    void AddGl(const QuadVertex (&corners)[4], unsigned texture, std::uint64_t generation,
+               QuadBlend blend);
     bool TryExtendLast(const QuadVertex (&corners)[4], float textured);
     void ApplyDepthTest(bool enabled);
     // Binds the target, the vertex array and the fixed draw state.
@@ -143,8 +146,11 @@ class QuadBatch {
     // Writes one step of the open frame down.
     template <typename T>
     void Note(const T& value);
-    void NoteQuad(std::uint32_t tag, const QuadVertex (&corners)[4], const unsigned* names,
-                  const std::uint64_t* generations, int textures, QuadBlend blend);
+    // Writes the queued runs and vertices down (before they are drawn or
+    // compared).
+    void NoteRuns();
+    void NotePlanes(const QuadVertex (&corners)[4], const unsigned (&names)[3],
+                    const std::uint64_t (&generations)[3], QuadBlend blend);
 
     std::vector<GlVertex> vertices_;
     std::vector<Run> runs_;

@@ -272,6 +272,7 @@ TEST_F(QuadBatchTest, AFrameThatRepeatsTheLastDrawnOneIsLeftOut) {
     fill(255, 0);
     ASSERT_EQ(texture.Upload(texels.data()), 0);
     std::uint32_t rectColour = 0xFF0000FFu;
+    QuadBlend rectBlend = QuadBlend::Normal;
     const QuadVertex corners[4] = {{-0.5f, -0.5f, 0, 0, 0, 0xFFFFFFFFu},
                                    {15.5f, -0.5f, 0, 1, 0, 0xFFFFFFFFu},
                                    {-0.5f, 15.5f, 0, 0, 1, 0xFFFFFFFFu},
@@ -279,10 +280,22 @@ TEST_F(QuadBatchTest, AFrameThatRepeatsTheLastDrawnOneIsLeftOut) {
     auto drawFrame = [&](const std::function<void()>& during) {
         ClearTo(0xFF000000u);
         device_.Quads().Add(corners, &texture, QuadBlend::Normal);
-        device_.Quads().AddRect(100, 100, 8, 8, rectColour, QuadBlend::Normal);
+        device_.Quads().AddRect(100, 100, 8, 8, rectColour, rectBlend);
         if (during) during();
         Capture();
     };
+    auto addCell = [&](std::uint32_t argb) {
+        QuadVertex cell[4];
+        for (int i = 0; i < 4; ++i) {
+            cell[i] = corners[i];
+            cell[i].x += 16;
+            cell[i].u += 1;
+            cell[i].argb = argb;
+        }
+        device_.Quads().Add(cell, &texture, QuadBlend::Normal);
+    };
+    const std::function<void()> nextCell = [&] { addCell(0xFFFFFFFFu); };
+    const std::function<void()> nextCellDimmed = [&] { addCell(0xFF808080u); };
     struct Step {
         const char* change;
         std::function<void()> before;  // between the frames
@@ -296,6 +309,14 @@ TEST_F(QuadBatchTest, AFrameThatRepeatsTheLastDrawnOneIsLeftOut) {
         {"nothing", nullptr, nullptr, false, red, blue},
         {"a quad's colour", [&] { rectColour = 0xFFFFFFFFu; }, nullptr, true, red, white},
         {"nothing again", nullptr, nullptr, false, red, white},
+        // Over black, adding white gives the same pixels: only the record differs.
+        {"a quad's blend", [&] { rectBlend = QuadBlend::Additive; }, nullptr, true, red, white},
+        {"nothing, after the blend", nullptr, nullptr, false, red, white},
+        // A cell that continues the textured quad widens it in the queue.
+        {"a cell beside the first", nullptr, nextCell, true, red, white},
+        {"the same widened quad", nullptr, nextCell, false, red, white},
+        {"the cell's colour", nullptr, nextCellDimmed, true, red, white},
+        {"the cell gone again", nullptr, nullptr, true, red, white},
         {"the same texels uploaded again", [&] { texture.Upload(texels.data()); }, nullptr, true,
          red, white},
         {"new texels",
