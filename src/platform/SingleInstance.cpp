@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -95,6 +96,10 @@ bool SingleInstance::Listen() {
 
 bool SingleInstance::PollRaiseRequest() {
     if (listenFd_ < 0) return false;
+    // A poll first: accept on an empty queue still builds (and drops) a new
+    // socket in the kernel, which every frame of an idle game would pay.
+    pollfd waiting{listenFd_, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) return false;
     bool raised = false;
     for (;;) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);

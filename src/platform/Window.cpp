@@ -102,6 +102,7 @@ void Window::Destroy() {
         SDL_FreeCursor(gameCursor_);
         gameCursor_ = nullptr;
     }
+    gameCursorFailed_ = false;
     if (glContext_) {
         SDL_GL_DeleteContext(glContext_);
         glContext_ = nullptr;
@@ -280,12 +281,13 @@ void Window::WarpPointer(int x, int y) {
 }
 
 void Window::UseGameCursor() {
-    if (!gameCursor_) {
+    if (!gameCursor_ && !gameCursorFailed_) {
         BuiltinImage img = LoadBuiltinImage(130);
         if (SDL_Surface* s = SurfaceFromImage(img)) {
             gameCursor_ = SDL_CreateColorCursor(s, img.hotX, img.hotY);
             SDL_FreeSurface(s);
         }
+        gameCursorFailed_ = gameCursor_ == nullptr;
     }
     if (gameCursor_ && SDL_GetCursor() != gameCursor_) SDL_SetCursor(gameCursor_);
 }

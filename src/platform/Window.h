@@ -92,6 +92,9 @@ class Window {
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     SDL_Cursor* gameCursor_ = nullptr;
+    // Set once making the game cursor failed (a video driver without
+    // cursors): it is not tried again every frame.
+    bool gameCursorFailed_ = false;
     bool fullscreen_ = false;
 };
 
