@@ -19,6 +19,7 @@
 #include "audio/SoundChannels.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
+#include "screens/ScreenDraw.h"
 
 namespace {
 
@@ -41,36 +42,23 @@ float MenuRest(int j) {
     return kMenuRestLeft + static_cast<float>(kMenuButtonW * j);
 }
 
-// The cursor's 8 x 8 box overlaps the rectangle at (x, y), w x h.
-bool BoxOverlaps(int cx, int cy, int x, int y, int w, int h) {
-    return x - 8 < cx && cx < x + w && y - 8 < cy && cy < y + h;
+// The cursor's box overlaps the auto or skip button whose left edge is x.
+bool OnToggle(int cx, int cy, int x) {
+    return screens::Hit(cx, cy, x, kToggleY, x + kToggleW, kToggleY + kToggleH);
 }
 
 bool OnIcon(int x, int y) {
     return kIconX < x && x < kIconX + kIconSize && kIconY < y && y < kIconY + kIconSize;
 }
 
-// A piece of a 256 x 256 system picture, drawn at (x, y) in its own size,
-// turned by degrees about its centre.
-void DrawPiece(RenderDevice* device, const CTexture& picture, int u, int v, int w, int h, float x,
-               float y, int alpha, float degrees = 0) {
-    CSprite piece;
-    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
-              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
-    piece.SetAlpha(alpha);
-    if (degrees != 0)
-        piece.DrawRotated(device, x, y, static_cast<float>(w), static_cast<float>(h), degrees);
-    else
-        piece.Draw(device, x, y, static_cast<float>(w), static_cast<float>(h));
-}
+using screens::DrawPiece;
 
 }  // namespace
 
 bool CADV::PointerOnStoryControl() const {
     if (!TextWindowOn || WindowHiddenByPlayer || MenuOpen || !PointerInside) return false;
-    return OnIcon(CursorX, CursorY) ||
-           BoxOverlaps(CursorX, CursorY, kAutoX, kToggleY, kToggleW, kToggleH) ||
-           BoxOverlaps(CursorX, CursorY, kSkipX, kToggleY, kToggleW, kToggleH);
+    return OnIcon(CursorX, CursorY) || OnToggle(CursorX, CursorY, kAutoX) ||
+           OnToggle(CursorX, CursorY, kSkipX);
 }
 
 void CADV::DropPendingInput() {
@@ -113,10 +101,10 @@ void CADV::StoryControls() {
     if (!LeftClick || !PointerInside) return;
     if (iconHovered) {
         OpenInGameMenu();
-    } else if (BoxOverlaps(CursorX, CursorY, kAutoX, kToggleY, kToggleW, kToggleH)) {
+    } else if (OnToggle(CursorX, CursorY, kAutoX)) {
         AutoModeOn = !AutoModeOn;
         AutoCount = 0;
-    } else if (BoxOverlaps(CursorX, CursorY, kSkipX, kToggleY, kToggleW, kToggleH)) {
+    } else if (OnToggle(CursorX, CursorY, kSkipX)) {
         SkipModeOn = !SkipModeOn;
         AutoModeOn = false;
     }
@@ -124,15 +112,13 @@ void CADV::StoryControls() {
 
 void CADV::DrawStoryControlButtons(bool iconHovered) {
     DrawPiece(device_, SysTex[0], iconHovered ? 224 : 192, 160, kIconSize, kIconSize, kIconX,
-              kIconY, iconHovered ? 255 : 128, IconAngle);
-    const bool onAuto =
-        PointerInside && BoxOverlaps(CursorX, CursorY, kAutoX, kToggleY, kToggleW, kToggleH);
-    const bool onSkip =
-        PointerInside && BoxOverlaps(CursorX, CursorY, kSkipX, kToggleY, kToggleW, kToggleH);
+              kIconY, {.alpha = iconHovered ? 255 : 128, .degrees = IconAngle});
+    const bool onAuto = PointerInside && OnToggle(CursorX, CursorY, kAutoX);
+    const bool onSkip = PointerInside && OnToggle(CursorX, CursorY, kSkipX);
     DrawPiece(device_, SysTex[0], 32, AutoModeOn ? 176 : 160, kToggleW, kToggleH, kAutoX, kToggleY,
-              onAuto ? 255 : 170);
+              {.alpha = onAuto ? 255 : 170});
     DrawPiece(device_, SysTex[0], 96, SkipModeOn ? 176 : 160, kToggleW, kToggleH, kSkipX, kToggleY,
-              onSkip ? 255 : 170);
+              {.alpha = onSkip ? 255 : 170});
 }
 
 bool CADV::StoryControlHotKeys() {
@@ -218,7 +204,7 @@ void CADV::RunInGameMenu() {
     // 4. The buttons.
     for (int j = first; j < 4; ++j)
         DrawPiece(device_, SysTex[0], MenuSelection == j ? 128 : 0, 32 + 32 * j, kMenuButtonW,
-                  kMenuButtonH, MenuButtonX[static_cast<std::size_t>(j)], kMenuY, 255);
+                  kMenuButtonH, MenuButtonX[static_cast<std::size_t>(j)], kMenuY);
     // 5. Leaving or a decision.
     if (still) InGameMenuInput(first);
 }

@@ -22,6 +22,7 @@
 #include "audio/SoundChannels.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
+#include "screens/ScreenDraw.h"
 
 namespace {
 
@@ -53,22 +54,12 @@ bool Inside(const app::ButtonRect& r, int x, int y) {
     return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
-// The cursor's 8 x 8 box overlaps the 16 x 16 square at (x, y).
+// The cursor's box overlaps the 16 x 16 square at (x, y).
 bool BoxOnSquare(int cx, int cy, int x, int y) {
-    return x - 8 < cx && cx < x + kArrowSize && y - 8 < cy && cy < y + kArrowSize;
+    return screens::Hit(cx, cy, x, y, x + kArrowSize, y + kArrowSize);
 }
 
-void DrawPiece(RenderDevice* device, const CTexture& picture, int u, int v, int w, int h, float x,
-               float y, std::uint32_t rgb, float degrees = 0) {
-    CSprite piece;
-    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
-              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
-    piece.SetColor(rgb);
-    if (degrees != 0)
-        piece.DrawRotated(device, x, y, static_cast<float>(w), static_cast<float>(h), degrees);
-    else
-        piece.Draw(device, x, y, static_cast<float>(w), static_cast<float>(h));
-}
+using screens::DrawPiece;
 
 }  // namespace
 
@@ -177,9 +168,9 @@ void CADV::TextHistoryUpdate() {
     // 3. The buttons.
     if (jumpable)
         DrawPiece(device_, SysTex[0], 128, HistoryHovered == kJump ? 16 : 0, kJumpW, kButtonH,
-                  HistoryJumpX, kButtonY, kWhite);
+                  HistoryJumpX, kButtonY);
     DrawPiece(device_, SysTex[0], 64, HistoryHovered == kBack ? 16 : 0, kBackW, kButtonH,
-              HistoryBackX, kButtonY, kWhite);
+              HistoryBackX, kButtonY);
     // 4. Paging, deciding and leaving.
     if (!HistorySliding && !ConfirmOpen) {
         HistoryInput();
@@ -257,13 +248,14 @@ void CADV::HistoryDraw() {
     FadeOverlay.Draw(device_, kBarX, kBarY, kBarW, kBarH);
     FadeOverlay.SetAlpha(255);
     DrawPiece(device_, SysTex[0], 224, 192, kArrowSize, kArrowSize, kBarX, kUpY,
-              HistoryHovered == kUp ? kTint : kWhite);
+              {.rgb = HistoryHovered == kUp ? kTint : kWhite});
     DrawPiece(device_, SysTex[0], 224, 192, kArrowSize, kArrowSize, kBarX, kDownY,
-              HistoryHovered == kDown ? kTint : kWhite, 180);
+              {.rgb = HistoryHovered == kDown ? kTint : kWhite, .degrees = 180});
     if (count >= 3) {
         HistoryThumbY = 462 + 55 * HistoryShown / (count - 2);
         DrawPiece(device_, SysTex[0], 240, 192, kArrowSize, kArrowSize, kBarX,
-                  static_cast<float>(HistoryThumbY), HistoryHovered == kThumb ? kTint : kWhite);
+                  static_cast<float>(HistoryThumbY),
+                  {.rgb = HistoryHovered == kThumb ? kTint : kWhite});
     }
 }
 
