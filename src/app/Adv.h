@@ -674,9 +674,18 @@ class CADV {
     void ReturnToGallery(int mode);
     void ReleaseGalleryTextures();
     // Shared parts. (screens/GalleryScreen.cpp)
-    void CutGalleryThumbnails(CTexture* atlases, int atlasCount, CSprite* tiles, int pictures,
-                              bool* cut, const char* folder);
-    void ReadGalleryBackground(GalleryScreen& screen, const char* name);
+    // Where a gallery's pictures come from and the tiles they are cut into.
+    struct GalleryPictures {
+        CTexture* atlases;
+        int atlasCount;
+        CSprite* tiles;          // kThumbTiles a picture
+        int pictures;            // the locked picture and thumbnails 1..pictures - 1
+        const char* folder;      // of the thumbnails in the thumbnail package
+        const char* background;  // in the system package
+    };
+    // The thumbnails and the background not cut yet: decoded on two threads,
+    // then cut and uploaded on this one.
+    void ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source);
     // Hover, arrows, cancel and decisions of a frame; returns the item
     // (from 0) to open, or -1.
     int GalleryInput(GalleryScreen& screen, const gallery::Layout& layout);

@@ -47,16 +47,12 @@ void CADV::PrepareCgGallery() {
     CgScreen.page = CgScreen.hoveredThumb = CgScreen.hoveredPage = 0;
     CgScreen.hoveredKind = 0;
     // The locked picture and thumbnails 1 to 30, as far as there are
-    // entries: a thumbnail without an entry is never shown, so it is not
-    // read (and not logged missing).
-    if (!CgScreen.thumbnailsCut) {
-        const int entries = static_cast<int>(GalleryLists.entries.size());
-        CgScreen.pictureCut.fill(false);
-        CutGalleryThumbnails(CgAtlas, kCgAtlasCount, CgThumbTiles.data(),
-                             std::min(entries, kCgPictures - 1) + 1, CgScreen.pictureCut.data(),
-                             "THUMB\\CGMODE\\");
-        CgScreen.thumbnailsCut = true;
-    }
+    // entries (a thumbnail without an entry is never shown, so it is not
+    // read and not logged missing), and the background.
+    const int entries = static_cast<int>(GalleryLists.entries.size());
+    ReadGalleryPictures(CgScreen, {CgAtlas, kCgAtlasCount, CgThumbTiles.data(),
+                                   std::min(entries, kCgPictures - 1) + 1, "THUMB\\CGMODE\\",
+                                   "CONFIG\\CGMODE.png"});
     // The page buttons are the save/load screen's pieces of system picture
     // 2, drawn by DrawGallery; the back button needs the dialog picture.
     EnsureDialogTexture();
@@ -67,7 +63,6 @@ void CADV::PrepareCgGallery() {
         if (entry >= 0 && entry < static_cast<int>(CgSeenCounts.size()) && Gallery.cg[i] != 0)
             ++CgSeenCounts[static_cast<std::size_t>(entry)];
     }
-    ReadGalleryBackground(CgScreen, "CONFIG\\CGMODE.png");
 }
 
 void CADV::CgGalleryInput() {

@@ -5,9 +5,12 @@
 #include "screens/GalleryScreen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "app/Adv.h"
 #include "app/Log.h"
@@ -20,17 +23,13 @@
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
+#include "screens/ScreenDraw.h"
 
 namespace gallery {
 namespace {
 
 // The back button reacts a little up and left of where it is drawn.
 constexpr int kBackHitX = 720, kBackHitY = 520;
-
-// The cursor's 8 x 8 box overlaps the rectangle.
-bool Hit(int x, int y, int left, int top, int right, int bottom) {
-    return x < right && left < x + 8 && y < bottom && top < y + 8;
-}
 
 struct Target {
     int kind, thumb, page;
@@ -94,19 +93,21 @@ std::vector<app::ButtonRect> HitRects(const Layout& layout, int page) {
 
 Hover HitTest(const Layout& layout, int page, int x, int y) {
     Hover hover;
-    if (Hit(x, y, kBackHitX, kBackHitY, kBackHitX + kBackSize, kBackHitY + kBackSize))
+    if (screens::Hit(x, y, kBackHitX, kBackHitY, kBackHitX + kBackSize, kBackHitY + kBackSize))
         hover.kind = kBack;
     for (int k = 0; k < layout.perPage; ++k) {
         const int item = layout.ItemAt(page, k);
         if (item < 0 || !layout.Unlocked(item)) continue;
-        if (!Hit(x, y, ThumbX(k), ThumbY(k), ThumbX(k) + kThumbWidth, ThumbY(k) + kThumbHeight))
+        if (!screens::Hit(x, y, ThumbX(k), ThumbY(k), ThumbX(k) + kThumbWidth,
+                          ThumbY(k) + kThumbHeight))
             continue;
         hover.kind = kThumbnail;
         hover.thumb = k + 1;
     }
     for (int p = 0; p < layout.pageButtons; ++p) {
         const int left = PageButtonX(layout, p);
-        if (!Hit(x, y, left, kPageButtonY, left + kPageButtonSize, kPageButtonY + kPageButtonSize))
+        if (!screens::Hit(x, y, left, kPageButtonY, left + kPageButtonSize,
+                          kPageButtonY + kPageButtonSize))
             continue;
         hover.kind = kPageButton;
         hover.page = p;
@@ -170,30 +171,55 @@ constexpr int kThumbColumns = 10;
 // hover between the thumbnails, the page buttons and the back button.
 constexpr int kKeyUp = 0xC8, kKeyLeft = 0xCB, kKeyRight = 0xCD, kKeyDown = 0xD0;
 
-// A piece of a 256 x 256 picture drawn as one sprite.
-void DrawPiece(RenderDevice* device, const CTexture& picture, int u, int v, int w, int h, float x,
-               float y, std::uint32_t rgb = 0xFFFFFF) {
-    CSprite piece;
-    piece.Set(0, 0, static_cast<float>(w), static_cast<float>(h), u / 256.0f, v / 256.0f,
-              (u + w) / 256.0f, (v + h) / 256.0f, &picture);
-    piece.SetColor(rgb);
-    piece.Draw(device, x, y, static_cast<float>(w), static_cast<float>(h));
-}
-
 }  // namespace
 
-void CADV::CutGalleryThumbnails(CTexture* atlases, int atlasCount, CSprite* tiles, int pictures,
-                                bool* cut, const char* folder) {
-    // Picture 0 is the locked picture, picture n thumbnail n. Cell c of the
-    // pictures' tiles lies in atlas c / 256 at column c % 16 and row
-    // (c % 256) / 16; the work canvas is uploaded when an atlas is full and
-    // after the last picture.
+namespace {
+
+// One picture of a gallery's first preparation, decoded off the main thread.
+struct PictureJob {
+    std::string name;
+    const PackArchive* pack = nullptr;
+    CImage32 picture;
+    bool read = false;
+};
+
+// Decodes every job on this thread and one helper. Each thread takes the
+// next job that neither has taken, so the two share the work whatever its
+// sizes; a job is written only by the thread that took it and read by the
+// caller only after the helper has finished. The reader logs a picture it
+// cannot read from either thread (the log is thread-safe); nothing here
+// touches GL, which stays on the main thread.
+void DecodePictures(std::vector<PictureJob>& jobs) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&jobs, &next] {
+        for (std::size_t j = next++; j < jobs.size(); j = next++) {
+            PictureJob& job = jobs[j];
+            job.read = job.picture.LoadPngFromPack(job.name, job.pack) == kImageOk;
+        }
+    };
+    std::future<void> helper;
+    try {
+        helper = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        // No second thread to be had: this one decodes them all.
+    }
+    work();
+    if (helper.valid()) helper.get();
+}
+
+// Cuts the decoded pictures (job 0 the locked picture, job n thumbnail n)
+// into the atlases' tiles: cell c of the pictures' tiles lies in atlas
+// c / 256 at column c % 16 and row (c % 256) / 16; the work canvas is
+// uploaded when an atlas is full and after the last picture. A picture that
+// could not be read leaves its tiles transparent and its cut flag false.
+void CutThumbnails(RenderDevice* device, const CADV::GalleryPictures& source,
+                   const PictureJob* jobs, bool* cut) {
     CImage32 canvas;
     canvas.Create(kPageSize, kPageSize);
     auto upload = [&](int atlas) {
-        if (atlas >= atlasCount || !canvas.Pixels()) return;
-        CTexture& texture = atlases[atlas];
-        if (texture.Valid() || texture.Create(device_, kPageSize, kPageSize, kFormatA8R8G8B8)) {
+        if (atlas >= source.atlasCount || !canvas.Pixels()) return;
+        CTexture& texture = source.atlases[atlas];
+        if (texture.Valid() || texture.Create(device, kPageSize, kPageSize, kFormatA8R8G8B8)) {
             texture.Upload(canvas.Pixels());
         } else {
             char text[96];
@@ -204,20 +230,10 @@ void CADV::CutGalleryThumbnails(CTexture* atlases, int atlasCount, CSprite* tile
         canvas.Fill(0);
     };
     int cell = 0;
-    for (int p = 0; p < pictures; ++p) {
-        CImage32 picture;
-        char name[64];
-        if (p == 0)
-            std::snprintf(name, sizeof name, "CONFIG\\no_release.png");
-        else
-            std::snprintf(name, sizeof name, "%s%02d.png", folder, p);
-        // The locked picture lives with the other CONFIG pictures in the
-        // system package, the thumbnails in the thumbnail package.
-        const PackArchive* pack = p == 0 ? &gSystemPack : &gThumbPack;
-        // A picture that cannot be read (the reader logs it) leaves its
-        // tiles transparent.
-        cut[p] = picture.LoadPngFromPack(name, pack) == kImageOk;
-        for (int i = 0; i < kThumbTiles; ++i, ++cell) {
+    for (int p = 0; p < source.pictures; ++p) {
+        const CImage32& picture = jobs[p].picture;
+        cut[p] = jobs[p].read;
+        for (int i = 0; i < CADV::kThumbTiles; ++i, ++cell) {
             const int atlas = cell / kTilesPerPage;
             const int inAtlas = cell % kTilesPerPage;
             const int u = kTileSize * (inAtlas % kPageCells);
@@ -228,32 +244,62 @@ void CADV::CutGalleryThumbnails(CTexture* atlases, int atlasCount, CSprite* tile
                 const int h = std::clamp(std::min(picture.Height(), 120) - y, 0, kTileSize);
                 if (w > 0 && h > 0) canvas.CopyRect(picture, u, v, w, h, x, y);
             }
-            CSprite& sprite = tiles[static_cast<std::size_t>(p) * kThumbTiles + i];
+            CSprite& sprite = source.tiles[static_cast<std::size_t>(p) * CADV::kThumbTiles + i];
             sprite.Reset();
             sprite.Set(0, 0, kTileSize, kTileSize, u / 256.0f, v / 256.0f, (u + kTileSize) / 256.0f,
-                       (v + kTileSize) / 256.0f, atlas < atlasCount ? &atlases[atlas] : nullptr);
-            sprite.SetDevice(device_);
+                       (v + kTileSize) / 256.0f,
+                       atlas < source.atlasCount ? &source.atlases[atlas] : nullptr);
+            sprite.SetDevice(device);
             if (inAtlas == kTilesPerPage - 1) upload(atlas);
         }
     }
     if (cell % kTilesPerPage != 0) upload(cell / kTilesPerPage);
 }
 
-void CADV::ReadGalleryBackground(GalleryScreen& screen, const char* name) {
-    if (screen.backgroundCut) return;
-    CImage32 picture;
-    const bool read = picture.LoadPngFromPack(name, &gSystemPack) == kImageOk;
-    if (!read) {
-        // The empty canvas stands in: the page is drawn over black.
-        app::gLog.Line(2, kInitSource, 0,
-                       std::string(name) + ": no such picture, a black background");
-        picture.Create(800, 608);
+// Cuts the decoded background into the screen's tiles; a picture that could
+// not be read is logged and an empty canvas stands in: the page is drawn
+// over black.
+void CutBackground(RenderDevice* device, CADV::GalleryScreen& screen, PictureJob& job) {
+    if (!job.read) {
+        app::gLog.Line(2, kInitSource, 0, job.name + ": no such picture, a black background");
+        job.picture.Create(800, 608);
     }
     for (CTexture& page : screen.bgPages)
-        if (!page.Valid()) page.Create(device_, 256, 256, kFormatA8R8G8B8);
-    scene::SetupTiles(screen.bgTiles, 50, screen.bgPages, device_, 0);
-    scene::UploadTiles(picture, 50, 38, screen.bgPages, kGalleryBgPages);
-    screen.backgroundCut = true;
+        if (!page.Valid()) page.Create(device, 256, 256, kFormatA8R8G8B8);
+    scene::SetupTiles(screen.bgTiles, 50, screen.bgPages, device, 0);
+    scene::UploadTiles(job.picture, 50, 38, screen.bgPages, CADV::kGalleryBgPages);
+}
+
+}  // namespace
+
+void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source) {
+    // The background first: the largest picture is best started early.
+    std::vector<PictureJob> jobs;
+    const bool background = !screen.backgroundCut;
+    const bool thumbnails = !screen.thumbnailsCut;
+    if (background) jobs.push_back({source.background, &gSystemPack, {}, false});
+    const std::size_t firstThumbnail = jobs.size();
+    for (int p = 0; thumbnails && p < source.pictures; ++p) {
+        // The locked picture lives with the other CONFIG pictures in the
+        // system package, the thumbnails in the thumbnail package.
+        char name[64];
+        if (p == 0)
+            std::snprintf(name, sizeof name, "CONFIG\\no_release.png");
+        else
+            std::snprintf(name, sizeof name, "%s%02d.png", source.folder, p);
+        jobs.push_back({name, p == 0 ? &gSystemPack : &gThumbPack, {}, false});
+    }
+    if (jobs.empty()) return;
+    DecodePictures(jobs);
+    if (background) {
+        CutBackground(device_, screen, jobs.front());
+        screen.backgroundCut = true;
+    }
+    if (thumbnails) {
+        screen.pictureCut.fill(false);
+        CutThumbnails(device_, source, jobs.data() + firstThumbnail, screen.pictureCut.data());
+        screen.thumbnailsCut = true;
+    }
 }
 
 void CADV::ReleaseGalleryTextures() {
@@ -355,31 +401,24 @@ void CADV::DrawGallery(GalleryScreen& screen, const gallery::Layout& layout, CSp
             Fonts.Draw(InterfaceFontId::Arial12, text, TextRect{x, y, x + 156, y + 20},
                        kTextRight | kTextSingleLine | kTextNoClip, 0xFF000000);
         }
-        if (unlocked && screen.hoveredKind == gallery::kThumbnail && screen.hoveredThumb == k + 1) {
-            const float x0 = static_cast<float>(x - 1), y0 = static_cast<float>(y - 1);
-            const float x1 = static_cast<float>(x + 161), y1 = static_cast<float>(y + 121);
-            const LinePoint points[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-            Line.Draw(points, 5, 0xFFFFB060, static_cast<std::uint32_t>(std::max(FrameMs, 0)));
-        }
+        if (unlocked && screen.hoveredKind == gallery::kThumbnail && screen.hoveredThumb == k + 1)
+            screens::DrawFrame(Line, static_cast<float>(x - 1), static_cast<float>(y - 1),
+                               static_cast<float>(x + 161), static_cast<float>(y + 121), 0xFFFFB060,
+                               FrameMs);
     }
     // 3. The page buttons: the pieces of system picture 2 that the save/load
     //    screen uses; a sixth page and later ones show the fifth piece.
     for (int p = 0; p < layout.pageButtons; ++p) {
         std::uint32_t tint = p == screen.page ? 0xCCFF99 : 0xFFFFFF;
         if (screen.hoveredKind == gallery::kPageButton && p == screen.hoveredPage) tint = 0xFF6060;
-        DrawPiece(device_, SysTex[1], 32 * std::min(p, 4), 192, 32, 32,
-                  static_cast<float>(gallery::PageButtonX(layout, p)), gallery::kPageButtonY, tint);
+        screens::DrawPiece(device_, SysTex[1], 32 * std::min(p, 4), 192, 32, 32,
+                           static_cast<float>(gallery::PageButtonX(layout, p)),
+                           gallery::kPageButtonY, {.rgb = tint});
     }
     // 4. The back button, from the dialog picture (plain when it is missing).
-    const bool hovered = screen.hoveredKind == gallery::kBack;
-    if (DialogTextureState == 1) {
-        DrawPiece(device_, DialogTexture, 192, hovered ? 128 : 64, 64, 64, gallery::kBackX,
-                  gallery::kBackY);
-    } else {
-        PlainSprite.SetColor(hovered ? 0xFFC880 : 0xC8D2E6);
-        PlainSprite.SetAlpha(255);
-        PlainSprite.Draw(device_, gallery::kBackX + 4, gallery::kBackY + 4, 56, 56);
-    }
+    screens::DrawBackButton(device_, DialogTextureState == 1 ? &DialogTexture : nullptr,
+                            PlainSprite, gallery::kBackX, gallery::kBackY,
+                            screen.hoveredKind == gallery::kBack);
 }
 
 void CADV::LeaveGallery() {

@@ -38,16 +38,12 @@ void CADV::PrepareMemoriesGallery() {
         app::gLog.Line(2, "CADV::CGMODE_Init", GalleryLists.memoriesPerPage,
                        "more memories per page than fit the screen: " +
                            std::to_string(gallery::kMaxPositions) + " are shown a page");
-    // The locked picture and the thumbnails of the memories there are.
-    if (!MemoryScreen.thumbnailsCut) {
-        const int pictures = std::clamp(GalleryLists.memoryCount, 0, kMemoryPictures - 1) + 1;
-        MemoryScreen.pictureCut.fill(false);
-        CutGalleryThumbnails(MemoryAtlas, kMemoryAtlasCount, MemoryThumbTiles.data(), pictures,
-                             MemoryScreen.pictureCut.data(), "THUMB\\OMOIDEMODE\\");
-        MemoryScreen.thumbnailsCut = true;
-    }
+    // The locked picture and the thumbnails of the memories there are, and
+    // the background.
+    const int pictures = std::clamp(GalleryLists.memoryCount, 0, kMemoryPictures - 1) + 1;
+    ReadGalleryPictures(MemoryScreen, {MemoryAtlas, kMemoryAtlasCount, MemoryThumbTiles.data(),
+                                       pictures, "THUMB\\OMOIDEMODE\\", "CONFIG\\OMOIDEMODE.png"});
     EnsureDialogTexture();
-    ReadGalleryBackground(MemoryScreen, "CONFIG\\OMOIDEMODE.png");
 }
 
 void CADV::MemoriesGalleryInput() {

@@ -331,6 +331,27 @@ TEST(GalleryE2E, MissingScriptsKeepThePlayerOnTheGallery) {
     }
 }
 
+// The pictures of a first opening are decoded on two threads: a damaged
+// thumbnail and a damaged background are each logged once, whichever thread
+// read them, the rest of the gallery shows, and a second opening reads
+// nothing again.
+TEST(GalleryE2E, DamagedPicturesAreLoggedOnceAndTheGalleryShowsTheRest) {
+    GalleryGame game;
+    game.game().AddBytes("thumb", "THUMB\\CGMODE\\02.png", "not a picture");
+    game.game().AddBytes("system", "CONFIG\\CGMODE.png", "\x89PNG\r\n\x1a\n broken");
+    game.Flags({0, 2, 3}, {});
+    game.Run(16, std::string(kOpenCg) + "8 key Escape\n10 click 100 320\n", {7, 16});
+    EXPECT_EQ(game.Count("THUMB\\CGMODE\\02.png: "), 1) << game.Err();
+    EXPECT_EQ(game.Count("CONFIG\\CGMODE.png: no such picture, a black background"), 1);
+    for (int frame : {7, 16}) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(game.At(frame, 700, 80), 0x000000u) << "a black background";
+        EXPECT_EQ(game.ThumbAt(frame, 0), kCgThumb[0]);
+        EXPECT_EQ(game.ThumbAt(frame, 1), kCgBox) << "the box alone";
+        EXPECT_EQ(game.ThumbAt(frame, 2), kCgThumb[2]);
+    }
+}
+
 TEST(GalleryE2E, InGameMenuOffersOnlyConfigAndTitleDuringAGalleryScriptAndAllAfterIt) {
     // Menu buttons of system picture 1: button j at (0, 32 + 32j), 128 x 32,
     // each of its own colour; they come to rest at (240 + 128j, 412).
