@@ -233,6 +233,22 @@ TEST(AdvtoolLint, ReportsConditionsAndStatementsTheEngineWouldMisread) {
     });
 }
 
+// The engine's skip over an if( part or else part stops at the first "}" or
+// "}else{", nested or not: what follows an inner block runs either way.
+TEST(AdvtoolLint, WarnsWhereNestedBlocksCutAnIfShort) {
+    const auto nesting = [](int ifLine, int braceLine) {
+        return "warning: if( blocks do not nest: the engine's skip for the if( of line " +
+               std::to_string(ifLine) + " stops at the brace of line " + std::to_string(braceLine) +
+               ", before this line [if-nesting]";
+    };
+    ExpectReport({{"if( $[1] == 1 ){\n@text,0 {\n  一\n}\n  @wait 1\n}else{\n  @wait 2\n}\n",
+                   {{5, nesting(1, 4)}}}});
+    ExpectReport({{"if( $[1] == 1 ){\n}else{\n  if( $[2] == 1 ){\n  }\n  @wait 1\n}\n",
+                   {{5, nesting(1, 4)}}}});
+    // Nothing after the inner block: nothing runs that should not.
+    ExpectReport({{"if( $[1] == 1 ){\n  if( $[2] > 0 ){\n    @wait 1\n  }\n}\n", {}}});
+}
+
 // Pages, speaker tables and choices: what the block's reader would take
 // differently from what the author wrote.
 TEST(AdvtoolLint, ReportsBlockLinesTheEngineWouldMisread) {

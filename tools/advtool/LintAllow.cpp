@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view kMarker = "lint-allow:";
 
 constexpr std::string_view kWarningKinds[] = {
-    "long-name",    "long-line",    "one-byte",   "speaker",
-    "unused-label", "long-comment", "empty-line", "parentheses",
+    "long-name",    "long-line",  "one-byte",    "speaker",    "unused-label",
+    "long-comment", "empty-line", "parentheses", "if-nesting",
 };
 
 struct SourceLine {

@@ -127,7 +127,9 @@ const char* BlockName(Block block) {
 struct OpenBlock {
     Block kind;
     int line;
-    int count = 0;  // window lines of a page, choices of a choice block
+    int count = 0;       // window lines of a page, choices of a choice block
+    int innerBrace = 0;  // if( blocks: line of a "}" or "}else{" of an inner block
+    bool warned = false;
 };
 
 struct Reference {
@@ -185,6 +187,7 @@ class ScriptLint {
     // of rest; returns how many tokens it takes (at least one).
     std::size_t Statement(int number, Tokens rest) {
         const std::string& first = rest.front();
+        CheckNesting(number, first);
         if (first.starts_with("}")) return Close(number, first);
         if (first.starts_with("if(")) {
             std::size_t taken = 0;
@@ -211,11 +214,45 @@ class ScriptLint {
             Report(number, true, Quoted(token) + " closes no open block");
             return 1;
         }
-        if (token == "}else{") return 1;  // the if( block goes on as its else part
+        if (token == "}else{") {
+            // The if( block goes on as its else part; an outer if( block's
+            // skip stops here.
+            blocks_.back().innerBrace = 0;
+            blocks_.back().warned = false;
+            if (blocks_.size() > 1) NoteInnerBrace(blocks_[blocks_.size() - 2], number, token);
+            return 1;
+        }
         // The engine's skips stop only at "}" and "}else{" exactly.
         if (token != "}") Report(number, true, Quoted(token) + " is neither \"}\" nor \"}else{\"");
-        blocks_.pop_back();
+        Pop(number, token);
         return 1;
+    }
+
+    // Closes the innermost block. The engine's skip over an if( part or an
+    // else part does not count nesting: it stops at the first "}" or
+    // "}else{", so an enclosing if( block notes where.
+    void Pop(int number, const std::string& token) {
+        blocks_.pop_back();
+        if (In(Block::kIf)) NoteInnerBrace(blocks_.back(), number, token);
+    }
+
+    static void NoteInnerBrace(OpenBlock& block, int number, const std::string& token) {
+        if (block.kind == Block::kIf && block.innerBrace == 0 &&
+            (token == "}" || token == "}else{"))
+            block.innerBrace = number;
+    }
+
+    // A statement of an if( part or else part after an inner block's "}":
+    // when the part is skipped the skip ends before it, so it runs anyway.
+    void CheckNesting(int number, const std::string& first) {
+        if (!In(Block::kIf) || first == "}") return;
+        OpenBlock& block = blocks_.back();
+        if (block.innerBrace == 0 || block.warned) return;
+        block.warned = true;
+        Warn(number, "if-nesting",
+             "if( blocks do not nest: the engine's skip for the if( of line " +
+                 std::to_string(block.line) + " stops at the brace of line " +
+                 std::to_string(block.innerBrace) + ", before this line");
     }
 
     std::size_t Command(int number, Tokens rest) {
@@ -243,7 +280,7 @@ class ScriptLint {
         }
         if (w == "#endif") {
             if (In(Block::kPictureIf))
-                blocks_.pop_back();
+                Pop(number, word);
             else
                 Report(number, true, "\"#endif\" without \"#if\"");
         }
@@ -312,8 +349,7 @@ class ScriptLint {
             if (close != "}" && close != "},nowait")
                 Report(line.number, true,
                        Quoted(close) + " is read as a page line: close with \"}\" or \"},nowait\"");
-            blocks_.pop_back();
-            return;
+            return Pop(line.number, close);
         }
         if (line.emptyTokens > 0)
             Warn(line.number, "empty-line",
@@ -350,8 +386,7 @@ class ScriptLint {
             if (t.front() != "}")
                 Report(line.number, true,
                        Quoted(t.front()) + " does not close @def_text: write \"}\"");
-            blocks_.pop_back();
-            return;
+            return Pop(line.number, t.front());
         }
         if (t.size() != 4) {
             Report(line.number, true,
@@ -431,7 +466,7 @@ class ScriptLint {
                 Target(items[2], number);
             }
         }
-        blocks_.pop_back();
+        Pop(number, close);
     }
 
     static bool WholeNumberText(const std::string& text) {
