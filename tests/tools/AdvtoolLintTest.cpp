@@ -184,6 +184,8 @@ TEST(AdvtoolLint, ReportsArgumentsTheEngineWouldRefuse) {
          {{1,
            "error: picture \"sky.png\" is not in CONFIG\\CGMODE.TXT: the engine always runs the "
            "#if block"}}},
+        {"@SET_COMMENT " + std::string(63, 'x') + "\n",
+         {{1, "warning: save comment of 63 bytes; the engine keeps 62 [long-comment]"}}},
         // A token after the arguments is read as the next command.
         {"@anime_init 1\n", {{1, "error: unknown command \"1\""}}},
         {"@chr_show A @chr_hide B @wait 100\n", {}},

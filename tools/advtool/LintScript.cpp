@@ -270,32 +270,37 @@ class ScriptLint {
         const ArgumentCheck check = CheckArguments(w, rest.subspan(1));
         Report(number, check.problems);
         for (const NamedFile& file : check.files) Asset(file.folder, file.name, file.what, number);
-        const std::string arg = check.taken ? rest[1] : std::string();
+        Follow(number, w, check.taken ? rest[1] : std::string(), check.taken > 0);
+        return 1 + check.taken;
+    }
+
+    // What the flow commands open, close and name: "#if" blocks, labels,
+    // scripts, and the save comment's length.
+    void Follow(int number, std::string_view w, const std::string& arg, bool hasArg) {
         if (w == "#if") {
             blocks_.push_back({Block::kPictureIf, number});
-            if (cgs_ && check.taken && cgs_->FindCg(arg) < 0)
+            if (cgs_ && hasArg && cgs_->FindCg(arg) < 0)
                 Report(number, true,
                        "picture " + Quoted(arg) +
                            " is not in CONFIG\\CGMODE.TXT: the engine always runs the #if block");
-        }
-        if (w == "#endif") {
+        } else if (w == "#endif") {
             if (In(Block::kPictureIf))
-                Pop(number, word);
+                Pop(number, "#endif");
             else
                 Report(number, true, "\"#endif\" without \"#if\"");
-        }
-        if (w == "@jump" && check.taken) Jump(arg, number);
-        if (w == "@load" && check.taken) {
+        } else if (w == "@jump" && hasArg) {
+            Jump(arg, number);
+        } else if (w == "@load" && hasArg) {
             std::string name = arg;
             if (name.find(".scp") == std::string::npos) name += ".scp";
             Script(name, number);
+        } else if (w == "@SET_COMMENT") {
+            constexpr std::size_t kBytes = std::tuple_size_v<decltype(CADV::SaveComment)> - 1;
+            if (arg.size() > kBytes)
+                Warn(number, "long-comment",
+                     "save comment of " + std::to_string(arg.size()) + " bytes; the engine keeps " +
+                         std::to_string(kBytes));
         }
-        constexpr std::size_t kCommentBytes = std::tuple_size_v<decltype(CADV::SaveComment)> - 1;
-        if (w == "@SET_COMMENT" && arg.size() > kCommentBytes)
-            Warn(number, "long-comment",
-                 "save comment of " + std::to_string(arg.size()) + " bytes; the engine keeps " +
-                     std::to_string(kCommentBytes));
-        return 1 + check.taken;
     }
 
     // A block command whose "{" must follow on its line.
