@@ -189,6 +189,8 @@ TEST(AdvtoolLint, ReportsArgumentsTheEngineWouldRefuse) {
         // A token after the arguments is read as the next command.
         {"@anime_init 1\n", {{1, "error: unknown command \"1\""}}},
         {"@chr_show A @chr_hide B @wait 100\n", {}},
+        // The wait of an animation step may be left out (the engine takes 0).
+        {"@anime_set 3,1 @anime_set 4,-1,0\n", {}},
     });
 }
 

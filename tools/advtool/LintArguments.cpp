@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "audio/SoundChannels.h"
 #include "platform/Sjis.h"
@@ -205,10 +206,14 @@ std::vector<std::string> CutToken(const Rule& rule, std::string_view token) {
     if (rule.cut == Cut::kWhole) return {std::string(token)};
     if (rule.cut == Cut::kCommas) return script::SplitAtCommas(token);
     std::vector<std::string> values;
-    std::string first, rest(token);
-    while (values.size() + 1 < rule.values.size() && script::SplitFirstComma(rest, &first, &rest))
-        values.push_back(first);
-    values.push_back(rest);
+    std::string rest(token);
+    while (values.size() + 1 < rule.values.size()) {
+        std::string first, after;
+        if (!script::SplitFirstComma(rest, &first, &after)) break;
+        values.push_back(std::move(first));
+        rest = std::move(after);
+    }
+    values.push_back(std::move(rest));
     return values;
 }
 
