@@ -144,6 +144,26 @@ void HandleEvent(const platform::WindowEvent& ev, InputRoute& route, bool script
     }
 }
 
+// The window changes of a script's expose and resize lines: the window
+// makes them, and the events it sends come through PollEvent and are
+// handled before the frame runs, as the desktop's own would have been.
+void MakeScriptedWindowChanges(platform::Window& window, ScriptedInput& script, InputRoute& route,
+                               platform::Gamepads& pads) {
+    const std::vector<ScriptedWindowChange> changes = script.TakeWindowChanges();
+    if (changes.empty()) return;
+    for (const ScriptedWindowChange& change : changes) {
+        if (change.what == ScriptedWindowChange::What::Expose)
+            window.PostExposed();
+        else
+            window.Resize(change.width, change.height);
+    }
+    platform::WindowEvent ev;
+    while (window.PollEvent(&ev)) {
+        HandleEvent(ev, route, true);
+        HandlePadEvent(ev, route, pads, true);
+    }
+}
+
 // The window's pointer in logical pixels (outside the picture when over the bars).
 void RealPointer(const platform::Window& window, int* x, int* y) {
     int wx = 0, wy = 0;
@@ -199,6 +219,7 @@ int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bo
         if (instance.PollRaiseRequest()) window.Raise();
         if (io.script) {
             io.script->BeginFrame(route.frame, route);
+            MakeScriptedWindowChanges(window, *io.script, route, pads);
             if (gDirectX9.QuitPosted()) break;
         }
         SetFramePointer(window, io, route, route.frame);

@@ -14,6 +14,7 @@ namespace {
 constexpr long long kMaxFrame = 1000000000;
 constexpr long long kMaxCoordinate = 100000;  // logical pixels, far outside the picture allowed
 constexpr long long kMaxNotches = 1000;
+constexpr long long kMaxWindowSide = 16384;  // pixels
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -164,10 +165,20 @@ bool ParseArgs(std::string_view event, std::string_view rest, InputEvent* out,
     }
     if (event == "pad" || event == "padhold" || event == "padaxis")
         return ParsePad(event, rest, out, reason);
-    if (event == "quit") {
-        out->kind = Kind::Quit;
+    if (event == "quit" || event == "expose") {
+        out->kind = event == "quit" ? Kind::Quit : Kind::Expose;
         if (!Trim(rest).empty()) {
-            *reason = "quit takes no value";
+            *reason = std::string(event) + " takes no value";
+            return false;
+        }
+        return true;
+    }
+    if (event == "resize") {
+        out->kind = Kind::Resize;
+        std::string_view w = NextWord(&rest), h = NextWord(&rest);
+        if (!ToNumber(w, 1, kMaxWindowSide, &out->x) || !ToNumber(h, 1, kMaxWindowSide, &out->y) ||
+            !Trim(rest).empty()) {
+            *reason = "resize needs W H, whole numbers from 1 to 16384";
             return false;
         }
         return true;
@@ -311,6 +322,12 @@ void ScriptedInput::Apply(const InputEvent& e, InputRoute& route) {
             break;
         case Kind::PadAxis:
             route.PadAxis(e.padAxis, e.padValue);
+            break;
+        case Kind::Expose:
+            windowChanges_.push_back({ScriptedWindowChange::What::Expose, 0, 0});
+            break;
+        case Kind::Resize:
+            windowChanges_.push_back({ScriptedWindowChange::What::Resize, e.x, e.y});
             break;
     }
 }

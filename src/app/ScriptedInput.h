@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -27,6 +28,8 @@ struct InputEvent {
         Pad,         // pad BUTTON: a pad button down this frame, up the next
         PadHold,     // padhold BUTTON on|off (also lefttrigger / righttrigger, full or none)
         PadAxis,     // padaxis AXIS VALUE: an axis at VALUE, -32768..32767
+        Expose,      // expose: the window is uncovered
+        Resize,      // resize W H: the window is resized to W x H (x, y hold the size)
     };
     int frame = 0;
     Kind kind = Kind::Quit;
@@ -52,6 +55,14 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
 bool LoadInputScript(const std::filesystem::path& path, std::vector<InputEvent>* out,
                      std::string* error);
 
+// A window change a script line asks for. The main loop has the window
+// make it, so that it comes back as the window's own event.
+struct ScriptedWindowChange {
+    enum class What { Expose, Resize } what = What::Expose;
+    int width = 0;
+    int height = 0;
+};
+
 // Plays a parsed script into the engine, frame by frame. While it plays, the
 // pointer is the scripted one: logical (0, 0) until the first move or click.
 class ScriptedInput {
@@ -69,6 +80,10 @@ class ScriptedInput {
         x_ = x;
         y_ = y;
     }
+    // The window changes of the frames applied since the last call, in order.
+    std::vector<ScriptedWindowChange> TakeWindowChanges() {
+        return std::exchange(windowChanges_, {});
+    }
     // The last frame that has an event; 0 for an empty script.
     int LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
@@ -83,6 +98,7 @@ class ScriptedInput {
     std::vector<InputEvent> events_;
     std::size_t next_ = 0;
     std::vector<Release> releases_;
+    std::vector<ScriptedWindowChange> windowChanges_;
     int x_ = 0;
     int y_ = 0;
 };

@@ -248,6 +248,20 @@ bool Window::EnableVsync() {
     return SDL_GL_SetSwapInterval(1) == 0;
 }
 
+void Window::Resize(int width, int height) {
+    if (window_ && !fullscreen_) SDL_SetWindowSize(window_, width, height);
+}
+
+void Window::PostExposed() {
+    if (!window_) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = SDL_GetTicks();
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+}
+
 void Window::DrawableSize(int* w, int* h) const {
     *w = 0;
     *h = 0;

@@ -82,6 +82,13 @@ class Window {
     // Puts the pointer at window pixels (x, y): the game pad moves it.
     void WarpPointer(int x, int y);
 
+    // What the desktop does to a window, for scripted runs: Resize changes
+    // the window's size (not in full screen; SDL then queues the size
+    // change as an event), PostExposed queues the event of an uncovered
+    // window. Both arrive through PollEvent like the desktop's own.
+    void Resize(int width, int height);
+    void PostExposed();
+
     // Cursors: the game's own (built-in image 130) or the system default.
     void UseGameCursor();
     void UseSystemCursor();

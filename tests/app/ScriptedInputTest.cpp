@@ -41,6 +41,9 @@ TEST(InputScript, GoodLines) {
         {"6 focus on", 6, Kind::Focus, 0, 0, 0, 0, 0, true},
         {"6 focus off", 6, Kind::Focus, 0, 0, 0, 0, 0, false},
         {"1000000000 quit", 1000000000, Kind::Quit, 0, 0, 0, 0, 0, false},
+        {"8 expose", 8, Kind::Expose, 0, 0, 0, 0, 0, false},
+        {"8 resize 640 480", 8, Kind::Resize, 0, 640, 480, 0, 0, false},
+        {"8 resize 1 16384", 8, Kind::Resize, 0, 1, 16384, 0, 0, false},
     };
     for (const Case& c : cases) {
         InputEvent e;
@@ -94,6 +97,12 @@ TEST(InputScript, MalformedLinesAreRefusedWithAReason) {
         {"5 mousedown", "left, right or middle"},
         {"5 mouseup back", "left, right or middle"},
         {"5 quit now", "quit takes no value"},
+        {"5 expose 1", "expose takes no value"},
+        {"5 resize 640", "resize needs W H"},
+        {"5 resize 0 480", "resize needs W H"},
+        {"5 resize 640 16385", "resize needs W H"},
+        {"5 resize -640 480", "resize needs W H"},
+        {"5 resize 640 480 2", "resize needs W H"},
         {"5 Key Return", "unknown event"},
     };
     for (const Case& c : cases) {
@@ -182,6 +191,28 @@ TEST(InputScript, WheelFocusAndQuit) {
     p.Frame(*s, 9);
     EXPECT_EQ(p.closes, 1);
     EXPECT_EQ(s->LastFrame(), 9);
+}
+
+// Expose and resize lines are handed to the main loop (which has the window
+// make them) in the frame they name, in line order, and only once.
+TEST(InputScript, WindowLinesAreHandedOverInTheirFrame) {
+    using What = app::ScriptedWindowChange::What;
+    Player p;
+    auto s = p.Load("3 resize 640 480\n2 expose\n3 expose\n");
+    p.Frame(*s, 1);
+    EXPECT_TRUE(s->TakeWindowChanges().empty());
+    p.Frame(*s, 2);
+    std::vector<app::ScriptedWindowChange> changes = s->TakeWindowChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].what, What::Expose);
+    EXPECT_TRUE(s->TakeWindowChanges().empty());
+    p.Frame(*s, 3);
+    changes = s->TakeWindowChanges();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].what, What::Resize);
+    EXPECT_EQ(changes[0].width, 640);
+    EXPECT_EQ(changes[0].height, 480);
+    EXPECT_EQ(changes[1].what, What::Expose);
 }
 
 TEST(InputScript, ScriptedClicksAndKeysDecideAndCancelThroughTheClickTest) {

@@ -154,6 +154,49 @@ TEST(FrameE2E, WaitingPageWithHiddenWindowPresentsNoNewFrame) {
     EXPECT_EQ(b.drawn, a.drawn);
 }
 
+// On that still page an uncovered or resized window makes exactly the frame
+// of its line draw again (the desktop needs the picture back), and the
+// picture is the same. A resize to the size the window has is no change.
+TEST(FrameE2E, ExposeOrResizeDrawsTheNextFrameOfAStillPage) {
+    constexpr int kLineFrame = 300, kLater = 320;
+    struct Case {
+        const char* line;  // at kLineFrame
+        int moreDrawn;
+    };
+    const Case cases[] = {{"", 0},
+                          {"expose", 1},
+                          {"resize 640 480", 1},
+                          {"resize 1024 768", 1},
+                          {"resize 800 600", 0}};
+    DemoRun game;
+    const fs::path baseShot = game.dir() / "base.png";
+    int baseDrawn[2] = {-1, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string input = "150 rclick 400 300\n";
+        if (*c.line) input += std::to_string(kLineFrame) + " " + c.line + "\n";
+        const fs::path shot = *c.line ? game.dir() / "shot.png" : baseShot;
+        // Ending at the line's frame shows that frame itself is the one drawn;
+        // ending later, that the frames after it are left out again.
+        const int ends[2] = {kLineFrame, kLater};
+        for (int i = 0; i < 2; ++i) {
+            const testsupport::ProcessResult run = game.Run(
+                ends[i], input,
+                {"--start", "--screenshot", std::to_string(kLineFrame) + ":" + shot.string()});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            const FrameCounts counts = CountsOf(run.err);
+            ASSERT_EQ(counts.run, ends[i]) << run.err;
+            if (!*c.line) baseDrawn[i] = counts.drawn;
+            EXPECT_EQ(counts.drawn, baseDrawn[i] + c.moreDrawn) << "run of " << ends[i];
+            if (*c.line) {
+                const std::string picture = FileBytes(shot);
+                ASSERT_FALSE(picture.empty());
+                EXPECT_TRUE(picture == FileBytes(baseShot));
+            }
+        }
+    }
+}
+
 std::vector<fs::path> PngsIn(const fs::path& dir) {
     std::vector<fs::path> found;
     std::error_code ec;
