@@ -264,10 +264,11 @@ TEST(AdvtoolLint, ReportsBlockLinesTheEngineWouldMisread) {
            "warning: the page gets an empty line here from a blank at the end of a line or an "
            "indented comment [empty-line]"},
           {3, "error: \"},nowiat\" is read as a page line: close with \"}\" or \"},nowait\""}}},
-        {"@def_text {\n  4 ユキ 0FFF\n  5 ユキ GGGG yes\n}\n",
+        {"@def_text {\n  4 ユキ 0FFF\n  5 ユキ GGGG yes\n  128 ユキ 0FFF on\n}\n",
          {{2, "error: speaker entry needs a number, a name, a colour and on or off (3 fields)"},
           {3, "error: colour \"GGGG\" is not 1 to 4 hexadecimal digits (A4R4G4B4)"},
-          {3, "error: name plate switch \"yes\" is not on or off"}}},
+          {3, "error: name plate switch \"yes\" is not on or off"},
+          {4, "error: speaker number \"128\" is not a number from 0 to 127"}}},
         {"@select {\n  一,*a\n  二,*a\n  三,*a\n  四,*a\n  五,*a\n  六 ,*a\n}\na:\n",
          {{6, "error: only 4 choices are shown"},
           {7, "error: blanks split this choice into 2 tokens; quote its text"},

@@ -402,8 +402,8 @@ class ScriptLint {
         if (!text::SpeakerTable::InRange(script::ParseInt(t[0])) ||
             t[0].find_first_not_of("0123456789") != std::string::npos)
             Report(line.number, true,
-                   "speaker number " + Quoted(t[0]) + " is out of range (0-" +
-                       std::to_string(text::kSpeakerCount - 1) + ")");
+                   "speaker number " + Quoted(t[0]) + " is not a number from 0 to " +
+                       std::to_string(text::kSpeakerCount - 1));
         bool oneByte = false;
         const int chars = CountChars(t[1], &oneByte);
         if (chars > CTEXTBOX::kMaxNameChars)
