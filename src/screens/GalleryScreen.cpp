@@ -5,12 +5,9 @@
 #include "screens/GalleryScreen.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdio>
-#include <future>
 #include <string>
-#include <system_error>
 
 #include "app/Adv.h"
 #include "app/Log.h"
@@ -24,6 +21,7 @@
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
 #include "screens/ScreenDraw.h"
+#include "screens/SharedDecode.h"
 
 namespace gallery {
 namespace {
@@ -175,45 +173,14 @@ constexpr int kKeyUp = 0xC8, kKeyLeft = 0xCB, kKeyRight = 0xCD, kKeyDown = 0xD0;
 
 namespace {
 
-// One picture of a gallery's first preparation, decoded off the main thread.
-struct PictureJob {
-    std::string name;
-    const PackArchive* pack = nullptr;
-    CImage32 picture;
-    bool read = false;
-};
-
-// Decodes every job on this thread and one helper. Each thread takes the
-// next job that neither has taken, so the two share the work whatever its
-// sizes; a job is written only by the thread that took it and read by the
-// caller only after the helper has finished. The reader logs a picture it
-// cannot read from either thread (the log is thread-safe); nothing here
-// touches GL, which stays on the main thread.
-void DecodePictures(std::vector<PictureJob>& jobs) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&jobs, &next] {
-        for (std::size_t j = next++; j < jobs.size(); j = next++) {
-            PictureJob& job = jobs[j];
-            job.read = job.picture.LoadPngFromPack(job.name, job.pack) == kImageOk;
-        }
-    };
-    std::future<void> helper;
-    try {
-        helper = std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        // No second thread to be had: this one decodes them all.
-    }
-    work();
-    if (helper.valid()) helper.get();
-}
-
-// Cuts the decoded pictures (job 0 the locked picture, job n thumbnail n)
-// into the atlases' tiles: cell c of the pictures' tiles lies in atlas
-// c / 256 at column c % 16 and row (c % 256) / 16; the work canvas is
-// uploaded when an atlas is full and after the last picture. A picture that
-// could not be read leaves its tiles transparent and its cut flag false.
+// Cuts the pictures (job first the locked picture, job first + n thumbnail
+// n) into the atlases' tiles as each is decoded: cell c of the pictures'
+// tiles lies in atlas c / 256 at column c % 16 and row (c % 256) / 16; the
+// work canvas is uploaded when an atlas is full and after the last picture.
+// A picture that could not be read leaves its tiles transparent and its cut
+// flag false.
 void CutThumbnails(RenderDevice* device, const CADV::GalleryPictures& source,
-                   const PictureJob* jobs, bool* cut) {
+                   screens::SharedDecode& decode, std::size_t first, bool* cut) {
     CImage32 canvas;
     canvas.Create(kPageSize, kPageSize);
     auto upload = [&](int atlas) {
@@ -231,8 +198,9 @@ void CutThumbnails(RenderDevice* device, const CADV::GalleryPictures& source,
     };
     int cell = 0;
     for (int p = 0; p < source.pictures; ++p) {
-        const CImage32& picture = jobs[p].picture;
-        cut[p] = jobs[p].read;
+        const screens::PictureJob& job = decode.Get(first + static_cast<std::size_t>(p));
+        const CImage32& picture = job.picture;
+        cut[p] = job.read;
         for (int i = 0; i < CADV::kThumbTiles; ++i, ++cell) {
             const int atlas = cell / kTilesPerPage;
             const int inAtlas = cell % kTilesPerPage;
@@ -259,7 +227,7 @@ void CutThumbnails(RenderDevice* device, const CADV::GalleryPictures& source,
 // Cuts the decoded background into the screen's tiles; a picture that could
 // not be read is logged and an empty canvas stands in: the page is drawn
 // over black.
-void CutBackground(RenderDevice* device, CADV::GalleryScreen& screen, PictureJob& job) {
+void CutBackground(RenderDevice* device, CADV::GalleryScreen& screen, screens::PictureJob& job) {
     if (!job.read) {
         app::gLog.Line(2, kInitSource, 0, job.name + ": no such picture, a black background");
         job.picture.Create(800, 608);
@@ -273,12 +241,16 @@ void CutBackground(RenderDevice* device, CADV::GalleryScreen& screen, PictureJob
 }  // namespace
 
 void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source) {
-    // The background first: the largest picture is best started early.
-    std::vector<PictureJob> jobs;
     const bool background = !screen.backgroundCut;
     const bool thumbnails = !screen.thumbnailsCut;
-    if (background) jobs.push_back({source.background, &gSystemPack, {}, false});
-    const std::size_t firstThumbnail = jobs.size();
+    // The background first: the largest picture is best started early, and
+    // this thread cuts the thumbnails meanwhile as they come.
+    const std::size_t count =
+        (background ? 1u : 0u) + (thumbnails ? static_cast<std::size_t>(source.pictures) : 0u);
+    if (count == 0) return;
+    std::vector<screens::PictureJob> jobs(count);
+    if (background) jobs.front().name = source.background, jobs.front().pack = &gSystemPack;
+    const std::size_t firstThumbnail = background ? 1 : 0;
     for (int p = 0; thumbnails && p < source.pictures; ++p) {
         // The locked picture lives with the other CONFIG pictures in the
         // system package, the thumbnails in the thumbnail package.
@@ -287,18 +259,19 @@ void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& sou
             std::snprintf(name, sizeof name, "CONFIG\\no_release.png");
         else
             std::snprintf(name, sizeof name, "%s%02d.png", source.folder, p);
-        jobs.push_back({name, p == 0 ? &gSystemPack : &gThumbPack, {}, false});
+        screens::PictureJob& job = jobs[firstThumbnail + static_cast<std::size_t>(p)];
+        job.name = name;
+        job.pack = p == 0 ? &gSystemPack : &gThumbPack;
     }
-    if (jobs.empty()) return;
-    DecodePictures(jobs);
-    if (background) {
-        CutBackground(device_, screen, jobs.front());
-        screen.backgroundCut = true;
-    }
+    screens::SharedDecode decode(jobs);
     if (thumbnails) {
         screen.pictureCut.fill(false);
-        CutThumbnails(device_, source, jobs.data() + firstThumbnail, screen.pictureCut.data());
+        CutThumbnails(device_, source, decode, firstThumbnail, screen.pictureCut.data());
         screen.thumbnailsCut = true;
+    }
+    if (background) {
+        CutBackground(device_, screen, decode.Get(0));
+        screen.backgroundCut = true;
     }
 }
 
