@@ -10,45 +10,36 @@
 // the target; a later one (counts and drawing) is shown beside it.
 //
 // Against: reading and decoding the same thumbnails (and the locked
-// picture) from the packages. Target: the first opening at most 1.5 x.
+// picture) from the packages, one after the other. Target: the first opening
+// at most 1.5 x that. The first opening decodes the background beside the
+// thumbnails on a second thread; its ratio to both decodes is shown too.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
+#include "BenchSetup.h"
+#include "BenchTiming.h"
 #include "app/Adv.h"
-#include "platform/Window.h"
 #include "render/RenderDevice.h"
-#include "resource/Image.h"
 #include "resource/PackArchive.h"
-#include "resource/PackWriter.h"
-#include "resource/PngWriter.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 // A picture with gradients and some noise, like a reduced scene.
 std::vector<std::uint8_t> MakePng(int w, int h, std::uint32_t seed) {
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            std::uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = static_cast<std::uint8_t>(x + (seed >> 29));
-            p[1] = static_cast<std::uint8_t>(y * 2 + (seed >> 30));
-            p[2] = static_cast<std::uint8_t>((x + y) / 2);
-            p[3] = 255;
-        }
-    return EncodePng(w, h, rgba.data(), PngSamples::Rgba).value_or(std::vector<std::uint8_t>{});
+    return bench::PaintPng(w, h, seed, [](int x, int y, std::uint32_t noise, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x + (noise >> 29));
+        p[1] = static_cast<std::uint8_t>(y * 2 + (noise >> 30));
+        p[2] = static_cast<std::uint8_t>((x + y) / 2);
+        p[3] = 255;
+    });
 }
 
 std::string Thumb(const char* folder, int n) {
@@ -57,31 +48,21 @@ std::string Thumb(const char* folder, int n) {
     return name;
 }
 
-bool MakePacks(const std::filesystem::path& dir) {
-    PackWriter system, thumbs;
-    std::string error, cgList;
+bool MakePacks(const bench::TempFolder& dir) {
+    std::string cgList;
     for (int i = 0; i < 30; ++i)
         cgList += "cg" + std::to_string(i) + ",cg" + std::to_string(i) + "b\r\n";
-    const std::string memories = "20,4\r\n";
-    bool ok = system.Add("CONFIG\\CGMODE.TXT",
-                         std::vector<std::uint8_t>(cgList.begin(), cgList.end()), &error) &&
-              system.Add("CONFIG\\OMOIDEMODE.TXT",
-                         std::vector<std::uint8_t>(memories.begin(), memories.end()), &error) &&
-              system.Add("CONFIG\\CGMODE.png", MakePng(800, 600, 1), &error) &&
-              system.Add("CONFIG\\OMOIDEMODE.png", MakePng(800, 600, 2), &error) &&
-              system.Add("CONFIG\\no_release.png", MakePng(160, 120, 3), &error) &&
-              system.Add("SYSTEM\\dialog_base1.png", MakePng(256, 256, 4), &error);
-    for (int n = 1; n <= 30 && ok; ++n)
-        ok = thumbs.Add(Thumb("CGMODE", n), MakePng(160, 120, 100u + n), &error);
-    for (int n = 1; n <= 20 && ok; ++n)
-        ok = thumbs.Add(Thumb("OMOIDEMODE", n), MakePng(160, 120, 200u + n), &error);
-    if (!ok || !system.WriteFile(dir / "system.pkd", &error) ||
-        !thumbs.WriteFile(dir / "thumb.pkd", &error)) {
-        std::fprintf(stderr, "cannot write the packages: %s\n", error.c_str());
-        return false;
-    }
-    return gSystemPack.Open((dir / "system.pkd").string()) &&
-           gThumbPack.Open((dir / "thumb.pkd").string());
+    bench::PackMaker system, thumbs;
+    system.Add("CONFIG\\CGMODE.TXT", bench::Bytes(cgList))
+        .Add("CONFIG\\OMOIDEMODE.TXT", bench::Bytes("20,4\r\n"))
+        .Add("CONFIG\\CGMODE.png", MakePng(800, 600, 1))
+        .Add("CONFIG\\OMOIDEMODE.png", MakePng(800, 600, 2))
+        .Add("CONFIG\\no_release.png", MakePng(160, 120, 3))
+        .Add("SYSTEM\\dialog_base1.png", MakePng(256, 256, 4));
+    for (int n = 1; n <= 30; ++n) thumbs.Add(Thumb("CGMODE", n), MakePng(160, 120, 100u + n));
+    for (int n = 1; n <= 20; ++n) thumbs.Add(Thumb("OMOIDEMODE", n), MakePng(160, 120, 200u + n));
+    return system.WriteAndOpen(dir / "system.pkd", &gSystemPack) &&
+           thumbs.WriteAndOpen(dir / "thumb.pkd", &gThumbPack);
 }
 
 // The title's request to the gallery's first drawn frame. False when that
@@ -95,22 +76,11 @@ bool OpenGallery(CADV& adv, RenderDevice& device, int titleState, int mode) {
     return adv.ScreenMode == mode;
 }
 
-double DecodeBackground(const char* name) {
-    const auto start = Clock::now();
-    CImage32 picture;
-    picture.LoadPngFromPack(name, &gSystemPack);
-    return Seconds(Clock::now() - start);
-}
-
-double DecodeThumbnails(const char* folder, int count) {
-    const auto start = Clock::now();
-    CImage32 locked;
-    locked.LoadPngFromPack("CONFIG\\no_release.png", &gSystemPack);
-    for (int n = 1; n <= count; ++n) {
-        CImage32 picture;
-        picture.LoadPngFromPack(Thumb(folder, n), &gThumbPack);
-    }
-    return Seconds(Clock::now() - start);
+// Thumbnails 1..count of a folder.
+std::vector<std::string> ThumbnailNames(const char* folder, int count) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= count; ++n) names.push_back(Thumb(folder, n));
+    return names;
 }
 
 struct Gallery {
@@ -124,25 +94,14 @@ struct Gallery {
 }  // namespace
 
 int main() {
-    std::string why;
-    platform::Window window;
-    if (!platform::Window::InitVideo(true, &why) ||
-        !window.Create("gallery bench", 0, 0, RenderDevice::kWidth, RenderDevice::kHeight, &why)) {
-        std::fprintf(stderr, "no window: %s\n", why.c_str());
-        return 1;
-    }
-    RenderDevice device;
-    if (!device.Create(&window, &why)) {
-        std::fprintf(stderr, "no render device: %s\n", why.c_str());
-        return 1;
-    }
-    const auto dir = std::filesystem::temp_directory_path() / "advplay-bench-gallery";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    bench::Headless headless;
+    if (!headless.Open("gallery bench")) return 1;
+    bench::TempFolder dir("advplay-bench-gallery");
+    dir.Enter();
     bool ok = MakePacks(dir);
-    auto adv = std::make_unique<CADV>();
-    adv->Attach(&window, &device, nullptr);
+    bench::Game adv = bench::AttachGame(headless);
     if (ok) adv->CreateDeviceResources();
+    RenderDevice& device = headless.Device();
     Gallery galleries[] = {{"CG gallery", "CGMODE", "CONFIG\\CGMODE.png", 30, 30, 8},
                            {"memories gallery", "OMOIDEMODE", "CONFIG\\OMOIDEMODE.png", 20, 40, 9}};
     // Alternate the runs so that load from other programs hits them alike.
@@ -155,35 +114,27 @@ int main() {
             t0 = Clock::now();
             ok = ok && OpenGallery(*adv, device, g.titleState, g.mode);
             g.later = std::min(g.later, Seconds(Clock::now() - t0));
-            g.decode = std::min(g.decode, DecodeThumbnails(g.folder, g.count));
-            g.backgroundDecode = std::min(g.backgroundDecode, DecodeBackground(g.background));
+            g.decode = std::min(
+                g.decode, bench::DecodeSeconds(&gSystemPack, {"CONFIG\\no_release.png"}) +
+                              bench::DecodeSeconds(&gThumbPack, ThumbnailNames(g.folder, g.count)));
+            g.backgroundDecode =
+                std::min(g.backgroundDecode, bench::DecodeSeconds(&gSystemPack, {g.background}));
         }
     }
     if (!ok) std::fprintf(stderr, "a gallery did not open\n");
     bool met = ok;
     for (const Gallery& g : galleries) {
         if (!ok) break;
-        // The first opening also reads its background, which the thumbnails'
-        // decode does not: the target is taken against both decodes.
-        const double pictures = g.decode + g.backgroundDecode;
-        const double ratio = g.first / pictures;
-        std::printf("%s, first opening of a run:     %7.2f ms (%.2f x the thumbnails alone)\n",
-                    g.name, g.first * 1e3, g.first / g.decode);
+        std::printf(
+            "%s, first opening of a run:     %7.2f ms (%.2f x the thumbnails and the "
+            "background)\n",
+            g.name, g.first * 1e3, g.first / (g.decode + g.backgroundDecode));
         std::printf("%s, later opening:              %7.2f ms (%.2f x)\n", g.name, g.later * 1e3,
                     g.later / g.decode);
         std::printf("%s, decoding %2d thumbnails + 1: %7.2f ms, the background %7.2f ms\n", g.name,
                     g.count, g.decode * 1e3, g.backgroundDecode * 1e3);
-        std::printf("%s: first opening / decode time ratio %.2f (target <= 1.50) %s\n", g.name,
-                    ratio, ratio <= 1.5 ? "ok" : "OVER");
-        met = met && ratio <= 1.5;
+        const std::string what = std::string(g.name) + ": first opening / thumbnails' decode";
+        met = bench::ReportRatio(what.c_str(), g.first / g.decode, 1.5) && met;
     }
-    ok = ok && met;
-    adv->ReleaseDeviceObjects();
-    adv.reset();
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
-    device.Release();
-    window.Destroy();
-    platform::Window::QuitVideo();
-    return ok ? 0 : 1;
+    return ok && met ? 0 : 1;
 }
