@@ -45,6 +45,17 @@ std::vector<std::uint16_t> QuadIndices() {
     return indices;
 }
 
+// Whether four corners (top-left, top-right, bottom-left, bottom-right) are
+// an axis-aligned rectangle with the texture laid straight on it, in one
+// colour at one depth: a cell that a following cell can widen.
+template <typename Vertex>
+bool PlainCell(const Vertex* c) {
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x &&
+           c[0].v == c[1].v && c[2].v == c[3].v && c[0].u == c[2].u && c[1].u == c[3].u &&
+           c[1].argb == c[0].argb && c[2].argb == c[0].argb && c[3].argb == c[0].argb &&
+           c[1].z == c[0].z && c[2].z == c[0].z && c[3].z == c[0].z;
+}
+
 // Kinds of step in a frame's record.
 constexpr std::uint32_t kStepClear = 1;
 constexpr std::uint32_t kStepRuns = 2;
@@ -270,6 +281,7 @@ void QuadBatch::AddGl(const QuadVertex (&corners)[4], unsigned texture, std::uin
     }
     for (const QuadVertex& c : corners)
         vertices_.push_back(GlVertex{c.x, c.y, c.z, c.u, c.v, c.argb, textured});
+    lastPlain_ = PlainCell(corners);
 }
 
 // Cells of a layer come in rows: a cell that starts where the previous one
@@ -278,20 +290,10 @@ void QuadBatch::AddGl(const QuadVertex (&corners)[4], unsigned texture, std::uin
 // simply made wider. That keeps the triangle count of a tiled picture close
 // to that of whole pictures.
 bool QuadBatch::TryExtendLast(const QuadVertex (&c)[4], float textured) {
-    if (vertices_.empty()) return false;
+    // The last quad's shape was checked when it went in; widening keeps it.
+    if (vertices_.empty() || !lastPlain_ || !PlainCell(c)) return false;
     GlVertex* p = vertices_.data() + vertices_.size() - 4;  // TL, TR, BL, BR
-    auto plainRect = [](float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                        float y3) { return y0 == y1 && y2 == y3 && x0 == x2 && x1 == x3; };
-    if (!plainRect(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y) ||
-        !plainRect(c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v, c[3].u, c[3].v) ||
-        !plainRect(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y) ||
-        !plainRect(p[0].u, p[0].v, p[1].u, p[1].v, p[2].u, p[2].v, p[3].u, p[3].v))
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if (c[i].argb != p[0].argb || p[i].argb != p[0].argb || c[i].z != p[0].z ||
-            p[i].z != p[0].z || p[i].textured != textured)
-            return false;
-    }
+    if (c[0].argb != p[0].argb || c[0].z != p[0].z || p[0].textured != textured) return false;
     const bool continues = p[1].x == c[0].x && p[1].y == c[0].y && p[3].y == c[2].y &&
                            p[1].u == c[0].u && p[1].v == c[0].v && p[3].v == c[2].v;
     const bool sameScale =

@@ -153,6 +153,7 @@ class QuadBatch {
                     const std::uint64_t (&generations)[3], QuadBlend blend);
 
     std::vector<GlVertex> vertices_;
+    bool lastPlain_ = false;  // the last queued quad can be widened (TryExtendLast)
     std::vector<Run> runs_;
     unsigned program_ = 0;
     unsigned planesProgram_ = 0;
