@@ -169,10 +169,6 @@ constexpr int kThumbColumns = 10;
 // hover between the thumbnails, the page buttons and the back button.
 constexpr int kKeyUp = 0xC8, kKeyLeft = 0xCB, kKeyRight = 0xCD, kKeyDown = 0xD0;
 
-}  // namespace
-
-namespace {
-
 // Cuts the pictures (job first the locked picture, job first + n thumbnail
 // n) into the atlases' tiles as each is decoded: cell c of the pictures'
 // tiles lies in atlas c / 256 at column c % 16 and row (c % 256) / 16; the
@@ -245,13 +241,16 @@ void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& sou
     const bool thumbnails = !screen.thumbnailsCut;
     // The background first: the largest picture is best started early, and
     // this thread cuts the thumbnails meanwhile as they come.
-    const std::size_t count =
-        (background ? 1u : 0u) + (thumbnails ? static_cast<std::size_t>(source.pictures) : 0u);
+    const int pictures = thumbnails ? std::max(source.pictures, 0) : 0;
+    const std::size_t firstThumbnail = background ? 1 : 0;
+    const std::size_t count = firstThumbnail + static_cast<std::size_t>(pictures);
     if (count == 0) return;
     std::vector<screens::PictureJob> jobs(count);
-    if (background) jobs.front().name = source.background, jobs.front().pack = &gSystemPack;
-    const std::size_t firstThumbnail = background ? 1 : 0;
-    for (int p = 0; thumbnails && p < source.pictures; ++p) {
+    if (background) {
+        jobs.front().name = source.background;
+        jobs.front().pack = &gSystemPack;
+    }
+    for (int p = 0; p < pictures; ++p) {
         // The locked picture lives with the other CONFIG pictures in the
         // system package, the thumbnails in the thumbnail package.
         char name[64];
