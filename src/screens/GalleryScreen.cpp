@@ -239,8 +239,7 @@ void CutBackground(RenderDevice* device, CADV::GalleryScreen& screen, screens::P
 void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source) {
     const bool background = !screen.backgroundCut;
     const bool thumbnails = !screen.thumbnailsCut;
-    // The background first: the largest picture is best started early, and
-    // this thread cuts the thumbnails meanwhile as they come.
+    // The background first: the largest picture is best started early.
     const int pictures = thumbnails ? std::max(source.pictures, 0) : 0;
     const std::size_t firstThumbnail = background ? 1 : 0;
     const std::size_t count = firstThumbnail + static_cast<std::size_t>(pictures);
@@ -263,14 +262,16 @@ void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& sou
         job.pack = p == 0 ? &gSystemPack : &gThumbPack;
     }
     screens::SharedDecode decode(jobs);
+    // This thread starts on the background while the helper starts on the
+    // thumbnails, and cuts it while the helper goes on.
+    if (background) {
+        CutBackground(device_, screen, decode.Get(0));
+        screen.backgroundCut = true;
+    }
     if (thumbnails) {
         screen.pictureCut.fill(false);
         CutThumbnails(device_, source, decode, firstThumbnail, screen.pictureCut.data());
         screen.thumbnailsCut = true;
-    }
-    if (background) {
-        CutBackground(device_, screen, decode.Get(0));
-        screen.backgroundCut = true;
     }
 }
 
