@@ -124,6 +124,25 @@ bool CSprite::Draw(RenderDevice* dev, float px, float py, float w, float h) {
     return Submit(dev);
 }
 
+bool CSprite::QueueRect(RenderDevice* dev, float px, float py, float w, float h) const {
+    if (!dev || !dev->Created()) return false;
+    // The corners Draw builds (BuildCorners, PlaceRect, Submit), bit for bit.
+    const float left = px - 0.5f, top = py - 0.5f;
+    const float xs[4] = {left, left + w, left, left + w};
+    const float ys[4] = {top, top, top + h, top + h};
+    const float us[4] = {uLeft, uRight, uLeft, uRight};
+    const float vs[4] = {vTop, vTop, vBottom, vBottom};
+    QuadVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t diffuse =
+            (static_cast<std::uint32_t>(ClampAlpha(alpha[i])) << 24) | (colour[i] & 0xFFFFFFu);
+        corners[i] = QuadVertex{xs[i], ys[i], gSpriteDepth, us[i], vs[i], diffuse};
+    }
+    QuadBatch& quads = dev->Quads();
+    quads.Add(corners, texture, quads.ResolveSpriteBlend(blendMode));
+    return true;
+}
+
 bool CSprite::DrawPlanes(RenderDevice* dev, const YuvPlanes& planes, float px, float py, float w,
                          float h) {
     BuildCorners(true);

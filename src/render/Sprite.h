@@ -54,6 +54,10 @@ struct CSprite {
     // vertices are still built) when the device is missing or not created.
     // Axis-aligned rectangle at the given position and size.
     bool Draw(RenderDevice* dev, float px, float py, float w, float h);
+    // Queues the same quad as Draw without keeping the vertices in the
+    // sprite: for the tiles of a layer, whose vertices nothing reads, so that
+    // an idle frame does not write 128 bytes into each of thousands of tiles.
+    bool QueueRect(RenderDevice* dev, float px, float py, float w, float h) const;
     // Draw with the stored device and rectangle.
     bool DrawSelf();
     // The rectangle turned about its centre; positive degrees turn clockwise.
@@ -71,17 +75,19 @@ struct CSprite {
     static void SetDepth(float z);
     static float Depth();
 
+    // What a draw reads comes first, so that drawing the many tiles of a
+    // layer reads two cache lines of each, not four.
     int alpha[4] = {255, 255, 255, 255};
     float x = 0, y = 0;
     float width = 0, height = 0;
     float uLeft = 0, vTop = 0;
     float uRight = 1.0f, vBottom = 1.0f;
-    SpriteVertex vertices[4];
+    std::uint32_t colour[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     const CTexture* texture = nullptr;
     int blendMode = 0;
     RenderDevice* device = nullptr;
-    std::uint32_t colour[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     std::uint32_t specular[4] = {0, 0, 0, 0};
+    SpriteVertex vertices[4];
 
   private:
     // Diffuse and texture coordinates of the corners; z from the depth.

@@ -68,7 +68,7 @@ void SetChannelAlpha(ChrChannel& channel, int alpha) {
 void DrawTiles(RenderDevice* device, std::span<CSprite> tiles, int columns, int x, int y) {
     const int count = static_cast<int>(tiles.size());
     for (int i = 0; i < count; ++i) {
-        tiles[static_cast<std::size_t>(i)].Draw(
+        tiles[static_cast<std::size_t>(i)].QueueRect(
             device, static_cast<float>(kTileSize * (i % columns) + x),
             static_cast<float>(kTileSize * (i / columns) + y), kTileSize, kTileSize);
     }

@@ -365,4 +365,48 @@ TEST_F(QuadBatchTest, ASecondClearInAFrameStartsThePictureOver) {
     }
 }
 
+// A tile queued without keeping its vertices asks for exactly the quad its
+// Draw asks for: the frame after a Draw frame repeats it and is left out.
+TEST_F(QuadBatchTest, QueueRectQueuesTheQuadOfDraw) {
+    auto texture = MakeTexture(kFormatA8R8G8B8, [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(x << 16 | y << 8);
+    });
+    struct Case {
+        const char* name;
+        float x, y, w, h;
+        int cornerAlpha;  // set on corner 2, clamped
+        std::uint32_t colour;
+        int blendMode;
+        float depth;
+        bool textured;
+    };
+    const Case cases[] = {
+        {"plain tile", 32, 48, 16, 16, 255, 0xFFFFFF, 0, 0.0f, true},
+        {"corner alpha and colour", 7.25f, 3.5f, 16, 16, 90, 0x102030, 0, 0.0f, true},
+        {"clamped alpha, additive", 100, 100, 40, 24, 400, 0xFFFFFF, 2, 0.0f, true},
+        {"blend kept from before, depth", 0, 0, 16, 16, -5, 0x00FF00, 9, 0.5f, true},
+        {"untextured", 60, 60, 10, 10, 200, 0xFF0000, 1, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSprite::SetDepth(c.depth);
+        CSprite tile;
+        tile.Set(0, 0, c.w, c.h, 3.0f / 16, 5.0f / 16, 4.0f / 16, 6.0f / 16,
+                 c.textured ? texture.get() : nullptr);
+        tile.SetCornerAlpha(2, c.cornerAlpha);
+        tile.alpha[3] = 300;  // written directly: the draw clamps it
+        tile.SetColor(c.colour);
+        tile.SetBlendMode(c.blendMode);
+        ClearTo(0xFF000000u);
+        ASSERT_TRUE(tile.Draw(&device_, c.x, c.y, c.w, c.h));
+        Capture();
+        EXPECT_TRUE(device_.FrameDrawn());
+        ClearTo(0xFF000000u);
+        ASSERT_TRUE(tile.QueueRect(&device_, c.x, c.y, c.w, c.h));
+        Capture();
+        EXPECT_FALSE(device_.FrameDrawn());
+    }
+    CSprite::SetDepth(0.0f);
+}
+
 }  // namespace
