@@ -67,7 +67,16 @@ void SetChannelAlpha(ChrChannel& channel, int alpha) {
 
 void DrawTiles(RenderDevice* device, std::span<CSprite> tiles, int columns, int x, int y) {
     const int count = static_cast<int>(tiles.size());
+    // A waiting page draws the same layer frame after frame, with the tiles
+    // gone from the cache in between: they are fetched a few tiles ahead.
+    constexpr int kAhead = 8;
     for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* ahead =
+                reinterpret_cast<const char*>(&tiles[static_cast<std::size_t>(i + kAhead)]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         tiles[static_cast<std::size_t>(i)].QueueRect(
             device, static_cast<float>(kTileSize * (i % columns) + x),
             static_cast<float>(kTileSize * (i / columns) + y), kTileSize, kTileSize);
