@@ -2,31 +2,54 @@
 // virtual clock), with unchanged frames left out and with every frame drawn
 // (--redraw-always). Two waits are measured on the demo game's first page:
 // with the message window shown (its wait marker turns: a new picture every
-// 33 ms) and hidden by a right click (nothing moves). The start-up is taken
-// out by subtracting a short run from a long one. Target: with frames left
+// 33 ms) and hidden by a right click (nothing moves). Each figure is the CPU
+// time all of one run's threads spent over 10 s of the wait, read from the
+// kernel's per-thread run times (nanoseconds) at the start and the end of
+// that window, so the start-up is not part of it. Target: with frames left
 // out, a wait with nothing moving costs at most 2% of one core.
-#include <sys/resource.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "BenchSetup.h"
 
 namespace {
 
-struct Cost {
-    double cpuSeconds = 0;
-    double realSeconds = 0;
-};
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-// Runs the engine to its end; its user + system CPU time and the real time.
-Cost RunEngine(const std::vector<std::string>& args) {
-    const auto start = std::chrono::steady_clock::now();
+// The page waits from about 2.5 s after the start (frame 150 at 60 frames a
+// second, after the hiding click); the window is measured from 4 s on.
+constexpr auto kSettle = std::chrono::seconds(4);
+constexpr auto kWindow = std::chrono::seconds(10);
+
+// Nanoseconds every live thread of `pid` has run so far; -1 when the process
+// is gone.
+long long RunNanoseconds(pid_t pid) {
+    std::error_code error;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    long long total = 0;
+    bool any = false;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        long long ns = 0;
+        if (stat >> ns) {
+            total += ns;
+            any = true;
+        }
+    }
+    return any ? total : -1;
+}
+
+pid_t StartEngine(const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
@@ -36,60 +59,53 @@ Cost RunEngine(const std::vector<std::string>& args) {
         execv(ADVPLAY_EXE, argv.data());
         _exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Cost cost;
-    cost.realSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "bench_idle: the engine failed (status %d)\n", status);
-    return cost;
+    return pid;
 }
 
-// Per cent of one core the wait costs between frame `shortFrames` and
-// `longFrames` (60 frames a second).
-double IdlePercent(const std::filesystem::path& game, const std::string& inputFile,
-                   bool redrawAlways, int shortFrames, int longFrames) {
-    auto run = [&](int frames) {
-        std::vector<std::string> args = {"--game",  game.string(), "--headless",
-                                         "--start", "--frames",    std::to_string(frames),
-                                         "--input", inputFile};
-        if (redrawAlways) args.push_back("--redraw-always");
-        return RunEngine(args);
-    };
-    const Cost a = run(shortFrames);
-    const Cost b = run(longFrames);
-    const double real = b.realSeconds - a.realSeconds;
-    return real > 0 ? 100.0 * (b.cpuSeconds - a.cpuSeconds) / real : 0.0;
+// Per cent of one core the wait costs over the measured window; negative
+// when the engine ended before the window did.
+double IdlePercent(const fs::path& game, const std::string& inputFile, bool redrawAlways) {
+    // Enough frames to outlast the window; the run is stopped after it.
+    std::vector<std::string> args = {"--game",   game.string(), "--headless", "--start",
+                                     "--frames", "3600",        "--input",    inputFile};
+    if (redrawAlways) args.push_back("--redraw-always");
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = StartEngine(args);
+    if (pid < 0) return -1;
+    std::this_thread::sleep_until(start + kSettle);
+    const long long before = RunNanoseconds(pid);
+    const Clock::time_point from = Clock::now();
+    std::this_thread::sleep_until(from + kWindow);
+    const long long after = RunNanoseconds(pid);
+    const double real = std::chrono::duration<double>(Clock::now() - from).count();
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (before < 0 || after < 0) {
+        std::fprintf(stderr, "bench_idle: the engine ended before the measured wait\n");
+        return -1;
+    }
+    return 100.0 * static_cast<double>(after - before) / 1e9 / real;
 }
 
 }  // namespace
 
 int main() {
-    namespace fs = std::filesystem;
-    const fs::path game = fs::temp_directory_path() / ("advplay-idle-" + std::to_string(getpid()));
-    fs::remove_all(game);
-    fs::copy(ADVPLAY_DEMO_GAME, game, fs::copy_options::recursive);
+    bench::TempFolder game("advplay-idle");
+    if (!game.CopyFrom(ADVPLAY_DEMO_GAME)) return 1;
     const std::string shown = (game / "shown.txt").string();
     const std::string hidden = (game / "hidden.txt").string();
     std::ofstream(shown) << "# nothing: the page waits\n";
     std::ofstream(hidden) << "150 rclick 400 300\n";
-    // The first page has waited from about frame 120 on; 600 frames more are
-    // 10 s of waiting.
-    constexpr int kShort = 240, kLong = 840;
     std::printf("idle CPU over 10 s of waiting for a click (%% of one core)\n");
     std::printf("%-34s %12s %14s\n", "", "frames left", "every frame");
     for (const auto& [name, input] :
          {std::pair<const char*, std::string>{"window shown (marker turning)", shown},
           std::pair<const char*, std::string>{"window hidden (nothing moves)", hidden}}) {
-        const double saving = IdlePercent(game, input, false, kShort, kLong);
-        const double always = IdlePercent(game, input, true, kShort, kLong);
+        const double saving = IdlePercent(game.Path(), input, false);
+        const double always = IdlePercent(game.Path(), input, true);
         std::printf("%-34s %11.1f%% %13.1f%%\n", name, saving, always);
     }
     std::printf("target: window hidden, frames left out: at most 2%%\n");
-    fs::remove_all(game);
     return 0;
 }
