@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "advtool/SourceText.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "resource/PackArchive.h"
@@ -62,37 +63,6 @@ void LoadPackage(const fs::path& file, GameScripts* out) {
     }
 }
 
-// The first line of UTF-8 text that does not convert to Shift-JIS (1-based).
-int BadLine(std::string_view text) {
-    int line = 1;
-    for (std::size_t start = 0; start <= text.size(); ++line) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (!platform::TryUtf8ToSjis(text.substr(start, end - start))) return line;
-        start = end + 1;
-    }
-    return line;
-}
-
-// UTF-8 source text as the engine reads it: Shift-JIS with CR LF ends.
-std::optional<std::string> SourceToSjis(std::string text, const std::string& shown,
-                                        GameScripts* out) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    auto sjis = platform::TryUtf8ToSjis(text);
-    if (!sjis) {
-        out->problems.push_back(shown + " line " + std::to_string(BadLine(text)) +
-                                ": not UTF-8 text that Shift-JIS can hold; the script is left out");
-        return std::nullopt;
-    }
-    std::string crlf;
-    crlf.reserve(sjis->size() + sjis->size() / 16);
-    for (std::size_t i = 0; i < sjis->size(); ++i) {
-        if ((*sjis)[i] == '\n' && (i == 0 || (*sjis)[i - 1] != '\r')) crlf.push_back('\r');
-        crlf.push_back((*sjis)[i]);
-    }
-    return crlf;
-}
-
 void LoadSourceFile(const fs::path& file, const fs::path& base, GameScripts* out) {
     const std::string shown = file.string();
     std::string entry;
@@ -112,7 +82,14 @@ void LoadSourceFile(const fs::path& file, const fs::path& base, GameScripts* out
     if (!bytes) {
         out->problems.push_back("cannot read " + shown);
     } else {
-        text = SourceToSjis(std::string(bytes->begin(), bytes->end()), shown, out);
+        SjisFailure failure;
+        text = SourceToSjis(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+            &failure);
+        if (!text)
+            out->problems.push_back(
+                shown + " line " + std::to_string(failure.line) +
+                ": not UTF-8 text that Shift-JIS can hold; the script is left out");
     }
     s.readable = text.has_value();
     if (text) s.bytes = std::move(*text);

@@ -19,6 +19,7 @@
 #include "advtool/Commands.h"
 #include "advtool/LintArguments.h"
 #include "advtool/LintScript.h"
+#include "advtool/SourceText.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "resource/PackArchive.h"
@@ -45,31 +46,6 @@ std::optional<std::string> EntryName(const fs::path& relative) {
         name += *sjis;
     }
     return name;
-}
-
-// UTF-8 script text as the engine's reader wants it: Shift-JIS with CR LF
-// line ends and no byte-order mark, as advtool pack writes it. The line of
-// the first character that cannot be converted on failure.
-std::optional<std::string> SourceToSjis(std::string_view text, int* badLine) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::string out;
-    int line = 1;
-    for (std::size_t start = 0; start < text.size(); ++line) {
-        std::size_t end = text.find('\n', start);
-        const bool ended = end != std::string_view::npos;
-        if (!ended) end = text.size();
-        std::string_view body = text.substr(start, end - start);
-        if (ended && !body.empty() && body.back() == '\r') body.remove_suffix(1);
-        auto sjis = platform::TryUtf8ToSjis(body);
-        if (!sjis) {
-            *badLine = line;
-            return std::nullopt;
-        }
-        out += *sjis;
-        if (ended) out += "\r\n";
-        start = end + 1;
-    }
-    return out;
 }
 
 class GameReader {
@@ -153,11 +129,11 @@ class GameReader {
                 Problem(file.string(), "is a binary file, not a script");
                 continue;
             }
-            int badLine = 0;
-            auto sjis = SourceToSjis(text, &badLine);
+            SjisFailure failure;
+            auto sjis = SourceToSjis(text, &failure);
             if (!sjis) {
                 findings_->push_back(
-                    {file.string(), badLine, true,
+                    {file.string(), failure.line, true,
                      "a character cannot be written in Shift-JIS (or the line is not UTF-8)"});
                 continue;
             }
@@ -167,8 +143,9 @@ class GameReader {
         // read leaves those names unchecked.
         if (cgListFile_.empty()) return;
         if (auto bytes = platform::ReadWholeFile(cgListFile_)) {
-            int badLine = 0;
-            input_->cgList = SourceToSjis(std::string(bytes->begin(), bytes->end()), &badLine);
+            input_->cgList = SourceToSjis(
+                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                nullptr);
         }
     }
 
