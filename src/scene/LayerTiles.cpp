@@ -28,26 +28,47 @@ void SetupTiles(std::span<CSprite> tiles, int columns, CTexture* pages, RenderDe
     }
 }
 
+namespace {
+
+// Copies tile i of a picture with that many columns into its cell of a
+// 256 x 256 page; the part of the tile outside the picture is left as is.
+void CopyTile(const CImage32& picture, int columns, int i, CImage32& page) {
+    const int x = kTileSize * (i % columns);
+    const int y = kTileSize * (i / columns);
+    const int width = std::clamp(picture.Width() - x, 0, kTileSize);
+    const int height = std::clamp(picture.Height() - y, 0, kTileSize);
+    const int cell = i % kTilesPerPage;
+    if (width > 0 && height > 0)
+        page.CopyRect(picture, kTileSize * (cell % kPageCells), kTileSize * (cell / kPageCells),
+                      width, height, x, y);
+}
+
+}  // namespace
+
 void UploadTiles(const CImage32& picture, int columns, int rows, CTexture* pages, int pageCount) {
     CImage32 staging;
     if (!staging.Create(kPageSize, kPageSize)) return;
     const int count = columns * rows;
     for (int i = 0; i < count; ++i) {
-        const int x = kTileSize * (i % columns);
-        const int y = kTileSize * (i / columns);
-        const int width = std::clamp(picture.Width() - x, 0, kTileSize);
-        const int height = std::clamp(picture.Height() - y, 0, kTileSize);
-        const int cell = i % kTilesPerPage;
-        if (width > 0 && height > 0)
-            staging.CopyRect(picture, kTileSize * (cell % kPageCells),
-                             kTileSize * (cell / kPageCells), width, height, x, y);
+        CopyTile(picture, columns, i, staging);
         const int page = i / kTilesPerPage;
-        const bool pageFull = cell == kTilesPerPage - 1;
+        const bool pageFull = i % kTilesPerPage == kTilesPerPage - 1;
         if ((pageFull || i == count - 1) && page < pageCount) {
             pages[page].Upload(staging.Pixels());
             staging.Fill(0);
         }
     }
+}
+
+bool CutTilePages(const CImage32& picture, int columns, int rows, std::vector<CImage32>* pages) {
+    const int count = columns * rows;
+    pages->clear();
+    pages->resize(static_cast<std::size_t>((count + kTilesPerPage - 1) / kTilesPerPage));
+    for (CImage32& page : *pages)
+        if (!page.Create(kPageSize, kPageSize)) return false;
+    for (int i = 0; i < count; ++i)
+        CopyTile(picture, columns, i, (*pages)[static_cast<std::size_t>(i / kTilesPerPage)]);
+    return true;
 }
 
 void ClearPages(CTexture* pages, int pageCount) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "scene/SceneState.h"
 
@@ -23,6 +24,10 @@ void SetupTiles(std::span<CSprite> tiles, int columns, CTexture* pages, RenderDe
 // cell (i % 16, (i % 256) / 16) of page i / 256. Parts of a tile outside the
 // picture stay transparent, so a picture of another size shows what fits.
 void UploadTiles(const CImage32& picture, int columns, int rows, CTexture* pages, int pageCount);
+// The same cut into pictures of the pages, one per 256 tiles, without the
+// device: any thread may do it, and the device's thread uploads the pages.
+// False when a page cannot be allocated.
+bool CutTilePages(const CImage32& picture, int columns, int rows, std::vector<CImage32>* pages);
 
 // Makes every page transparent.
 void ClearPages(CTexture* pages, int pageCount);

@@ -169,69 +169,89 @@ constexpr int kThumbColumns = 10;
 // hover between the thumbnails, the page buttons and the back button.
 constexpr int kKeyUp = 0xC8, kKeyLeft = 0xCB, kKeyRight = 0xCD, kKeyDown = 0xD0;
 
-// Cuts the pictures (job first the locked picture, job first + n thumbnail
-// n) into the atlases' tiles as each is decoded: cell c of the pictures'
-// tiles lies in atlas c / 256 at column c % 16 and row (c % 256) / 16; the
-// work canvas is uploaded when an atlas is full and after the last picture.
-// A picture that could not be read leaves its tiles transparent and its cut
-// flag false.
-void CutThumbnails(RenderDevice* device, const CADV::GalleryPictures& source,
-                   screens::SharedDecode& decode, std::size_t first, bool* cut) {
-    CImage32 canvas;
-    canvas.Create(kPageSize, kPageSize);
-    auto upload = [&](int atlas) {
-        if (atlas >= source.atlasCount || !canvas.Pixels()) return;
-        CTexture& texture = source.atlases[atlas];
-        if (texture.Valid() || texture.Create(device, kPageSize, kPageSize, kFormatA8R8G8B8)) {
-            texture.Upload(canvas.Pixels());
-        } else {
-            char text[96];
-            std::snprintf(text, sizeof text, "テクスチャーの作成に失敗しました。(tex_no=%d)",
-                          atlas);
-            app::gLog.Line(2, kInitSource, 0, platform::Sjis(text));
-        }
-        canvas.Fill(0);
-    };
-    int cell = 0;
-    for (int p = 0; p < source.pictures; ++p) {
-        const screens::PictureJob& job = decode.Get(first + static_cast<std::size_t>(p));
-        const CImage32& picture = job.picture;
-        cut[p] = job.read;
-        for (int i = 0; i < CADV::kThumbTiles; ++i, ++cell) {
-            const int atlas = cell / kTilesPerPage;
-            const int inAtlas = cell % kTilesPerPage;
-            const int u = kTileSize * (inAtlas % kPageCells);
-            const int v = kTileSize * (inAtlas / kPageCells);
-            const int x = kTileSize * (i % kThumbColumns), y = kTileSize * (i / kThumbColumns);
-            if (cut[p] && canvas.Pixels()) {
-                const int w = std::clamp(picture.Width() - x, 0, kTileSize);
-                const int h = std::clamp(std::min(picture.Height(), 120) - y, 0, kTileSize);
-                if (w > 0 && h > 0) canvas.CopyRect(picture, u, v, w, h, x, y);
-            }
-            CSprite& sprite = source.tiles[static_cast<std::size_t>(p) * CADV::kThumbTiles + i];
-            sprite.Reset();
-            sprite.Set(0, 0, kTileSize, kTileSize, u / 256.0f, v / 256.0f, (u + kTileSize) / 256.0f,
-                       (v + kTileSize) / 256.0f,
-                       atlas < source.atlasCount ? &source.atlases[atlas] : nullptr);
-            sprite.SetDevice(device);
-            if (inAtlas == kTilesPerPage - 1) upload(atlas);
-        }
-    }
-    if (cell % kTilesPerPage != 0) upload(cell / kTilesPerPage);
+// Where cell c of the pictures' tiles lies: atlas c / 256, column c % 16,
+// row (c % 256) / 16.
+struct AtlasCell {
+    int atlas, u, v;
+};
+AtlasCell CellOf(int cell) {
+    const int inAtlas = cell % kTilesPerPage;
+    return {cell / kTilesPerPage, kTileSize * (inAtlas % kPageCells),
+            kTileSize * (inAtlas / kPageCells)};
 }
 
-// Cuts the decoded background into the screen's tiles; a picture that could
-// not be read is logged and an empty canvas stands in: the page is drawn
-// over black.
-void CutBackground(RenderDevice* device, CADV::GalleryScreen& screen, screens::PictureJob& job) {
-    if (!job.read) {
-        app::gLog.Line(2, kInitSource, 0, job.name + ": no such picture, a black background");
-        job.picture.Create(800, 608);
+// Cuts decoded picture p (the locked picture or a thumbnail) into its cells
+// of the atlas canvases: its own cells only, so the two decoding threads can
+// cut different pictures at once.
+void CutThumbnail(const CImage32& picture, int p, std::vector<CImage32>& canvases) {
+    for (int i = 0; i < CADV::kThumbTiles; ++i) {
+        const AtlasCell cell = CellOf(p * CADV::kThumbTiles + i);
+        if (cell.atlas >= static_cast<int>(canvases.size())) return;
+        CImage32& canvas = canvases[static_cast<std::size_t>(cell.atlas)];
+        const int x = kTileSize * (i % kThumbColumns), y = kTileSize * (i / kThumbColumns);
+        const int w = std::clamp(picture.Width() - x, 0, kTileSize);
+        const int h = std::clamp(std::min(picture.Height(), 120) - y, 0, kTileSize);
+        if (w > 0 && h > 0 && canvas.Pixels()) canvas.CopyRect(picture, cell.u, cell.v, w, h, x, y);
     }
+}
+
+void UploadAtlas(RenderDevice* device, const CADV::GalleryPictures& source, const CImage32& canvas,
+                 int atlas) {
+    if (atlas >= source.atlasCount || !canvas.Pixels()) return;
+    CTexture& texture = source.atlases[atlas];
+    if (texture.Valid() || texture.Create(device, kPageSize, kPageSize, kFormatA8R8G8B8)) {
+        texture.Upload(canvas.Pixels());
+        return;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "テクスチャーの作成に失敗しました。(tex_no=%d)", atlas);
+    app::gLog.Line(2, kInitSource, 0, platform::Sjis(text));
+}
+
+// Sets the tiles of the pictures (job first the locked picture, job
+// first + n thumbnail n) on their atlas cells as each is decoded and cut,
+// and uploads an atlas once its last cell is in. A picture that could not be
+// read leaves its cells transparent and its cut flag false.
+void PlaceThumbnails(RenderDevice* device, const CADV::GalleryPictures& source,
+                     screens::SharedDecode& decode, std::size_t first,
+                     const std::vector<CImage32>& canvases, bool* cut) {
+    int cell = 0;
+    for (int p = 0; p < source.pictures; ++p) {
+        cut[p] = decode.Get(first + static_cast<std::size_t>(p)).read;
+        for (int i = 0; i < CADV::kThumbTiles; ++i, ++cell) {
+            const AtlasCell at = CellOf(cell);
+            CSprite& sprite = source.tiles[static_cast<std::size_t>(p) * CADV::kThumbTiles + i];
+            sprite.Reset();
+            sprite.Set(0, 0, kTileSize, kTileSize, at.u / 256.0f, at.v / 256.0f,
+                       (at.u + kTileSize) / 256.0f, (at.v + kTileSize) / 256.0f,
+                       at.atlas < source.atlasCount ? &source.atlases[at.atlas] : nullptr);
+            sprite.SetDevice(device);
+            if (cell % kTilesPerPage == kTilesPerPage - 1 &&
+                at.atlas < static_cast<int>(canvases.size()))
+                UploadAtlas(device, source, canvases[static_cast<std::size_t>(at.atlas)], at.atlas);
+        }
+    }
+    const int last = (cell - 1) / kTilesPerPage;
+    if (cell % kTilesPerPage != 0 && last < static_cast<int>(canvases.size()))
+        UploadAtlas(device, source, canvases[static_cast<std::size_t>(last)], last);
+}
+
+// Uploads the background's pages, cut by the thread that decoded it; a
+// picture that could not be read is logged and the pages are cleared: the
+// page is drawn over black.
+void PlaceBackground(RenderDevice* device, CADV::GalleryScreen& screen,
+                     const screens::PictureJob& job, const std::vector<CImage32>& pages) {
     for (CTexture& page : screen.bgPages)
         if (!page.Valid()) page.Create(device, 256, 256, kFormatA8R8G8B8);
     scene::SetupTiles(screen.bgTiles, 50, screen.bgPages, device, 0);
-    scene::UploadTiles(job.picture, 50, 38, screen.bgPages, CADV::kGalleryBgPages);
+    if (!job.read)
+        app::gLog.Line(2, kInitSource, 0, job.name + ": no such picture, a black background");
+    if (!job.read || pages.empty()) {
+        scene::ClearPages(screen.bgPages, CADV::kGalleryBgPages);
+        return;
+    }
+    for (std::size_t i = 0; i < pages.size() && i < CADV::kGalleryBgPages; ++i)
+        screen.bgPages[i].Upload(pages[i].Pixels());
 }
 
 }  // namespace
@@ -244,10 +264,19 @@ void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& sou
     const std::size_t firstThumbnail = background ? 1 : 0;
     const std::size_t count = firstThumbnail + static_cast<std::size_t>(pictures);
     if (count == 0) return;
+    // What the decoding threads cut into, made here before they start.
+    std::vector<CImage32> bgPages;
+    std::vector<CImage32> canvases(static_cast<std::size_t>(
+        std::min(source.atlasCount, (pictures * kThumbTiles + kTilesPerPage - 1) / kTilesPerPage)));
+    for (CImage32& canvas : canvases) canvas.Create(kPageSize, kPageSize);
     std::vector<screens::PictureJob> jobs(count);
     if (background) {
         jobs.front().name = source.background;
         jobs.front().pack = &gSystemPack;
+        jobs.front().cut = [&bgPages](screens::PictureJob& job) {
+            if (!scene::CutTilePages(job.picture, 50, 38, &bgPages)) bgPages.clear();
+            job.picture.Release();
+        };
     }
     for (int p = 0; p < pictures; ++p) {
         // The locked picture lives with the other CONFIG pictures in the
@@ -260,17 +289,22 @@ void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& sou
         screens::PictureJob& job = jobs[firstThumbnail + static_cast<std::size_t>(p)];
         job.name = name;
         job.pack = p == 0 ? &gSystemPack : &gThumbPack;
+        job.cut = [p, &canvases](screens::PictureJob& done) {
+            CutThumbnail(done.picture, p, canvases);
+            done.picture.Release();
+        };
     }
     screens::SharedDecode decode(jobs);
     // This thread starts on the background while the helper starts on the
-    // thumbnails, and cuts it while the helper goes on.
+    // thumbnails, and uploads it while the helper goes on.
     if (background) {
-        CutBackground(device_, screen, decode.Get(0));
+        PlaceBackground(device_, screen, decode.Get(0), bgPages);
         screen.backgroundCut = true;
     }
     if (thumbnails) {
         screen.pictureCut.fill(false);
-        CutThumbnails(device_, source, decode, firstThumbnail, screen.pictureCut.data());
+        PlaceThumbnails(device_, source, decode, firstThumbnail, canvases,
+                        screen.pictureCut.data());
         screen.thumbnailsCut = true;
     }
 }

@@ -24,6 +24,7 @@ bool SharedDecode::DecodeNext() {
     if (j >= jobs_.size()) return false;
     PictureJob& job = jobs_[j];
     job.read = job.picture.LoadPngFromPack(job.name, job.pack) == kImageOk;
+    if (job.read && job.cut) job.cut(job);
     job.done.store(true, std::memory_order_release);
     job.done.notify_all();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -16,7 +17,12 @@ struct PictureJob {
     std::string name;
     const PackArchive* pack = nullptr;
     CImage32 picture;
-    bool read = false;              // decoded; a failure is logged by the reader
+    bool read = false;  // decoded; a failure is logged by the reader
+    // Run by the decoding thread on a picture it read, before done is set:
+    // the work that needs no device (cutting into tiles) is shared out with
+    // the decoding. It writes only what no other job writes (its own cells
+    // of a shared canvas, say).
+    std::function<void(PictureJob&)> cut;
     std::atomic<bool> done{false};  // set, after picture and read, by the decoding thread
 };
 
