@@ -30,6 +30,9 @@ class RenderDevice;
 namespace platform {
 class Window;
 }
+namespace screens {
+class TilePagesRead;
+}
 namespace gallery {
 struct Layout;
 }
@@ -648,6 +651,8 @@ class CADV {
     static constexpr int kMemoryPictures = 21;  // the locked picture, thumbnails 1..20
     static constexpr int kThumbTiles = 80;      // 10 x 8 tiles of 16 x 16 a picture
     static constexpr int kGalleryBgPages = 8;   // 50 x 38 tiles
+    static constexpr const char* kCgBackground = "CONFIG\\CGMODE.png";
+    static constexpr const char* kMemoriesBackground = "CONFIG\\OMOIDEMODE.png";
     struct GalleryScreen {
         int page = 0;
         int hoveredKind = 0;   // 0 thumbnail, 1 page button, 3 back button
@@ -661,6 +666,9 @@ class CADV {
         std::array<bool, kCgPictures> pictureCut{};  // tiles set, by picture
         CTexture bgPages[kGalleryBgPages];
         std::array<CSprite, 50 * 38> bgTiles;
+        // The background being read ahead from the title, until the title's
+        // frames or the preparation upload it.
+        std::shared_ptr<screens::TilePagesRead> backgroundAhead;
     };
     void PrepareCgGallery();
     void PrepareMemoriesGallery();
@@ -672,6 +680,13 @@ class CADV {
     // leftovers are dropped, the gallery of that mode (8 or 9) is prepared
     // again and entered.
     void ReturnToGallery(int mode);
+    // Called by the title's frames, while the player chooses: starts reading
+    // each background not cut yet on a thread of its own, and uploads it
+    // into its tiles once read. The first opening of a gallery then only
+    // reads its thumbnails (or waits for a read still under way).
+    void ReadyGalleryBackgrounds();
+    // The atlases and background pages; a background still being read
+    // ahead is waited for and dropped.
     void ReleaseGalleryTextures();
     // Shared parts. (screens/GalleryScreen.cpp)
     // Where a gallery's pictures come from and the tiles they are cut into.

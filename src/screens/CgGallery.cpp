@@ -50,9 +50,9 @@ void CADV::PrepareCgGallery() {
     // entries (a thumbnail without an entry is never shown, so it is not
     // read and not logged missing), and the background.
     const int entries = static_cast<int>(GalleryLists.entries.size());
-    ReadGalleryPictures(CgScreen, {CgAtlas, kCgAtlasCount, CgThumbTiles.data(),
-                                   std::min(entries, kCgPictures - 1) + 1, "THUMB\\CGMODE\\",
-                                   "CONFIG\\CGMODE.png"});
+    ReadGalleryPictures(CgScreen,
+                        {CgAtlas, kCgAtlasCount, CgThumbTiles.data(),
+                         std::min(entries, kCgPictures - 1) + 1, "THUMB\\CGMODE\\", kCgBackground});
     // The page buttons are the save/load screen's pieces of system picture
     // 2, drawn by DrawGallery; the back button needs the dialog picture.
     EnsureDialogTexture();

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
 #include "input/CInput.h"
+#include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/Sjis.h"
 #include "render/RenderDevice.h"
@@ -256,28 +259,13 @@ void PlaceBackground(RenderDevice* device, CADV::GalleryScreen& screen,
 
 }  // namespace
 
-void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source) {
-    const bool background = !screen.backgroundCut;
-    const bool thumbnails = !screen.thumbnailsCut;
-    // The background first: the largest picture is best started early.
-    const int pictures = thumbnails ? std::max(source.pictures, 0) : 0;
-    const std::size_t firstThumbnail = background ? 1 : 0;
-    const std::size_t count = firstThumbnail + static_cast<std::size_t>(pictures);
-    if (count == 0) return;
-    // What the decoding threads cut into, made here before they start.
-    std::vector<CImage32> bgPages;
-    std::vector<CImage32> canvases(static_cast<std::size_t>(
-        std::min(source.atlasCount, (pictures * kThumbTiles + kTilesPerPage - 1) / kTilesPerPage)));
-    for (CImage32& canvas : canvases) canvas.Create(kPageSize, kPageSize);
-    std::vector<screens::PictureJob> jobs(count);
-    if (background) {
-        jobs.front().name = source.background;
-        jobs.front().pack = &gSystemPack;
-        jobs.front().cut = [&bgPages](screens::PictureJob& job) {
-            if (!scene::CutTilePages(job.picture, 50, 38, &bgPages)) bgPages.clear();
-            job.picture.Release();
-        };
-    }
+namespace {
+
+// The jobs of the locked picture and thumbnails 1..pictures - 1 from job
+// first on, each cut by its decoding thread into its cells of the canvases.
+void SetThumbnailJobs(const CADV::GalleryPictures& source, int pictures,
+                      std::vector<CImage32>& canvases, std::vector<screens::PictureJob>& jobs,
+                      std::size_t first) {
     for (int p = 0; p < pictures; ++p) {
         // The locked picture lives with the other CONFIG pictures in the
         // system package, the thumbnails in the thumbnail package.
@@ -286,7 +274,7 @@ void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& sou
             std::snprintf(name, sizeof name, "CONFIG\\no_release.png");
         else
             std::snprintf(name, sizeof name, "%s%02d.png", source.folder, p);
-        screens::PictureJob& job = jobs[firstThumbnail + static_cast<std::size_t>(p)];
+        screens::PictureJob& job = jobs[first + static_cast<std::size_t>(p)];
         job.name = name;
         job.pack = p == 0 ? &gSystemPack : &gThumbPack;
         job.cut = [p, &canvases](screens::PictureJob& done) {
@@ -294,18 +282,75 @@ void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& sou
             done.picture.Release();
         };
     }
-    screens::SharedDecode decode(jobs);
-    // This thread starts on the background while the helper starts on the
-    // thumbnails, and uploads it while the helper goes on.
-    if (background) {
-        PlaceBackground(device_, screen, decode.Get(0), bgPages);
+}
+
+}  // namespace
+
+void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source) {
+    // A background read ahead from the title is taken as it is; otherwise it
+    // is decoded here, first: the largest picture is best started early.
+    std::shared_ptr<screens::TilePagesRead> ahead = std::move(screen.backgroundAhead);
+    if (screen.backgroundCut) ahead.reset();
+    const bool background = !screen.backgroundCut && !ahead;
+    const bool thumbnails = !screen.thumbnailsCut;
+    const int pictures = thumbnails ? std::max(source.pictures, 0) : 0;
+    const std::size_t firstThumbnail = background ? 1 : 0;
+    const std::size_t count = firstThumbnail + static_cast<std::size_t>(pictures);
+    if (count > 0) {
+        // What the decoding threads cut into, made here before they start.
+        std::vector<CImage32> bgPages;
+        std::vector<CImage32> canvases(static_cast<std::size_t>(std::min(
+            source.atlasCount, (pictures * kThumbTiles + kTilesPerPage - 1) / kTilesPerPage)));
+        for (CImage32& canvas : canvases) canvas.Create(kPageSize, kPageSize);
+        std::vector<screens::PictureJob> jobs(count);
+        if (background) {
+            jobs.front().name = source.background;
+            jobs.front().pack = &gSystemPack;
+            jobs.front().cut = [&bgPages](screens::PictureJob& job) {
+                if (!scene::CutTilePages(job.picture, 50, 38, &bgPages)) bgPages.clear();
+                job.picture.Release();
+            };
+        }
+        SetThumbnailJobs(source, pictures, canvases, jobs, firstThumbnail);
+        screens::SharedDecode decode(jobs);
+        // This thread starts on the background while the helper starts on
+        // the thumbnails, and uploads it while the helper goes on.
+        if (background) {
+            PlaceBackground(device_, screen, decode.Get(0), bgPages);
+            screen.backgroundCut = true;
+        }
+        if (thumbnails) {
+            screen.pictureCut.fill(false);
+            PlaceThumbnails(device_, source, decode, firstThumbnail, canvases,
+                            screen.pictureCut.data());
+            screen.thumbnailsCut = true;
+        }
+    }
+    // Last, so that a read still under way had the time of the thumbnails.
+    if (ahead) {
+        PlaceBackground(device_, screen, ahead->Wait(), ahead->Pages());
         screen.backgroundCut = true;
     }
-    if (thumbnails) {
-        screen.pictureCut.fill(false);
-        PlaceThumbnails(device_, source, decode, firstThumbnail, canvases,
-                        screen.pictureCut.data());
-        screen.thumbnailsCut = true;
+}
+
+void CADV::ReadyGalleryBackgrounds() {
+    const std::pair<GalleryScreen*, const char*> screens[] = {{&CgScreen, kCgBackground},
+                                                              {&MemoryScreen, kMemoriesBackground}};
+    for (const auto& [screen, name] : screens) {
+        if (screen->backgroundCut) continue;
+        if (!screen->backgroundAhead) {
+            screen->backgroundAhead =
+                std::make_shared<screens::TilePagesRead>(name, &gSystemPack, 50, 38);
+            // On the virtual clock a run repeats exactly: the read's log
+            // lines and its upload fall in this frame every time.
+            if (platform::VirtualClockActive()) screen->backgroundAhead->Wait();
+        }
+        if (screen->backgroundAhead->Ready()) {
+            PlaceBackground(device_, *screen, screen->backgroundAhead->Wait(),
+                            screen->backgroundAhead->Pages());
+            screen->backgroundCut = true;
+            screen->backgroundAhead.reset();
+        }
     }
 }
 
@@ -314,6 +359,7 @@ void CADV::ReleaseGalleryTextures() {
         for (CTexture& page : screen->bgPages) page.Release();
         screen->backgroundCut = false;
         screen->thumbnailsCut = false;
+        screen->backgroundAhead.reset();
     }
     for (CTexture& texture : CgAtlas) texture.Release();
     for (CTexture& texture : MemoryAtlas) texture.Release();

@@ -42,7 +42,7 @@ void CADV::PrepareMemoriesGallery() {
     // the background.
     const int pictures = std::clamp(GalleryLists.memoryCount, 0, kMemoryPictures - 1) + 1;
     ReadGalleryPictures(MemoryScreen, {MemoryAtlas, kMemoryAtlasCount, MemoryThumbTiles.data(),
-                                       pictures, "THUMB\\OMOIDEMODE\\", "CONFIG\\OMOIDEMODE.png"});
+                                       pictures, "THUMB\\OMOIDEMODE\\", kMemoriesBackground});
     EnsureDialogTexture();
 }
 

@@ -57,4 +57,33 @@ class SharedDecode {
     std::future<void> helper_;
 };
 
+// A picture read and cut into tile pages (scene::CutTilePages) ahead of
+// need on a thread of its own: a screen's background, read while the player
+// is still on the screen that opens it. Nothing here touches GL; the device's
+// thread uploads the pages.
+class TilePagesRead {
+  public:
+    // The thread starts at once; without a thread to be had, the read is
+    // done by the first Wait.
+    TilePagesRead(std::string name, const PackArchive* pack, int columns, int rows);
+    // Waits for the thread.
+    ~TilePagesRead();
+    TilePagesRead(const TilePagesRead&) = delete;
+    TilePagesRead& operator=(const TilePagesRead&) = delete;
+
+    // Whether the read is over, without waiting; without a thread, only
+    // once Wait did it.
+    bool Ready() const;
+    // Waits for the read. The job's read is false when the picture could
+    // not be read (the reader logged why); pages is then empty, as it is
+    // when memory for them ran out.
+    const PictureJob& Wait();
+    const std::vector<CImage32>& Pages() const { return pages_; }
+
+  private:
+    PictureJob job_;
+    std::vector<CImage32> pages_;
+    std::future<void> thread_;
+};
+
 }  // namespace screens

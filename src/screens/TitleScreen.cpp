@@ -220,6 +220,9 @@ void CADV::PlayTitleMusic() {
 
 void CADV::TitleUpdate() {
     if (TitleState < 21) TitleState = 20;
+    // The galleries open from here: their backgrounds are made ready while
+    // the player chooses.
+    ReadyGalleryBackgrounds();
     switch (TitleState) {
         case 20:
             DrawBackground();

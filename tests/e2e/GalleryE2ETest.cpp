@@ -213,6 +213,26 @@ TEST(GalleryE2E, BothGalleriesOpenFromTheTitleByMouseAndByKeyAndLeaveToIt) {
     }
 }
 
+// The title reads the galleries' backgrounds while the player chooses and
+// uploads each once read: a gallery opened late finds its background ready,
+// one opened at once (above) waits for the read under way.
+TEST(GalleryE2E, GalleriesOpenedLateShowTheBackgroundsReadWhileTheTitleWaited) {
+    struct Case {
+        const char* name;
+        const char* input;
+        std::uint32_t background, box;
+    } cases[] = {{"CG", "40 click 100 320\n", kCgBack, kCgBox},
+                 {"memories", "40 click 100 356\n", kMemoryBack, kMemoryBox}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GalleryGame game;
+        game.Flags({0}, {0});
+        game.Run(44, c.input, {44});
+        EXPECT_EQ(game.At(44, 700, 80), c.background) << game.Err();
+        EXPECT_EQ(game.BoxAt(44, 0), c.box);
+    }
+}
+
 TEST(GalleryE2E, LockedEntriesCannotBeHoveredOrOpened) {
     GalleryGame game;
     game.Script("SCP\\CG\\02.scp", "@bg_load view.png\r\n@bg_change 0\r\n@wait 100000\r\n");
