@@ -29,8 +29,14 @@ bool Headless::Open(const char* title) {
         return false;
     }
     deviceCreated_ = device_.Create(&window_, &why);
-    if (!deviceCreated_) std::fprintf(stderr, "no render device: %s\n", why.c_str());
-    return deviceCreated_;
+    if (!deviceCreated_) {
+        std::fprintf(stderr, "no render device: %s\n", why.c_str());
+        return false;
+    }
+    // Benchmarks time drawing: a frame that repeats the last one is drawn
+    // all the same, as the engine's --redraw-always does, not left out.
+    device_.SetSkipUnchanged(false);
+    return true;
 }
 
 TempFolder::TempFolder(const std::string& name)

@@ -25,7 +25,8 @@ class Headless {
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;
 
-    // Starts video, creates the window titled `title`, then the device.
+    // Starts video, creates the window titled `title`, then the device,
+    // which draws every frame (no frame is left out for repeating the last).
     // False after printing on stderr which of them failed and why.
     bool Open(const char* title);
 
