@@ -698,8 +698,9 @@ class CADV {
         const char* folder;      // of the thumbnails in the thumbnail package
         const char* background;  // in the system package
     };
-    // The thumbnails and the background not cut yet: decoded on two threads,
-    // then cut and uploaded on this one.
+    // The thumbnails not cut yet: decoded and cut on this thread and a
+    // helper, uploaded on this one; then the background not cut yet, read
+    // ahead by the title or read now on a thread of its own.
     void ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source);
     // Hover, arrows, cancel and decisions of a frame; returns the item
     // (from 0) to open, or -1.

@@ -211,16 +211,16 @@ void UploadAtlas(RenderDevice* device, const CADV::GalleryPictures& source, cons
     app::gLog.Line(2, kInitSource, 0, platform::Sjis(text));
 }
 
-// Sets the tiles of the pictures (job first the locked picture, job
-// first + n thumbnail n) on their atlas cells as each is decoded and cut,
-// and uploads an atlas once its last cell is in. A picture that could not be
-// read leaves its cells transparent and its cut flag false.
+// Sets the tiles of the pictures (job 0 the locked picture, job n thumbnail
+// n) on their atlas cells as each is decoded and cut, and uploads an atlas
+// once its last cell is in. A picture that could not be read leaves its
+// cells transparent and its cut flag false.
 void PlaceThumbnails(RenderDevice* device, const CADV::GalleryPictures& source,
-                     screens::SharedDecode& decode, std::size_t first,
-                     const std::vector<CImage32>& canvases, bool* cut) {
+                     screens::SharedDecode& decode, const std::vector<CImage32>& canvases,
+                     bool* cut) {
     int cell = 0;
     for (int p = 0; p < source.pictures; ++p) {
-        cut[p] = decode.Get(first + static_cast<std::size_t>(p)).read;
+        cut[p] = decode.Get(static_cast<std::size_t>(p)).read;
         for (int i = 0; i < CADV::kThumbTiles; ++i, ++cell) {
             const AtlasCell at = CellOf(cell);
             CSprite& sprite = source.tiles[static_cast<std::size_t>(p) * CADV::kThumbTiles + i];
@@ -261,11 +261,10 @@ void PlaceBackground(RenderDevice* device, CADV::GalleryScreen& screen,
 
 namespace {
 
-// The jobs of the locked picture and thumbnails 1..pictures - 1 from job
-// first on, each cut by its decoding thread into its cells of the canvases.
+// The jobs of the locked picture (job 0) and thumbnails 1..pictures - 1,
+// each cut by its decoding thread into its cells of the canvases.
 void SetThumbnailJobs(const CADV::GalleryPictures& source, int pictures,
-                      std::vector<CImage32>& canvases, std::vector<screens::PictureJob>& jobs,
-                      std::size_t first) {
+                      std::vector<CImage32>& canvases, std::vector<screens::PictureJob>& jobs) {
     for (int p = 0; p < pictures; ++p) {
         // The locked picture lives with the other CONFIG pictures in the
         // system package, the thumbnails in the thumbnail package.
@@ -274,7 +273,7 @@ void SetThumbnailJobs(const CADV::GalleryPictures& source, int pictures,
             std::snprintf(name, sizeof name, "CONFIG\\no_release.png");
         else
             std::snprintf(name, sizeof name, "%s%02d.png", source.folder, p);
-        screens::PictureJob& job = jobs[first + static_cast<std::size_t>(p)];
+        screens::PictureJob& job = jobs[static_cast<std::size_t>(p)];
         job.name = name;
         job.pack = p == 0 ? &gSystemPack : &gThumbPack;
         job.cut = [p, &canvases](screens::PictureJob& done) {
@@ -287,48 +286,30 @@ void SetThumbnailJobs(const CADV::GalleryPictures& source, int pictures,
 }  // namespace
 
 void CADV::ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source) {
-    // A background read ahead from the title is taken as it is; otherwise it
-    // is decoded here, first: the largest picture is best started early.
-    std::shared_ptr<screens::TilePagesRead> ahead = std::move(screen.backgroundAhead);
-    if (screen.backgroundCut) ahead.reset();
-    const bool background = !screen.backgroundCut && !ahead;
-    const bool thumbnails = !screen.thumbnailsCut;
-    const int pictures = thumbnails ? std::max(source.pictures, 0) : 0;
-    const std::size_t firstThumbnail = background ? 1 : 0;
-    const std::size_t count = firstThumbnail + static_cast<std::size_t>(pictures);
-    if (count > 0) {
+    // The background: read ahead by the title, or started now on a thread of
+    // its own (first: the largest picture is best started early).
+    std::shared_ptr<screens::TilePagesRead> background = std::move(screen.backgroundAhead);
+    if (screen.backgroundCut)
+        background.reset();
+    else if (!background)
+        background =
+            std::make_shared<screens::TilePagesRead>(source.background, &gSystemPack, 50, 38);
+    if (!screen.thumbnailsCut) {
+        const int pictures = std::max(source.pictures, 0);
         // What the decoding threads cut into, made here before they start.
-        std::vector<CImage32> bgPages;
         std::vector<CImage32> canvases(static_cast<std::size_t>(std::min(
             source.atlasCount, (pictures * kThumbTiles + kTilesPerPage - 1) / kTilesPerPage)));
         for (CImage32& canvas : canvases) canvas.Create(kPageSize, kPageSize);
-        std::vector<screens::PictureJob> jobs(count);
-        if (background) {
-            jobs.front().name = source.background;
-            jobs.front().pack = &gSystemPack;
-            jobs.front().cut = [&bgPages](screens::PictureJob& job) {
-                if (!scene::CutTilePages(job.picture, 50, 38, &bgPages)) bgPages.clear();
-                job.picture.Release();
-            };
-        }
-        SetThumbnailJobs(source, pictures, canvases, jobs, firstThumbnail);
+        std::vector<screens::PictureJob> jobs(static_cast<std::size_t>(pictures));
+        SetThumbnailJobs(source, pictures, canvases, jobs);
         screens::SharedDecode decode(jobs);
-        // This thread starts on the background while the helper starts on
-        // the thumbnails, and uploads it while the helper goes on.
-        if (background) {
-            PlaceBackground(device_, screen, decode.Get(0), bgPages);
-            screen.backgroundCut = true;
-        }
-        if (thumbnails) {
-            screen.pictureCut.fill(false);
-            PlaceThumbnails(device_, source, decode, firstThumbnail, canvases,
-                            screen.pictureCut.data());
-            screen.thumbnailsCut = true;
-        }
+        screen.pictureCut.fill(false);
+        PlaceThumbnails(device_, source, decode, canvases, screen.pictureCut.data());
+        screen.thumbnailsCut = true;
     }
     // Last, so that a read still under way had the time of the thumbnails.
-    if (ahead) {
-        PlaceBackground(device_, screen, ahead->Wait(), ahead->Pages());
+    if (background) {
+        PlaceBackground(device_, screen, background->Wait(), background->Pages());
         screen.backgroundCut = true;
     }
 }
