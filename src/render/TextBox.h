@@ -104,6 +104,9 @@ class CTEXTBOX {
     // Starts tile effect 0..3 (0 and 2 hide, 1 and 3 show); another type only
     // sets the running flag and the type.
     void StartEffect(int type);
+    // Ends a running effect where it stands (a window that is not drawn
+    // cannot advance its tiles).
+    void EndEffect() { effectRunning_ = false; }
     bool IsEffectRunning() const { return effectRunning_; }
     int EffectType() const { return effectType_; }
 

@@ -201,6 +201,10 @@ bool CADV::StoryTextUpdate() {
             return true;
         case 12:  // a tile effect hides the window, then switches it off
         case 13:  // a tile effect shows it
+            // The tiles advance only as the window is drawn: an effect on a
+            // window that is switched off or hidden by the player ends at
+            // once, or the story would wait for it for ever.
+            if (!TextWindowOn || WindowHiddenByPlayer) TextBox.EndEffect();
             DrawStoryLayers();
             DrawTextOverlay();
             if (!TextBox.IsEffectRunning()) {

@@ -353,6 +353,30 @@ TEST(TextE2E, TileEffectShowsTheWindowBottomRowFirst) {
     EXPECT_TRUE(Near(game.Shot(kP + 50).At(400, 560), 0xCCFFCC));
 }
 
+TEST(TextE2E, TileEffectOnAWindowThatIsOffEndsAtOnce) {
+    // The tiles advance only while the window is drawn: hiding a window
+    // that is already off must not hold the story, whatever switched it off.
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"@textwindow_fast hide\r\n", ""},
+        {"@textwindow hide\r\n", ""},
+        // The page cover switches the window off; the black goes with page_in.
+        {"@effect_page_out 0\r\n", "@effect_page_in 0\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* effect : {"@textwindow_fx1 hide\r\n", "@textwindow_fx2 hide\r\n"}) {
+            SCOPED_TRACE(std::string(c.before) + effect);
+            TextGame game(std::string(c.before) + effect + c.after + kThenGreen);
+            game.Run(kP + 40, {kP + 40});
+            // The script went on to the green picture; the window stays off.
+            EXPECT_TRUE(Near(game.Shot(kP + 40).At(400, 100), kGreen));
+            EXPECT_TRUE(Near(game.Shot(kP + 40).At(400, 560), kGreen));
+        }
+    }
+}
+
 TEST(TextE2E, ReadMarksSurviveARestartAndStopSkipMode) {
     // First run: the player reads pages 1 and 2 (a click passes page 1) and
     // leaves. Second run: skip mode passes page 1 and stops at page 2, the
