@@ -283,6 +283,7 @@ class CADV {
     bool RestoreHistoryPage(int index);
     void RestoreScene(const text::SceneSnapshot& record, bool fromHistory);
     void RestorePictures(const text::SceneSnapshot& record, bool fromHistory);
+    void RestoreAnimeFrameAlphas(const text::SceneSnapshot& record);
     void RestoreSound(const text::SceneSnapshot& record);
     CDIB Thumbnail;  // the thumbnail canvas, made anew for every capture
     std::array<save::SlotListing, save::kSlotCount> Slots;

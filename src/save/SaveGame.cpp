@@ -9,10 +9,12 @@
 #include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"
 #include "platform/Window.h"
 #include "render/RenderDevice.h"
+#include "scene/CharacterAnimation.h"
 
 namespace {
 
@@ -162,6 +164,8 @@ void CADV::RestorePictures(const text::SceneSnapshot& record, bool fromHistory) 
         }
     }
     Scene.anime.active = record.animeActive != 0;
+    scene::RestoreAnimeSteps(record.animeSteps, platform::TimeGetTime(), &Scene.anime);
+    if (Scene.anime.active) RestoreAnimeFrameAlphas(record);
     Scene.chrChangeActive = Scene.chrFadeActive = Scene.chrSlideActive = Scene.chrTurnActive =
         false;
     Scene.quakeX = Scene.quakeY = 0;
@@ -173,6 +177,19 @@ void CADV::RestorePictures(const text::SceneSnapshot& record, bool fromHistory) 
     Quake = {};
     Wait = {};
     Busy = false;
+}
+
+// The animation draws its frames at the alpha their tiles hold (a fade of
+// slot B gives all four buffers its alpha), not at their slots' settled
+// channel: each of the four takes the alpha the record saw on its first
+// tile, so the frames show as they did when the page was recorded.
+void CADV::RestoreAnimeFrameAlphas(const text::SceneSnapshot& record) {
+    for (int s = 1; s < kChrSlots; ++s) {
+        for (int c = 0; c < 2; ++c) {
+            const std::int32_t alpha = record.chrAlpha[static_cast<std::size_t>(s * 2 + c)];
+            SetTileAlphas(&Scene.chr[s].channels[c], std::clamp(alpha, 0, 255));
+        }
+    }
 }
 
 void CADV::RestoreSound(const text::SceneSnapshot& record) {
@@ -189,9 +206,9 @@ void CADV::RestoreSound(const text::SceneSnapshot& record) {
         const std::string name = text::FieldText(record.effectNames[i]);
         if (name.empty()) continue;
         CStaticSound& effect = gEffects[i];
-        if (!effect.Load("SOUND\\SE\\" + name)) {
-            app::gLog.Line(2, kSource, c,
-                           "SE failed. SOUND\\SE\\" + name + " (" + effect.LoadFailure() + ")");
+        const std::string path = text::EffectPathOfField(name);
+        if (!effect.Load(path)) {
+            app::gLog.Line(2, kSource, c, "SE failed. " + path + " (" + effect.LoadFailure() + ")");
             continue;
         }
         if (record.effectLoop[i] != 0 && record.effectPlaying[i] != 0) effect.Play(true);

@@ -32,6 +32,31 @@ void AdvanceAnime(ChrAnime& anime, std::uint32_t frameClock) {
     anime.step = NextAnimeStep(anime, anime.step);
 }
 
+void StoreAnimeSteps(const ChrAnime& anime, text::AnimeStepsRecord* record) {
+    *record = {};
+    record->tag = text::AnimeStepsRecord::kTag;
+    record->step = anime.step;
+    record->paused = anime.paused ? 1 : 0;
+    for (int i = 0; i < ChrAnime::kSteps; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        record->patterns[s] = anime.steps[i].pattern;
+        record->waits[s] = anime.steps[i].wait;
+    }
+}
+
+void RestoreAnimeSteps(const text::AnimeStepsRecord& record, std::uint32_t now, ChrAnime* anime) {
+    if (record.tag != text::AnimeStepsRecord::kTag) return;
+    // Any value is safe here: a step outside the table starts again at 0
+    // and a pattern outside 0..3 shows no frame.
+    anime->step = record.step >= 0 && record.step < ChrAnime::kSteps ? record.step : 0;
+    anime->paused = record.paused != 0;
+    anime->stepStart = now;
+    for (int i = 0; i < ChrAnime::kSteps; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        anime->steps[i] = {record.patterns[s], record.waits[s]};
+    }
+}
+
 }  // namespace scene
 
 namespace {

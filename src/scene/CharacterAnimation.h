@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "scene/SceneState.h"
+#include "script/TextRecords.h"
 
 // The character animation's step table logic, free of the game object so
 // that it can be checked on its own. The commands, the advance in the story
@@ -33,5 +34,12 @@ int NextAnimeStep(const ChrAnime& anime, int step);
 // begins at frameClock. The comparison is on the wrapping difference of
 // the two clocks, so it holds across the wrap of the millisecond clock.
 void AdvanceAnime(ChrAnime& anime, std::uint32_t frameClock);
+
+// The step table, the current step and the pause flag into the scene
+// record, and back. A record without the steps' tag (one written by another
+// engine) leaves the animation's steps as they are. The restored step
+// starts its full wait at `now`.
+void StoreAnimeSteps(const ChrAnime& anime, text::AnimeStepsRecord* record);
+void RestoreAnimeSteps(const text::AnimeStepsRecord& record, std::uint32_t now, ChrAnime* anime);
 
 }  // namespace scene

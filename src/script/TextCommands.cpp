@@ -13,6 +13,7 @@
 #include "input/CInput.h"
 #include "platform/Sjis.h"
 #include "render/GlyphText.h"
+#include "scene/CharacterAnimation.h"
 #include "script/ScriptArgs.h"
 
 namespace {
@@ -68,6 +69,7 @@ void CADV::CaptureScenePictures(text::SceneSnapshot* r) const {
         CopyName(&r->bgNames[static_cast<std::size_t>(channel)], Scene.bgNames[channel]);
     r->bgCurrent = Scene.bg.current;
     r->animeActive = Scene.anime.active ? 1 : 0;
+    scene::StoreAnimeSteps(Scene.anime, &r->animeSteps);
     r->bgRaster = Raster.background ? 1 : 0;
     r->allLayersRaster = Raster.allLayers ? 1 : 0;
 }
@@ -78,7 +80,7 @@ void CADV::CaptureSceneSound(text::SceneSnapshot* r) const {
     for (int channel = 0; channel < text::SceneSnapshot::kEffectChannels; ++channel) {
         const CStaticSound& sound = gEffects[static_cast<std::size_t>(channel)];
         const auto c = static_cast<std::size_t>(channel);
-        text::CopyField(&r->effectNames[c], WithoutFolder(sound.Name(), "SOUND\\SE\\"));
+        text::CopyField(&r->effectNames[c], text::EffectFieldName(sound.Name()));
         r->effectLoop[c] = sound.Looping() ? 1 : 0;
         r->effectPlaying[c] = sound.IsPlaying() ? 1 : 0;
     }

@@ -11,6 +11,21 @@ namespace text {
 
 namespace {
 
+constexpr std::string_view kEffectFolder = "SOUND\\SE\\";
+
+// Whether a game path begins with the effects' folder, in any letter case
+// and with either separator, as the game's files are found.
+bool InEffectFolder(std::string_view path) {
+    if (path.size() < kEffectFolder.size()) return false;
+    for (std::size_t i = 0; i < kEffectFolder.size(); ++i) {
+        char c = path[i];
+        if (c == '/') c = '\\';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != kEffectFolder[i]) return false;
+    }
+    return true;
+}
+
 // A damaged setting outside 0..7 counts as its nearest end.
 int ClampOption(int option) {
     return option < 0 ? 0 : option > 7 ? 7 : option;
@@ -76,6 +91,17 @@ void StoreHistoryLine(HistoryEntry* entry, int line, std::string_view text) {
         CopyField(&field, platform::Sjis("◆文字数制限オーバー◆"));
     else
         CopyField(&field, text);
+}
+
+std::string EffectFieldName(std::string_view soundPath) {
+    if (soundPath.size() < SceneSnapshot::kNameBytes || !InEffectFolder(soundPath))
+        return std::string(soundPath);
+    return std::string(soundPath.substr(kEffectFolder.size()));
+}
+
+std::string EffectPathOfField(std::string_view fieldName) {
+    if (InEffectFolder(fieldName)) return std::string(fieldName);
+    return std::string(kEffectFolder) + std::string(fieldName);
 }
 
 }  // namespace text

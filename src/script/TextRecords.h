@@ -126,12 +126,29 @@ class PageRing {
     int count_ = 0;
 };
 
+// The character animation's steps, kept at the start of the record's
+// reserved run (which other writers leave zero), so that a loaded or
+// rolled-back animation goes on with the steps it had. `tag` says the run
+// holds them: a record without it keeps the steps the engine has.
+struct AnimeStepsRecord {
+    static constexpr std::array<char, 4> kTag = {'A', 'N', 'I', '1'};
+    static constexpr int kSteps = 32;
+    std::array<char, 4> tag{};
+    std::int32_t step = 0;
+    std::uint8_t paused = 0;
+    std::array<std::uint8_t, 3> zero{};
+    std::array<std::int32_t, kSteps> patterns{};
+    std::array<std::int32_t, kSteps> waits{};
+};
+static_assert(sizeof(AnimeStepsRecord) == 268);
+
 // The scene record: what a saved game and a rollback to a page restore. It
 // is the saved slot file byte for byte (6640 bytes, little-endian), so every
 // field sits at its fixed offset (checked below) and every flag is a byte, so
 // that any file content is a valid value. Texts are zero-terminated Shift-JIS
 // with zero bytes after the terminator; picture names are kept without their
-// "BG\\" / "CHR\\" folder. The zero and reserved runs stay zero.
+// "BG\\" / "CHR\\" folder. The zero runs and the rest of the reserved run stay
+// zero.
 struct SceneSnapshot {
     static constexpr std::int32_t kVersion = 1000;
     static constexpr std::size_t kNameBytes = 64;
@@ -154,7 +171,8 @@ struct SceneSnapshot {
     std::uint8_t zero708 = 0;
     std::uint8_t bgRaster = 0;
     std::array<std::uint8_t, 2> zero710{};
-    std::array<std::uint8_t, 1893> reserved{};
+    AnimeStepsRecord animeSteps;
+    std::array<std::uint8_t, 1893 - sizeof(AnimeStepsRecord)> reserved{};
     std::array<Name, kEffectChannels> effectNames{};  // without "SOUND\\SE\\"
     std::array<std::uint8_t, kEffectChannels> effectLoop{};
     std::array<std::uint8_t, kEffectChannels> effectPlaying{};
@@ -189,7 +207,7 @@ static_assert(offsetof(SceneSnapshot, allLayersRaster) == 508 &&
               offsetof(SceneSnapshot, bgNames) == 509);
 static_assert(offsetof(SceneSnapshot, bgCurrent) == 704 &&
               offsetof(SceneSnapshot, bgRaster) == 709);
-static_assert(offsetof(SceneSnapshot, reserved) == 712 &&
+static_assert(offsetof(SceneSnapshot, animeSteps) == 712 &&
               offsetof(SceneSnapshot, effectNames) == 2605);
 static_assert(offsetof(SceneSnapshot, effectLoop) == 3117 &&
               offsetof(SceneSnapshot, effectPlaying) == 3125);
@@ -218,5 +236,12 @@ using TextHistory = PageRing<HistoryPage, kHistoryPages>;
 // A history line: a line of 61 bytes or more is stored as the overflow text
 // "◆文字数制限オーバー◆".
 void StoreHistoryLine(HistoryEntry* entry, int line, std::string_view text);
+
+// An effect channel's sound in the record: the path it was loaded with
+// ("SOUND\\SE\\rain.wav"), or the name without its folder when the path
+// does not fit the field. Read back, a name with the folder is taken as it
+// is and one without gets it (records written both ways load).
+std::string EffectFieldName(std::string_view soundPath);
+std::string EffectPathOfField(std::string_view fieldName);
 
 }  // namespace text

@@ -46,16 +46,22 @@ struct AnimeRun {
     std::string err;
 };
 
-AnimeRun RunAnime(const std::string& script, int frames) {
-    GameFixture game;
+void BuildAnimeGame(GameFixture& game, const std::string& script) {
     game.AddText("system", "SCP\\startup.scp", script);
     game.AddBytes("chr", "CHR\\green.png", FigurePng(kGreen));
     game.AddBytes("chr", "CHR\\blue.png", FigurePng(kBlue));
     game.AddBytes("chr", "CHR\\red.png", FigurePng(kRed));
     game.AddBytes("chr", "CHR\\white.png", FigurePng(kWhite));
     game.Build();
+}
+
+// Runs the built game for `frames` frames with the extra arguments and a
+// screenshot of every frame from `firstShot` on.
+AnimeRun RunAnimeGame(const GameFixture& game, int frames,
+                      const std::vector<std::string>& extra = {}, int firstShot = 1) {
     std::vector<std::string> args = {"--frame-ms", "16", "--frames", std::to_string(frames)};
-    for (int f = 1; f <= frames; ++f) {
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (int f = firstShot; f <= frames; ++f) {
         args.push_back("--screenshot");
         args.push_back(std::to_string(f) + ":shot" + std::to_string(f) + ".png");
     }
@@ -64,12 +70,18 @@ AnimeRun RunAnime(const std::string& script, int frames) {
     run.err = result.err;
     EXPECT_EQ(result.exitCode, 0) << result.err;
     run.seen.resize(static_cast<std::size_t>(frames) + 1);
-    for (int f = 1; f <= frames; ++f) {
+    for (int f = firstShot; f <= frames; ++f) {
         const Screenshot shot = ReadScreenshot(game.dir() / ("shot" + std::to_string(f) + ".png"));
         EXPECT_FALSE(shot.Empty()) << "no screenshot of frame " << f;
         if (!shot.Empty()) run.seen[static_cast<std::size_t>(f)] = Look(shot);
     }
     return run;
+}
+
+AnimeRun RunAnime(const std::string& script, int frames) {
+    GameFixture game;
+    BuildAnimeGame(game, script);
+    return RunAnimeGame(game, frames);
 }
 
 ::testing::AssertionResult InOrder(const std::string& err, const std::vector<std::string>& texts) {
@@ -219,6 +231,66 @@ TEST(AnimeE2E, StepsLoopPauseAndFadeAsAWhole) {
     EXPECT_GE(dark - fadeOut, 5);
     for (int f = dark; f <= frames; ++f)
         EXPECT_EQ(run.seen[static_cast<std::size_t>(f)].level, 0) << "frame " << f;
+}
+
+// The animation of the test above, faded in as a whole, with two pages
+// under rollback; the second waits for good.
+const char* const kSavedScript[] = {
+    "@textwindow_fast show",
+    "@chr_setpos B,2",
+    "@anime_init",
+    "@anime_load 0,green.png",
+    "@anime_load 1,blue.png",
+    "@anime_load 2,red.png",
+    "@anime_set 0,0,40",
+    "@anime_set 1,1,40",
+    "@anime_set 2,2,40",
+    "@anime_set 3,-1,0",
+    "@anime_start",
+    "@chr_fade_in B,160",
+    "@rollback_on",
+    "@text,0 { 一 }",
+    "@text,0 { 二 }",
+    "@wait 100000",
+};
+
+// From `first` to `last`: green, blue, red, green... at full brightness,
+// three frames each (the first and last run may be cut by the range).
+void ExpectFullCycle(const AnimeRun& run, int first, int last) {
+    for (int f = first; f <= last; ++f)
+        EXPECT_EQ(run.seen[static_cast<std::size_t>(f)].level, 255) << "frame " << f;
+    const auto runs = Runs(run, first, last);
+    ASSERT_GE(runs.size(), 6u);
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].first, (runs[i - 1].first + 1) % 3);
+        if (i + 1 < runs.size()) {
+            EXPECT_EQ(runs[i].second, 3);
+        }
+    }
+}
+
+TEST(AnimeE2E, ALoadedOrRolledBackAnimationGoesOnAsSaved) {
+    std::string script;
+    for (const char* line : kSavedScript) script += std::string(line) + "\r\n";
+    GameFixture game;
+    BuildAnimeGame(game, script);
+    // Saved on the first page, after the fade; loaded by a fresh run before
+    // its script has run a command, so only the record can bring the
+    // animation and its steps.
+    RunAnimeGame(game, 40, {"--save-slot", "0:40"}, 40);
+    const AnimeRun loaded = RunAnimeGame(game, 60, {"--load-slot", "0:1"}, 20);
+    EXPECT_NE(loaded.err.find("loaded"), std::string::npos) << loaded.err;
+    ExpectFullCycle(loaded, 20, 60);
+
+    // Rolled back from the second page to the first through the history.
+    const std::string input = game.WriteFile("input.txt",
+                                             "40 key Return\n60 key PageUp\n"
+                                             "86 key Left\n87 key Return\n")
+                                  .string();
+    const AnimeRun back = RunAnimeGame(game, 140, {"--input", input}, 100);
+    EXPECT_NE(back.err.find("rollback to page 0"), std::string::npos) << back.err;
+    ExpectFullCycle(back, 100, 140);
 }
 
 }  // namespace

@@ -175,12 +175,14 @@ class SoundGame {
 
     // Runs `frames` frames of 16 ms with the scripted input; the dump is
     // read into dump().
-    void Run(int frames, const std::string& input = "", const std::string& dumpName = "mix.wav") {
+    void Run(int frames, const std::string& input = "", const std::string& dumpName = "mix.wav",
+             const std::vector<std::string>& extraArgs = {}) {
         game_.Build();
         ASSERT_TRUE(save::WriteSystemData(game_.dir().string(), settings_, true));
         std::vector<std::string> args = {"--frame-ms",   std::to_string(kFrameMs),
                                          "--frames",     std::to_string(frames),
                                          "--audio-dump", (game_.dir() / dumpName).string()};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         if (!input.empty()) {
             args.push_back("--input");
             args.push_back(game_.WriteFile("input.txt", input).string());
@@ -467,6 +469,40 @@ TEST(SoundE2E, SkippingOrVoicesOffPlayNoVoice) {
         EXPECT_FALSE(HasLine(game.lines(), "voice play")) << game.err();
         EXPECT_TRUE(HasLine(game.lines(), FlagLine(1))) << "the pages did not pass";
         EXPECT_LT(Peak(game.mix(), 0, game.mix().size()), 20);
+    }
+}
+
+TEST(SoundE2E, ASavedLoopingEffectLoopsAgainWhenLoaded) {
+    // Page 1 is silent; the effect loops from page 2, where slot 0 is saved.
+    // A later run loads the slot while page 1 is on screen: only the record
+    // can start the effect. The record names it with its folder, and records
+    // that name it without (written by earlier builds) load as well.
+    const std::string script =
+        "@text,0 { 一 }\r\n@se_load 0,rain.wav\r\n@se_loop 0\r\n"
+        "@text,0 { 二 }\r\n" +
+        std::string(kWaitForGood);
+    SoundGame game(script);
+    game.AddFile("SOUND/SE/rain.wav", WavSine(500, 0.25));
+    game.settings().textSpeed = 7;
+    game.Run(30, "10 key Return\n", "first.wav", {"--save-slot", "0:20"});
+    const std::filesystem::path slot = game.game().dir() / "SAVE" / "0.dat";
+    std::string record = testsupport::ReadFile(slot);
+    ASSERT_EQ(record.size(), 6640u) << game.err();
+    EXPECT_EQ(std::string(record.c_str() + 2605), "SOUND\\SE\\rain.wav");
+    EXPECT_EQ(record[3117], 1) << "loop flag";
+    EXPECT_EQ(record[3125], 1) << "playing flag";
+
+    for (const char* name : {"SOUND\\SE\\rain.wav", "rain.wav"}) {
+        SCOPED_TRACE(name);
+        std::fill(record.begin() + 2605, record.begin() + 2605 + 64, '\0');
+        record.replace(2605, std::strlen(name), name);
+        testsupport::WriteFile(slot, record);
+        game.Run(60, "", "loaded.wav", {"--load-slot", "0:6"});
+        EXPECT_FALSE(HasLine(game.lines(), "SE failed")) << game.err();
+        EXPECT_LT(Peak(game.mix(), 0, MsToSample(6 * kFrameMs)), 20) << "sound before the load";
+        const std::size_t from = MsToSample(10 * kFrameMs), to = MsToSample(55 * kFrameMs);
+        EXPECT_NEAR(RisingCrossings(game.mix(), from, to), 500.0 * (to - from) / kRate, 2);
+        EXPECT_LT(LongestQuietRun(game.mix(), from, to, 200), MsToSample(5)) << "a gap in the loop";
     }
 }
 

@@ -81,6 +81,10 @@ TEST_F(SceneRecordTest, EveryFieldLandsAtItsOffset) {
     scene.chr[2].visible = true;
     scene.chr[1].channels[0].tiles[0].alpha[0] = 77;  // slot B, channel 0
     scene.anime.active = true;
+    scene.anime.step = 3;
+    scene.anime.paused = true;
+    scene.anime.steps[3] = {2, 90};
+    scene.anime.steps[4] = {-1, 0};
     adv_->Raster.background = true;
     adv_->Raster.allLayers = true;
     adv_->TextWindowOn = true;
@@ -115,11 +119,18 @@ TEST_F(SceneRecordTest, EveryFieldLandsAtItsOffset) {
     EXPECT_EQ(TextAt(b, 6137, 63), "海辺の夕方");
     EXPECT_EQ(Int32At(b, 6200 + 20), -3);
     EXPECT_EQ(Int32At(b, 6236 + 400), 123456);
+    // The animation's steps at the start of the reserved run, after their tag.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[712]), 4), "ANI1");
+    EXPECT_EQ(Int32At(b, 716), 3);
+    EXPECT_EQ(b[720], 1);
+    EXPECT_EQ(Int32At(b, 724 + 3 * 4), 2);
+    EXPECT_EQ(Int32At(b, 724 + 4 * 4), -1);
+    EXPECT_EQ(Int32At(b, 852 + 3 * 4), 90);
 
     // The runs the layout keeps zero, and the bytes after each text's
     // terminator.
     const std::vector<std::pair<std::size_t, std::size_t>> zeroRuns = {
-        {637, 67}, {708, 1},  {710, 2},   {712, 1893},        {3133, 35},
+        {637, 67}, {708, 1},  {710, 2},   {721, 3},           {980, 1625},    {3133, 35},
         {3234, 6}, {6057, 1}, {6224, 12}, {509 + 64 + 8, 56}, {6058 + 10, 68}};
     for (const auto& [offset, size] : zeroRuns)
         for (std::size_t i = offset; i < offset + size; ++i) ASSERT_EQ(b[i], 0) << i;

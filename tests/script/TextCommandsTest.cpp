@@ -273,6 +273,29 @@ TEST(TextRecordsTest, FieldsAreCutAtWholeCharacters) {
     EXPECT_EQ(text::FieldText(field), "ab");
 }
 
+TEST(TextRecordsTest, EffectNamesKeepTheirFolderAndLoadInEitherForm) {
+    const std::string longName = std::string(50, 'n') + ".wav";  // 63 bytes with the folder
+    struct Case {
+        std::string path, field;
+    } stored[] = {
+        {"SOUND\\SE\\rain.wav", "SOUND\\SE\\rain.wav"},
+        {"SOUND\\SE\\" + longName, "SOUND\\SE\\" + longName},
+        // One byte more does not fit with the folder: the name alone.
+        {"SOUND\\SE\\x" + longName, "x" + longName},
+    };
+    for (const Case& c : stored) EXPECT_EQ(text::EffectFieldName(c.path), c.field);
+    struct Read {
+        const char* field;
+        const char* path;
+    } read[] = {
+        {"SOUND\\SE\\rain.wav", "SOUND\\SE\\rain.wav"},
+        {"sound/se/rain.wav", "sound/se/rain.wav"},
+        {"rain.wav", "SOUND\\SE\\rain.wav"},
+        {"SOUND\\SEA\\rain.wav", "SOUND\\SE\\SOUND\\SEA\\rain.wav"},
+    };
+    for (const Read& r : read) EXPECT_EQ(text::EffectPathOfField(r.field), r.path) << r.field;
+}
+
 TEST(TextRecordsTest, VoiceListsAreCutToTheirSlots) {
     struct Case {
         std::string list;
