@@ -74,8 +74,9 @@ void CheckFields(const SceneSnapshot& r, std::vector<std::string>* p) {
     for (std::size_t i = 0; i < 8; ++i)
         CheckName(r.effectNames[i], 2605 + 64 * i, "effect sound", p);
     CheckName(r.musicName, 3168, "music", p);
-    for (std::size_t i = 0; i < r.speakers.entries.size(); ++i)
-        CheckText(r.speakers.entries[i].name, 3240 + 22 * i, "speaker name", p);
+    // A speaker name may fill its 16 bytes with no terminator: a 16-byte
+    // name of "@def_text" is written so by other engines. Every reader of
+    // the name stops at the field's end.
     CheckName(r.movieName, 6058, "movie", p);
     CheckText(r.comment, 6137, "comment", p);
 }

@@ -125,6 +125,21 @@ TEST(SaveE2E, LoadShowsTheSavedPageAgainPixelForPixel) {
     EXPECT_TRUE(game.Shot(20).rgb == saved.rgb) << "a fresh run's load differs";
 }
 
+TEST(SaveE2E, ASpeakerNameWithoutTerminatorLoads) {
+    // Other engines leave a 16-byte "@def_text" name without its
+    // terminator: such a record loads like any other.
+    SaveGame game;
+    game.Run(14, {"--save-slot", "0:12"}, {}, {12});
+    const Screenshot saved = game.Shot(12);
+    std::string record = testsupport::ReadFile(game.Path("SAVE/0.dat"));
+    ASSERT_EQ(record.size(), 6640u);
+    record.replace(3240 + 9 * 22, 16, "ABCDEFGHIJKLMNOP");  // entry 9
+    testsupport::WriteFile(game.Path("SAVE/0.dat"), record);
+    const std::string err = game.Run(20, {"--load-slot", "0:6"}, {}, {20});
+    EXPECT_NE(err.find("loaded SAVE/0.dat"), std::string::npos) << err;
+    EXPECT_TRUE(game.Shot(20).rgb == saved.rgb) << "the loaded page differs from the saved one";
+}
+
 TEST(SaveE2E, DamagedOrMissingSlotFailsWithALogLineAndTheStoryGoesOn) {
     SaveGame game;
     fs::create_directory(game.Path("SAVE"));

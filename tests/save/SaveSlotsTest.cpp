@@ -167,6 +167,20 @@ TEST_F(SaveSlotsTest, DamagedSlotFilesAreInvalidAndNameTheField) {
     }
 }
 
+TEST_F(SaveSlotsTest, ASpeakerNameFillingItsSixteenBytesIsRead) {
+    SceneSnapshot record = SampleRecord();
+    const std::string name = platform::Sjis("ＡＢＣＤＥＦＧＨ");  // 16 bytes, no terminator
+    ASSERT_EQ(name.size(), 16u);
+    std::memcpy(record.speakers.entries[9].name.data(), name.data(), 16);
+    fs::create_directory("SAVE");
+    WriteBytes("SAVE/3.dat", RecordBytes(record));
+    EXPECT_TRUE(save::ListSlot(3).valid) << save::ListSlot(3).problem;
+    SceneSnapshot read;
+    std::string why;
+    ASSERT_TRUE(save::ReadSlot(3, &read, &why)) << why;
+    EXPECT_EQ(text::FieldText(read.speakers.entries[9].name), name);
+}
+
 TEST_F(SaveSlotsTest, SavingOverADamagedSlotKeepsTheDamagedFileAside) {
     fs::create_directory("SAVE");
     WriteBytes("SAVE/6.dat", {1, 2, 3});
