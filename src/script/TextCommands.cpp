@@ -199,7 +199,8 @@ void CADV::CmdDefText(std::string_view /*command*/) {
         }
         int number = script::ParseInt(token);
         std::array<std::string, 3> field;  // name, colour, switch
-        bool complete = true, ended = false;
+        int read = 0;
+        bool ended = false;
         for (std::string& f : field) {
             f = Reader.ReadToken();
             if (f == kEof) {
@@ -207,21 +208,23 @@ void CADV::CmdDefText(std::string_view /*command*/) {
                 break;
             }
             // A short line must not take the next line's number or the
-            // closing brace as one of its fields: the entry is dropped and
-            // the brace still ends the table.
+            // closing brace as one of its fields, and the brace still ends
+            // the table.
             if (f == "\n" || f == "}") {
-                complete = false;
+                f.clear();
                 Reader.SetPosition(Reader.GetPosition() - 1);
                 break;
             }
+            ++read;
         }
         if (ended) {
             LogScriptError("not found } in @def_text");
             break;
         }
-        if (!complete) {
-            LogScriptError("@def_text: entry " + token +
-                           " needs a name, a colour and a switch: left out");
+        // Anything but "on" switches the name plate off, a missing word too;
+        // a line without its name or colour is left out.
+        if (read < 2) {
+            LogScriptError("@def_text: entry " + token + " needs a name and a colour: left out");
             continue;
         }
         if (!text::SpeakerTable::InRange(number)) {

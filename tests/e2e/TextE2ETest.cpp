@@ -171,6 +171,8 @@ TEST(TextE2E, SpeakerColourAndNamePlate) {
     } cases[] = {
         {"@def_text { 0 アカ 0F00 on }\r\n", "@text,0 { ■ }\r\n", kRed, true},
         {"@def_text { 2 ミドリ 00F0 off }\r\n", "@text,2 { ■ }\r\n", kGreen, false},
+        // No on/off word: the colour holds, the plate is off.
+        {"@def_text {\r\n 3 アカ 0F00\r\n}\r\n", "@text,3 { ■ }\r\n", kRed, false},
         // Out of range: entry 0 stands in, and the log says so.
         {"@def_text { 0 アオ 000F ON }\r\n", "@text,200 { ■ }\r\n", kBlue, true},
     };

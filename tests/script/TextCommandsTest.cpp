@@ -123,7 +123,7 @@ TEST_F(TextCommandsTest, BadPagesAndSpeakerTablesAreLoggedAndKeptInBounds) {
         {"@text,0 い ろ", "not found { in @text", 1, 0},
         {"@text,0 { い ろ", "nor found } in @text", 1, 0},
         {"@def_text { 128 x 1234 on } @text,0 { あ }", "@def_text: errror SCP\\text.scp(", 1, 1},
-        {"@def_text { 5 x }\r\n@text,5 { あ }", "needs a name, a colour and a switch", 1, 1},
+        {"@def_text { 5 x }\r\n@text,5 { あ }", "needs a name and a colour", 1, 1},
         {"@def_text { 5 x", "not found } in @def_text", 1, 0},
         {"@text,0 { あいうえおかきくけこあいうえおかきくけこあいうえおかきくけこさ }",
          "@text: line 1 has more than 30 characters", 1, 1},
@@ -141,6 +141,18 @@ TEST_F(TextCommandsTest, BadPagesAndSpeakerTablesAreLoggedAndKeptInBounds) {
         EXPECT_EQ(CountLogged(range) > 0,
                   std::string(c.message).find("errror") != std::string::npos);
     }
+    // A line without its on/off word keeps its name and colour, plate off,
+    // and takes nothing from the next line.
+    Load(Lines({"@def_text {", "  3 ユキ 0F0F", "  4 ミカ 00FF on }"}));
+    Run();
+    EXPECT_EQ(Utf8Field(adv_->Speakers.entries[3].name), "ユキ");
+    EXPECT_EQ(adv_->Speakers.entries[3].colour, 0x0F0F);
+    EXPECT_EQ(adv_->Speakers.entries[3].nameShown, 0);
+    EXPECT_EQ(Utf8Field(adv_->Speakers.entries[4].name), "ミカ");
+    EXPECT_EQ(adv_->Speakers.entries[4].nameShown, 1);
+    Load("@def_text { 5 ユキ 0F0F }");
+    Run();
+    EXPECT_EQ(Utf8Field(adv_->Speakers.entries[5].name), "ユキ");
     // The entry out of range went into entry 0.
     Load("@def_text { 300 ワタシ 1234 on }");
     Run();

@@ -19,7 +19,7 @@ constexpr std::string_view kMarker = "lint-allow:";
 
 constexpr std::string_view kWarningKinds[] = {
     "long-name",    "long-line",  "one-byte",    "speaker",    "unused-label",
-    "long-comment", "empty-line", "parentheses", "if-nesting",
+    "long-comment", "empty-line", "parentheses", "if-nesting", "no-switch",
 };
 
 struct SourceLine {

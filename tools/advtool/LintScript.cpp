@@ -393,7 +393,7 @@ class ScriptLint {
                        Quoted(t.front()) + " does not close @def_text: write \"}\"");
             return Pop(line.number, t.front());
         }
-        if (t.size() != 4) {
+        if (t.size() != 3 && t.size() != 4) {
             Report(line.number, true,
                    "speaker entry needs a number, a name, a colour and on or off (" +
                        std::to_string(t.size()) + " fields)");
@@ -414,7 +414,9 @@ class ScriptLint {
         if (!IsHexColour(t[2]))
             Report(line.number, true,
                    "colour " + Quoted(t[2]) + " is not 1 to 4 hexadecimal digits (A4R4G4B4)");
-        if (!IsSwitchWord(t[3]))
+        if (t.size() == 3)
+            Warn(line.number, "no-switch", "speaker entry has no on or off: its name plate is off");
+        else if (!IsSwitchWord(t[3]))
             Report(line.number, true, "name plate switch " + Quoted(t[3]) + " is not on or off");
     }
 
