@@ -101,6 +101,10 @@ void CADV::StoryTextInput() {
         }
         if (WindowHiddenByPlayer) return;
     }
+    // The page's voice starts with it. The held skip key holds it back
+    // rather than using it up, so the page that stays once the key is let
+    // go plays its voice; skip mode passes it by.
+    if (Voices.pending && !(SkipKeyHeld && !SkipModeOn)) PlayPendingVoice();
     if (AdvState == 1)
         RevealPage();
     else
@@ -108,7 +112,6 @@ void CADV::StoryTextInput() {
 }
 
 void CADV::RevealPage() {
-    if (Voices.pending) PlayPendingVoice();
     int reveal = CTEXTBOX::kRevealMore;
     const bool atOnce = (SkipKeyHeld && !Wait.active) || SkipModeOn || System.textSpeed >= 7;
     if (atOnce) {
@@ -136,9 +139,13 @@ void CADV::WaitForClick() {
     AutoCount = 0;
     if (LastReveal == CTEXTBOX::kRevealPageComplete) {
         AdvState = 0;
+        Voices.pending = false;  // a voice still held back goes with its page
     } else {
         AdvState = 1;
-        if (!SkipKeyHeld && Voices.stored > 0) Voices.pending = true;
+        // A voice the skip key held back is passed over with its part (the
+        // key is held, so it does not sound), and the next part's waits.
+        if (Voices.pending) PlayPendingVoice();
+        if (Voices.stored > 0) Voices.pending = true;
     }
     TextBox.ShowWaitMark(false);
     SkipModeOn = false;

@@ -472,6 +472,27 @@ TEST(SoundE2E, SkippingOrVoicesOffPlayNoVoice) {
     }
 }
 
+TEST(SoundE2E, ThePageLeftOnScreenWhenTheSkipKeyIsLetGoPlaysItsVoice) {
+    // Ctrl held from frame 1 passes the first page (a page takes three
+    // frames); let go in frame 7 while the second is on screen, which plays
+    // its own voice and no other. Return in frame 30 goes on as usual.
+    SoundGame game(kVoicedPages);
+    AddVoices(game);
+    game.Run(50, "1 keydown Left Ctrl\n7 keyup Left Ctrl\n30 key Return\n");
+    const std::size_t first = LineIndex(game.lines(), "voice play : ");
+    ASSERT_LT(first, game.lines().size()) << game.err();
+    EXPECT_NE(game.lines()[first].find("vb.ogg"), std::string::npos) << game.lines()[first];
+    EXPECT_FALSE(HasLine(game.lines(), "va.ogg")) << game.err();
+    const std::size_t next = LineIndex(game.lines(), "voice play : ", first + 1);
+    ASSERT_LT(next, game.lines().size()) << game.err();
+    EXPECT_NE(game.lines()[next].find("vc.ogg"), std::string::npos) << game.lines()[next];
+    // Silence while Ctrl is held; then the second voice's 400 Hz.
+    const std::vector<std::int16_t>& mix = game.mix();
+    EXPECT_LT(Peak(mix, 0, MsToSample(7 * kFrameMs)), 20);
+    const std::size_t b = MsToSample(10 * kFrameMs);
+    EXPECT_NEAR(RisingCrossings(mix, b, b + MsToSample(100)), 40, 1);
+}
+
 TEST(SoundE2E, ASavedLoopingEffectLoopsAgainWhenLoaded) {
     // Page 1 is silent; the effect loops from page 2, where slot 0 is saved.
     // A later run loads the slot while page 1 is on screen: only the record
