@@ -9,17 +9,22 @@ CInput gInput;
 namespace {
 
 // The shared rule for keys and buttons: a fresh down sets held and latches a
-// press; going up drops a press nobody consumed.
-void Update(bool rawDown, std::uint8_t* held, bool* pressed) {
+// press; being up drops a press nobody consumed. A key that went down since
+// the last poll latches a press even when it is up again (or down again
+// after a release) by now, so a quick tap is never lost; its press lasts
+// until consumed or the next poll.
+void Update(bool rawDown, std::uint8_t* held, bool* pressed, bool* wentDown) {
     if (rawDown) {
         if (*held == 0) {
             *held = 0x80;
             *pressed = true;
         }
-        return;
+    } else {
+        *pressed = false;
+        *held = 0;
     }
-    if (*held & 0x80) *pressed = false;
-    *held = 0;
+    if (*wentDown) *pressed = true;
+    *wentDown = false;
 }
 
 }  // namespace
@@ -28,9 +33,11 @@ bool CInput::Create() {
     rawKeys_.fill(0);
     keyHeld_.fill(0);
     keyPressed_.fill(false);
+    keyWentDown_.fill(false);
     rawButtons_.fill(0);
     buttonHeld_.fill(0);
     buttonPressed_.fill(false);
+    buttonWentDown_.fill(false);
     rawWheel_ = 0;
     wheelForward_ = wheelBackward_ = false;
     wheelLockOut_ = 0;
@@ -42,16 +49,24 @@ void CInput::Reacquire() {
     // Keys released while another window had the focus never reported their
     // release; start again from all keys up.
     rawKeys_.fill(0);
+    keyWentDown_.fill(false);
     rawButtons_.fill(0);
+    buttonWentDown_.fill(false);
     rawWheel_ = 0;
 }
 
 void CInput::OnKey(int code, bool down) {
-    if (code > 0 && code < 256) rawKeys_[static_cast<size_t>(code)] = down ? 0x80 : 0;
+    if (code <= 0 || code >= 256) return;
+    const auto k = static_cast<size_t>(code);
+    if (down && rawKeys_[k] == 0) keyWentDown_[k] = true;
+    rawKeys_[k] = down ? 0x80 : 0;
 }
 
 void CInput::OnMouseButton(int button, bool down) {
-    if (button >= 0 && button < 3) rawButtons_[static_cast<size_t>(button)] = down ? 0x80 : 0;
+    if (button < 0 || button >= 3) return;
+    const auto b = static_cast<size_t>(button);
+    if (down && rawButtons_[b] == 0) buttonWentDown_[b] = true;
+    rawButtons_[b] = down ? 0x80 : 0;
 }
 
 void CInput::OnWheel(int notches) {
@@ -60,14 +75,15 @@ void CInput::OnWheel(int notches) {
 
 void CInput::PollKeyboard() {
     if (!created_) return;
-    for (size_t k = 0; k < 256; ++k) Update(rawKeys_[k] & 0x80, &keyHeld_[k], &keyPressed_[k]);
+    for (size_t k = 0; k < 256; ++k)
+        Update(rawKeys_[k] & 0x80, &keyHeld_[k], &keyPressed_[k], &keyWentDown_[k]);
 }
 
 void CInput::PollMouse() {
     if (wheelLockOut_ > 0) --wheelLockOut_;
     if (!created_) return;
     for (size_t b = 0; b < 3; ++b)
-        Update(rawButtons_[b] & 0x80, &buttonHeld_[b], &buttonPressed_[b]);
+        Update(rawButtons_[b] & 0x80, &buttonHeld_[b], &buttonPressed_[b], &buttonWentDown_[b]);
     int wheel = rawWheel_;
     rawWheel_ = 0;
     if (wheel > kWheelThreshold && wheelLockOut_ == 0) {

@@ -29,6 +29,55 @@ TEST(Input, ReleaseDropsAnUnconsumedPress) {
     EXPECT_FALSE(in.KeyPressed(0x39));
 }
 
+// A press and release that both come between two polls, as a touchpad tap
+// or a synthetic click sends them, is latched for the next poll's frame and
+// never counts as held; the same for a key let go and pressed again.
+TEST(Input, ATapBetweenTwoPollsIsNotLost) {
+    struct Device {
+        const char* name;
+        void (CInput::*feed)(int, bool);
+        void (CInput::*poll)();
+        bool (CInput::*pressed)(int);
+        bool (CInput::*held)(int) const;
+        int code;
+    } devices[] = {
+        {"key", &CInput::OnKey, &CInput::PollKeyboard, &CInput::KeyPressed, &CInput::KeyHeld, 0x1C},
+        {"button", &CInput::OnMouseButton, &CInput::PollMouse, &CInput::MouseButtonPressed,
+         &CInput::MouseButtonHeld, 0},
+    };
+    for (const Device& d : devices) {
+        SCOPED_TRACE(d.name);
+        CInput in;
+        in.Create();
+        (in.*d.feed)(d.code, true);
+        (in.*d.feed)(d.code, false);
+        (in.*d.poll)();
+        EXPECT_FALSE((in.*d.held)(d.code));
+        EXPECT_TRUE((in.*d.pressed)(d.code));
+        EXPECT_FALSE((in.*d.pressed)(d.code)) << "once";
+        // Not consumed in its frame: the next poll drops it.
+        (in.*d.feed)(d.code, true);
+        (in.*d.feed)(d.code, false);
+        (in.*d.poll)();
+        (in.*d.poll)();
+        EXPECT_FALSE((in.*d.pressed)(d.code));
+        // Held, let go and pressed again between two polls: a new press.
+        (in.*d.feed)(d.code, true);
+        (in.*d.poll)();
+        EXPECT_TRUE((in.*d.pressed)(d.code));
+        (in.*d.feed)(d.code, false);
+        (in.*d.feed)(d.code, true);
+        (in.*d.poll)();
+        EXPECT_TRUE((in.*d.held)(d.code));
+        EXPECT_TRUE((in.*d.pressed)(d.code));
+        // A second "down" while already down (two sources of one key) is no
+        // new press.
+        (in.*d.feed)(d.code, true);
+        (in.*d.poll)();
+        EXPECT_FALSE((in.*d.pressed)(d.code));
+    }
+}
+
 TEST(Input, MouseButtonsFollowTheKeyRule) {
     CInput in;
     in.Create();
@@ -68,12 +117,6 @@ TEST(Input, PressLatchedUntilConsumedOrReleased) {
     for (int frame = 0; frame < 3; ++frame) in.PollKeyboard();
     EXPECT_TRUE(in.KeyPressed(0x1C));
     EXPECT_FALSE(in.KeyPressed(0x1C));
-    // A press and release both between two polls is never seen.
-    in.OnKey(0x39, true);
-    in.OnKey(0x39, false);
-    in.PollKeyboard();
-    EXPECT_FALSE(in.KeyHeld(0x39));
-    EXPECT_FALSE(in.KeyPressed(0x39));
 }
 
 TEST(Input, ButtonHeldIsTheStateOfTheLastPoll) {

@@ -162,6 +162,27 @@ TEST(TextE2E, WaitMarkerStopsTheRevealUntilAClick) {
     EXPECT_TRUE(Near(game.Shot(kP + 13).At(400, 100), kGreen));
 }
 
+TEST(TextE2E, ATapWithinOneFrameMovesTheTextOn) {
+    // Touchpad taps and synthetic clicks send the press and the release
+    // together: both come before one poll, and the tap still counts.
+    const char* const kTaps[] = {
+        "mousedown left\n{F} mouseup left",
+        "keydown Return\n{F} keyup Return",
+        "keydown Space\n{F} keyup Space",
+    };
+    for (const char* tap : kTaps) {
+        SCOPED_TRACE(tap);
+        const std::string frame = std::to_string(kP + 3);
+        std::string input = frame + " " + tap + "\n";
+        input.replace(input.find("{F}"), 3, frame);
+        TextGame game(Page(0) + kThenGreen, kRedSpeaker);
+        game.settings().textSpeed = 7;
+        game.Run(kP + 8, {kP + 2, kP + 8}, "2 move 400 300\n" + input);
+        EXPECT_TRUE(Near(game.Shot(kP + 2).At(400, 100), kBlue));
+        EXPECT_TRUE(Near(game.Shot(kP + 8).At(400, 100), kGreen));
+    }
+}
+
 TEST(TextE2E, SpeakerColourAndNamePlate) {
     struct Case {
         const char* speakers;
