@@ -105,6 +105,10 @@ bool CInput::KeyPressed(int code) {
     return true;
 }
 
+bool CInput::KeyPressPending(int code) const {
+    return code >= 0 && code < 256 && keyPressed_[static_cast<size_t>(code)];
+}
+
 bool CInput::MouseButtonHeld(int button) const {
     // As of the last poll, like the keys: a button pressed since then is not
     // held yet.

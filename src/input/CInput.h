@@ -30,6 +30,8 @@ class CInput {
     bool KeyHeld(int code) const;
     // True once per press: the latched press is consumed.
     bool KeyPressed(int code);
+    // Whether a press is latched, without consuming it.
+    bool KeyPressPending(int code) const;
     bool MouseButtonHeld(int button) const;
     bool MouseButtonPressed(int button);
     int Wheel();

@@ -70,9 +70,11 @@ void CADV::StoryInput() {
     // 6. and 7. The message window's menu button and the skip-mode button.
     if (!StoryTextButtons()) return;
 
-    // 8. The skip key: either Ctrl.
+    // 8. The skip key: either Ctrl. Holding it turns skip mode off, in
+    //    every state.
     SkipKeyHeld = input_ && (input_->KeyHeld(platform::key::LControl) ||
                              input_->KeyHeld(platform::key::RControl));
+    if (SkipKeyHeld) SkipModeOn = false;
 
     // 9. By state.
     switch (AdvState) {

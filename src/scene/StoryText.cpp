@@ -41,6 +41,19 @@ static bool HideKeyPressed(CADV& adv) {
            in.KeyPressed(kTab) || in.KeyPressed(kLeftShift) || in.KeyPressed(kRightShift);
 }
 
+// A click, or a fresh Space, Return or keypad Enter, or a right click inside
+// the picture, or a fresh Escape: what ends skip mode. The presses are only
+// looked at, not taken, so that the same input then does what it does.
+static bool SkipModeStopComing(CADV& adv) {
+    if (!PlayerKeysAllowed(adv)) return false;
+    const CInput& in = *adv.Input();
+    const bool decideKey = in.KeyPressPending(platform::key::Space) ||
+                           in.KeyPressPending(platform::key::Return) ||
+                           in.KeyPressPending(platform::key::NumpadEnter);
+    return decideKey || in.KeyPressPending(platform::key::Escape) ||
+           (adv.PointerInside && (adv.LeftClick || adv.RightClick));
+}
+
 bool CADV::StoryTextButtons() {
     const bool textState = AdvState >= 1 && AdvState <= 3;
     // The window's menu button is no place to advance the text.
@@ -52,16 +65,11 @@ bool CADV::StoryTextButtons() {
     // text on nor ends skip mode, which the skip button would then switch
     // straight back on.
     if (LeftClick && PointerOnStoryControl()) return false;
-    // Skip mode ends on a click, a right click inside the picture or Escape;
-    // that click does nothing else. A choice that keeps skip mode on takes
-    // its own clicks.
-    if (SkipModeOn && AdvState != 5 && AdvState != 50 && PlayerKeysAllowed(*this)) {
-        if ((RightClick && PointerInside) || input_->KeyPressed(platform::key::Escape) ||
-            TestClick(-1, nullptr)) {
-            SkipModeOn = false;
-            return false;
-        }
-    }
+    // Skip mode ends on a click, a right click inside the picture or Escape,
+    // which then go on to do what they do: a click ends the wait, a right
+    // click or Escape hides the window. A choice that keeps skip mode on
+    // (the player's option) takes its own clicks.
+    if (SkipModeOn && AdvState != 5 && SkipModeStopComing(*this)) SkipModeOn = false;
     return true;
 }
 

@@ -305,6 +305,56 @@ TEST(TextE2E, SkipModePassesReadPagesAndStopsAtUnreadOnes) {
     }
 }
 
+TEST(TextE2E, TheInputThatEndsSkipModeAlsoDoesWhatItDoes) {
+    // Read up to the second page: skip mode (key 3 in frame 6) passes the
+    // first page and stops at the second, still on. One input then turns it
+    // off and, at once, a click or Return goes on to the third page, and a
+    // right click or Escape hides the window.
+    struct Case {
+        const char* input;
+        bool thirdPage;
+        bool windowHidden;
+    } cases[] = {
+        {"click 400 300", true, false},
+        {"key Return", true, false},
+        {"rclick 400 300", false, true},
+        {"key Escape", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TextGame game(Page(0) + Page(1) + Page(2) + "@wait 100000\r\n", kRedSpeaker);
+        game.settings().textSpeed = 7;
+        WriteReadMark(game, 6);
+        game.Run(
+            kP + 40, {kP + 19, kP + 40},
+            std::to_string(kP + 1) + " key 3\n" + std::to_string(kP + 20) + " " + c.input + "\n");
+        EXPECT_TRUE(game.Shows(kP + 19, 1)) << "skip mode stopped at the second page";
+        if (c.windowHidden) {
+            EXPECT_TRUE(Near(game.Shot(kP + 40).At(400, 560), kBlue));
+        } else {
+            EXPECT_EQ(game.Shows(kP + 40, 2), c.thirdPage);
+        }
+    }
+}
+
+TEST(TextE2E, HoldingCtrlTurnsSkipModeOffInAnyState) {
+    // Everything is read and skip mode stays on at a choice (the player's
+    // option). Ctrl held while the choice is open turns skip mode off: after
+    // the choice the first page waits instead of being passed.
+    TextGame game("@select\r\n{\r\n一つ目,*a\r\n}\r\n*a\r\n" + Page(0) + kThenGreen, kRedSpeaker);
+    game.settings().textSpeed = 7;
+    game.settings().keepSkipOnChoice = 1;
+    WriteReadMark(game, 100);
+    for (bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl);
+        std::string input = std::to_string(kP) + " key 3\n";
+        if (ctrl) input += "10 keydown Left Ctrl\n12 keyup Left Ctrl\n";
+        input += "16 key Return\n";
+        game.Run(40, {40}, input);
+        EXPECT_TRUE(Near(game.Shot(40).At(400, 100), ctrl ? kBlue : kGreen));
+    }
+}
+
 TEST(TextE2E, AutoModeGoesOnAfterItsDelay) {
     // Auto speed 0 waits 1000 ms: the full page (frame 6) has waited 63
     // frames of 16 ms in frame 69, which ends the wait; the next page runs
