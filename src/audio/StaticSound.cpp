@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/Log.h"
 #include "audio/PcmConverter.h"
 #include "audio/WavReader.h"
 #include "platform/GameFiles.h"
@@ -78,6 +79,12 @@ bool CStaticSound::Load(const std::string& path) {
         loadFailure_ = why;
         return false;
     }
+    if (wav.cut)
+        app::gLog.Line(1, "CStaticSound::Load", 0,
+                       path + ": the data chunk says " + std::to_string(wav.declaredBytes) +
+                           " bytes but the file ends before; playing the " +
+                           std::to_string(wav.samples.size()) + " bytes there");
+    audio::ConvertTo16Bit(wav);
     if (!ToDeviceRate(wav)) {
         loadFailure_ =
             "the rate " + std::to_string(wav.format.samplesPerSec) + " Hz cannot be converted";

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace audio {
 
 namespace {
 
 // The format chunk is copied into an 18-byte record: the 16 bytes of a PCM
-// format plus the size of an extension that must then be empty. A longer
-// chunk (an extensible format, an extension) is not a plain PCM format.
+// format plus the size of an extension, which is not read. A longer chunk (an
+// extensible format, an extension) is not a plain PCM format.
 constexpr std::size_t kMaxFormatChunk = 18;
-// Old files may carry the 14-byte format without bits per sample; those are
-// 16-bit.
-constexpr std::size_t kMinFormatChunk = 14;
+// The chunk must reach past the rate: tag, channels and rate are what the
+// sound is made from. Bits per sample that the chunk leaves out are 0, which
+// means 16; block alignment and bytes per second are worked out, not read.
+constexpr std::size_t kMinFormatChunk = 8;
 constexpr std::uint16_t kFormatPcm = 1;
 
 std::uint16_t Read16(const std::uint8_t* p) {
@@ -42,6 +44,50 @@ bool Refuse(WavSound& out, std::string& reason, const char* why) {
     return false;
 }
 
+// Bytes per second of the format's frames, held at the largest 32-bit value
+// for absurd rates.
+std::uint32_t BytesPerSecond(const WavFormat& format) {
+    const std::uint64_t bytes = std::uint64_t{format.blockAlign} * format.samplesPerSec;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
+}
+
+bool PlayableBits(std::uint16_t bits) {
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Reads the format chunk at `fmt` into `format`; the reason of a refusal
+// otherwise.
+const char* ReadFormat(std::span<const std::uint8_t> bytes, std::size_t fmt, WavFormat& format) {
+    if (bytes.size() - fmt < 8) return "no format chunk";
+    const std::uint32_t fmtSize = Read32(bytes.data() + fmt + 4);
+    const std::size_t fmtBody = fmt + 8;
+    if (fmtSize > kMaxFormatChunk) return "format chunk longer than 18 bytes";
+    if (fmtSize < kMinFormatChunk) return "format chunk too short";
+    if (fmtSize > bytes.size() - fmtBody) return "format chunk runs past the file";
+
+    std::uint8_t record[kMaxFormatChunk] = {};
+    std::memcpy(record, bytes.data() + fmtBody, fmtSize);
+    format.formatTag = Read16(record);
+    format.channels = Read16(record + 2);
+    format.samplesPerSec = Read32(record + 4);
+    format.bitsPerSample = Read16(record + 14);
+    if (format.bitsPerSample == 0) format.bitsPerSample = 16;
+
+    // Other codings (float, compressed) would play as noise if taken for PCM.
+    // Mono and any non-zero rate are fine: the mixer spreads mono over both
+    // sides and resamples to the device rate.
+    if (format.formatTag != kFormatPcm) return "not a PCM format";
+    if (!PlayableBits(format.bitsPerSample)) return "not 8, 16, 24 or 32 bits per sample";
+    if (format.channels == 0 || format.channels > 2) return "not one or two channels";
+    if (format.samplesPerSec == 0) return "sample rate of 0";
+    // The file's own block alignment and bytes per second are not trusted:
+    // the frames are as wide as the bits and channels make them.
+    format.blockAlign = static_cast<std::uint16_t>(format.bitsPerSample / 8 * format.channels);
+    format.avgBytesPerSec = BytesPerSecond(format);
+    return nullptr;
+}
+
 }  // namespace
 
 bool ReadWav(std::span<const std::uint8_t> bytes, WavSound& out, std::string& reason) {
@@ -49,56 +95,49 @@ bool ReadWav(std::span<const std::uint8_t> bytes, WavSound& out, std::string& re
     reason.clear();
 
     const std::size_t fmt = Find(bytes, 0, "fmt ");
-    if (bytes.size() - fmt < 8) return Refuse(out, reason, "no format chunk");
-    const std::uint32_t fmtSize = Read32(bytes.data() + fmt + 4);
-    const std::size_t fmtBody = fmt + 8;
-    if (fmtSize > kMaxFormatChunk) return Refuse(out, reason, "format chunk longer than 18 bytes");
-    if (fmtSize < kMinFormatChunk) return Refuse(out, reason, "format chunk too short");
-    if (fmtSize > bytes.size() - fmtBody)
-        return Refuse(out, reason, "format chunk runs past the file");
-
-    std::uint8_t record[kMaxFormatChunk] = {};
-    std::memcpy(record, bytes.data() + fmtBody, fmtSize);
     WavFormat format;
-    format.formatTag = Read16(record);
-    format.channels = Read16(record + 2);
-    format.samplesPerSec = Read32(record + 4);
-    const std::uint16_t fileBlockAlign = Read16(record + 12);
-    format.bitsPerSample = Read16(record + 14);
-    if (format.bitsPerSample == 0) format.bitsPerSample = 16;
-    // An 18-byte chunk names the size of an extension that a PCM format has
-    // none of; a non-zero size means bytes that did not fit the record.
-    if (fmtSize >= 18 && Read16(record + 16) != 0)
-        return Refuse(out, reason, "format chunk has an extension");
+    if (const char* why = ReadFormat(bytes, fmt, format)) return Refuse(out, reason, why);
 
-    // Refused, not converted: the mixer takes 16-bit PCM only, and effect
-    // files are made that way. Mono and any non-zero rate are fine: the mixer
-    // spreads mono over both sides and resamples to the device rate.
-    if (format.formatTag != kFormatPcm) return Refuse(out, reason, "not a PCM format");
-    if (format.bitsPerSample != 16) return Refuse(out, reason, "not 16 bits per sample");
-    if (format.channels == 0 || format.channels > 2)
-        return Refuse(out, reason, "not one or two channels");
-    if (format.samplesPerSec == 0) return Refuse(out, reason, "sample rate of 0");
-    format.blockAlign = static_cast<std::uint16_t>(format.bitsPerSample / 8 * format.channels);
-    // A 14-byte chunk gives a block alignment too; one that disagrees with the
-    // channels means the file does not say what its frames are.
-    if (fileBlockAlign != format.blockAlign)
-        return Refuse(out, reason, "block alignment does not match the channels");
-    format.avgBytesPerSec = format.blockAlign * format.samplesPerSec;
-
-    const std::size_t data = Find(bytes, fmtBody, "data");
+    const std::size_t data = Find(bytes, fmt + 8, "data");
     if (bytes.size() - data < 8) return Refuse(out, reason, "no data chunk");
     const std::uint32_t dataSize = Read32(bytes.data() + data + 4);
     const std::size_t dataBody = data + 8;
-    if (dataSize > bytes.size() - dataBody)
-        return Refuse(out, reason, "data chunk runs past the file");
+    // A chunk that claims more than the file holds is played up to the file's
+    // end: the bytes that are there are sound all the same.
+    const std::size_t held = std::min<std::size_t>(dataSize, bytes.size() - dataBody);
 
     // A trailing partial frame cannot be played; it is dropped.
-    const std::size_t whole = dataSize - dataSize % format.blockAlign;
+    const std::size_t whole = held - held % format.blockAlign;
     out.format = format;
+    out.declaredBytes = dataSize;
+    out.cut = held < dataSize;
     out.samples.assign(bytes.begin() + static_cast<std::ptrdiff_t>(dataBody),
                        bytes.begin() + static_cast<std::ptrdiff_t>(dataBody + whole));
     return true;
+}
+
+void ConvertTo16Bit(WavSound& sound) {
+    const std::size_t width = sound.format.bitsPerSample / 8;
+    if (width == 2 || width == 0) return;
+    std::vector<std::uint8_t>& s = sound.samples;
+    const std::size_t count = s.size() / width;
+    std::vector<std::uint8_t> out(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* in = s.data() + i * width;
+        if (width == 1) {
+            // Unsigned, 128 is silence: the byte minus 128 becomes the high
+            // byte of the signed sample.
+            out[2 * i] = 0;
+            out[2 * i + 1] = static_cast<std::uint8_t>(in[0] ^ 0x80);
+        } else {
+            out[2 * i] = in[width - 2];
+            out[2 * i + 1] = in[width - 1];
+        }
+    }
+    s = std::move(out);
+    sound.format.bitsPerSample = 16;
+    sound.format.blockAlign = static_cast<std::uint16_t>(2 * sound.format.channels);
+    sound.format.avgBytesPerSec = BytesPerSecond(sound.format);
 }
 
 }  // namespace audio

@@ -89,17 +89,48 @@ TEST(StaticSound, OtherRatesAreConvertedToTheDeviceRate) {
     EXPECT_NEAR(static_cast<double>(last / 2), 4410.0, 100.0);
 }
 
+// 8-bit samples are unsigned around 128 and play as their 16-bit values;
+// a data chunk that claims more than the file holds plays what is there.
+TEST(StaticSound, EightBitAndCutFilesPlayWhatTheyHold) {
+    Samples eight;
+    for (int i = 0; i < 200; ++i) eight.push_back(static_cast<std::int16_t>((i % 50 - 25) * 256));
+    std::string cut = soundtest::WavBytes(Ramp(100), 1, 44100);
+    cut[41] = static_cast<char>(0x7F);  // the data chunk claims far more than the file
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Samples heard;
+    };
+    const Case cases[] = {
+        {"eight.wav", soundtest::WavBytes(eight, 1, 44100, 8), eight},
+        {"cut.wav", cut, Ramp(100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectRig rig;
+        rig.Put(std::string("SOUND/SE/") + c.name, c.bytes);
+        ASSERT_TRUE(rig.sound.Load(std::string("SOUND\\SE\\") + c.name)) << rig.sound.LoadFailure();
+        ASSERT_TRUE(rig.sound.Play(false));
+        rig.Pump(50);
+        const Samples mix = rig.Mix();
+        const Samples heard = AtEffectVolume(soundtest::Stereo(c.heard));
+        ASSERT_GT(mix.size(), heard.size());
+        EXPECT_TRUE(std::equal(heard.begin(), heard.end(), mix.begin()));
+        EXPECT_TRUE(std::all_of(mix.begin() + static_cast<std::ptrdiff_t>(heard.size()), mix.end(),
+                                [](std::int16_t v) { return v == 0; }));
+    }
+}
+
 TEST(StaticSound, LoadRefusesFilesItCannotPlay) {
     EffectRig rig;
-    std::string lying = soundtest::WavBytes(Ramp(100), 1, 44100);
-    lying[40] = static_cast<char>(0xF0);  // the data chunk claims far more than the file
+    std::string twelve = soundtest::WavBytes(Ramp(100), 1, 44100);
+    twelve[34] = 12;  // 12 bits per sample
     const std::pair<const char*, std::string> cases[] = {
-        {"eight.wav", soundtest::WavBytes(Ramp(100), 1, 44100, 8)},
-        {"lying.wav", lying},
+        {"twelve.wav", twelve},
         {"text.wav", "not a sound"},
     };
     for (const auto& [name, bytes] : cases) rig.Put(std::string("SOUND/SE/") + name, bytes);
-    for (const char* name : {"eight.wav", "lying.wav", "text.wav", "missing.wav"}) {
+    for (const char* name : {"twelve.wav", "text.wav", "missing.wav"}) {
         EXPECT_FALSE(rig.sound.Load(std::string("SOUND\\SE\\") + name)) << name;
         EXPECT_FALSE(rig.sound.LoadFailure().empty()) << name;
         EXPECT_FALSE(rig.sound.Play(false)) << name;

@@ -93,34 +93,83 @@ TEST(WavReader, ReadsPlainPcmAndWorksOutTheRestOfTheFormat) {
 }
 
 // Forms that are taken as they are; the mixer spreads mono and resamples.
-TEST(WavReader, AcceptsMonoOtherRatesShortAndExtendedFormatChunks) {
+// Block alignment and bytes per second come from the bits and channels,
+// whatever the file says for them.
+TEST(WavReader, AcceptsEveryPcmWidthMonoOtherRatesAndShortFormatChunks) {
     struct Case {
         const char* name;
         WavLayout layout;
         unsigned channels;
         std::uint32_t rate;
+        unsigned bits;
         std::size_t sampleBytes;
     };
     const std::vector<Case> cases = {
-        {"mono 22050", {.channels = 1, .rate = 22050, .blockAlign = 2}, 1, 22050, 8},
-        {"odd rate", {.rate = 7}, 2, 7, 8},
-        {"14-byte format, no bits", {.fmtSize = 14}, 2, 44100, 8},
-        {"18-byte format, empty extension", {.fmtSize = 18}, 2, 44100, 8},
-        {"partial frame dropped", {.samples = {1, 2, 3, 4, 5, 6, 7}}, 2, 44100, 4},
-        {"no samples", {.samples = {}}, 2, 44100, 0},
-        {"chunks between", {.between = {'L', 'I', 'S', 'T', 2, 0, 0, 0, 'x', 'y'}}, 2, 44100, 8},
+        {"mono 22050", {.channels = 1, .rate = 22050, .blockAlign = 2}, 1, 22050, 16, 8},
+        {"odd rate", {.rate = 7}, 2, 7, 16, 8},
+        {"8-bit mono", {.channels = 1, .blockAlign = 1, .bits = 8}, 1, 44100, 8, 8},
+        {"8-bit stereo", {.blockAlign = 2, .bits = 8}, 2, 44100, 8, 8},
+        {"24-bit stereo", {.blockAlign = 6, .bits = 24}, 2, 44100, 24, 6},
+        {"32-bit mono", {.channels = 1, .blockAlign = 4, .bits = 32}, 1, 44100, 32, 8},
+        {"block alignment of mono in stereo", {.blockAlign = 2}, 2, 44100, 16, 8},
+        {"block alignment of 0", {.blockAlign = 0}, 2, 44100, 16, 8},
+        {"8-bit claiming 16-bit frames",
+         {.channels = 1, .blockAlign = 2, .bits = 8},
+         1,
+         44100,
+         8,
+         8},
+        {"8-byte format, no bits", {.fmtSize = 8}, 2, 44100, 16, 8},
+        {"14-byte format, no bits", {.fmtSize = 14}, 2, 44100, 16, 8},
+        {"18-byte format, empty extension", {.fmtSize = 18}, 2, 44100, 16, 8},
+        {"18-byte format naming an extension", {.fmtSize = 18, .extension = 2}, 2, 44100, 16, 8},
+        {"partial frame dropped", {.samples = {1, 2, 3, 4, 5, 6, 7}}, 2, 44100, 16, 4},
+        {"no samples", {.samples = {}}, 2, 44100, 16, 0},
+        {"chunks between",
+         {.between = {'L', 'I', 'S', 'T', 2, 0, 0, 0, 'x', 'y'}},
+         2,
+         44100,
+         16,
+         8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WavSound sound;
         std::string reason;
         ASSERT_TRUE(Read(Build(c.layout), sound, reason)) << reason;
+        const unsigned frame = c.bits / 8 * c.channels;
         EXPECT_EQ(sound.format.channels, c.channels);
         EXPECT_EQ(sound.format.samplesPerSec, c.rate);
-        EXPECT_EQ(sound.format.bitsPerSample, 16);
-        EXPECT_EQ(sound.format.blockAlign, 2 * c.channels);
-        EXPECT_EQ(sound.format.avgBytesPerSec, c.rate * 2 * c.channels);
+        EXPECT_EQ(sound.format.bitsPerSample, c.bits);
+        EXPECT_EQ(sound.format.blockAlign, frame);
+        EXPECT_EQ(sound.format.avgBytesPerSec, c.rate * frame);
         EXPECT_EQ(sound.samples.size(), c.sampleBytes);
+        EXPECT_FALSE(sound.cut);
+    }
+}
+
+// A data chunk that claims more bytes than the file holds is played up to
+// the file's end, in whole frames, and says so.
+TEST(WavReader, TakesADataChunkThatRunsPastTheFileUpToItsEnd) {
+    struct Case {
+        const char* name;
+        WavLayout layout;
+        Bytes samples;
+    };
+    const std::vector<Case> cases = {
+        {"one byte more", {.dataSize = 9}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"4 GB", {.dataSize = 0xFFFFFFFF}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"ends inside a frame", {.samples = {1, 2, 3, 4, 5, 6}, .dataSize = 100}, {1, 2, 3, 4}},
+        {"ends inside the first frame", {.samples = {1, 2}, .dataSize = 100}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavSound sound;
+        std::string reason;
+        ASSERT_TRUE(Read(Build(c.layout), sound, reason)) << reason;
+        EXPECT_TRUE(sound.cut);
+        EXPECT_EQ(sound.declaredBytes, c.layout.dataSize);
+        EXPECT_EQ(sound.samples, c.samples);
     }
 }
 
@@ -159,22 +208,20 @@ TEST(WavReader, RefusesFormatsAndChunksItCannotUse) {
         {"format chunk of 19 bytes", Build({.fmtSize = 19}), "longer than 18"},
         {"format chunk of 40 bytes", Build({.fmtSize = 40}), "longer than 18"},
         {"format chunk says 4 GB", Build({.fmtSize = 0xFFFFFFFF}), "longer than 18"},
-        {"format chunk of 12 bytes", Build({.fmtSize = 12}), "too short"},
+        {"format chunk of 6 bytes", Build({.fmtSize = 6}), "too short"},
         {"format chunk cut by the file end", fmtCut, "runs past the file"},
-        {"18-byte format with an extension", Build({.fmtSize = 18, .extension = 2}), "extension"},
         {"float", Build({.tag = 3, .blockAlign = 8, .bits = 32}), "not a PCM format"},
         {"extensible", Build({.tag = 0xFFFE}), "not a PCM format"},
-        {"8-bit", Build({.blockAlign = 2, .bits = 8}), "not 16 bits"},
-        {"24-bit", Build({.blockAlign = 6, .bits = 24}), "not 16 bits"},
+        {"12-bit", Build({.blockAlign = 4, .bits = 12}), "not 8, 16, 24 or 32 bits"},
+        {"20-bit", Build({.blockAlign = 6, .bits = 20}), "not 8, 16, 24 or 32 bits"},
+        {"64-bit", Build({.blockAlign = 16, .bits = 64}), "not 8, 16, 24 or 32 bits"},
         {"three channels", Build({.channels = 3, .blockAlign = 6}), "channels"},
         {"no channels", Build({.channels = 0, .blockAlign = 0}), "channels"},
+        {"65535 channels", Build({.channels = 0xFFFF}), "channels"},
         {"rate of 0", Build({.rate = 0}), "rate of 0"},
-        {"block alignment of mono in stereo", Build({.blockAlign = 2}), "block alignment"},
         {"no data tag", noDataTag, "no data chunk"},
         {"data tag without size", dataTagOnly, "no data chunk"},
         {"data chunk only before the format", dataFirst, "no data chunk"},
-        {"data one byte past the file", Build({.dataSize = 9}), "data chunk runs past the file"},
-        {"data says 4 GB", Build({.dataSize = 0xFFFFFFFF}), "data chunk runs past the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +233,40 @@ TEST(WavReader, RefusesFormatsAndChunksItCannotUse) {
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         EXPECT_TRUE(sound.samples.empty());
         EXPECT_EQ(sound.format.channels, 0);
+    }
+}
+
+// Every width becomes signed 16-bit samples: 8-bit ones are unsigned with
+// 128 as silence, wider ones keep their top 16 bits.
+TEST(WavReader, ConvertsEveryWidthTo16BitSamples) {
+    struct Case {
+        const char* name;
+        unsigned bits;
+        Bytes in;
+        std::vector<std::int16_t> out;
+    };
+    const std::vector<Case> cases = {
+        {"8-bit", 8, {0x80, 0x00, 0xFF, 0x81, 0x7F, 0x80}, {0, -32768, 32512, 256, -256, 0}},
+        {"16-bit", 16, {0x34, 0x12, 0x00, 0x80}, {0x1234, -32768}},
+        {"24-bit", 24, {0xFF, 0x34, 0x12, 0x00, 0x00, 0x80}, {0x1234, -32768}},
+        {"32-bit", 32, {0xFF, 0xFF, 0x34, 0x12, 0x00, 0x00, 0xFF, 0x7F}, {0x1234, 32767}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavLayout layout{.channels = 1, .blockAlign = c.bits / 8, .bits = c.bits, .samples = c.in};
+        WavSound sound;
+        std::string reason;
+        ASSERT_TRUE(Read(Build(layout), sound, reason)) << reason;
+        audio::ConvertTo16Bit(sound);
+        EXPECT_EQ(sound.format.bitsPerSample, 16);
+        EXPECT_EQ(sound.format.blockAlign, 2);
+        EXPECT_EQ(sound.format.avgBytesPerSec, 88200u);
+        ASSERT_EQ(sound.samples.size(), c.out.size() * 2);
+        for (std::size_t i = 0; i < c.out.size(); ++i) {
+            const auto v =
+                static_cast<std::int16_t>(sound.samples[2 * i] | (sound.samples[2 * i + 1] << 8));
+            EXPECT_EQ(v, c.out[i]) << i;
+        }
     }
 }
 
@@ -205,51 +286,69 @@ TEST(WavReader, TakesTheFirstDataBytesAfterTheFormatEvenInsideAnotherChunk) {
     EXPECT_EQ(sound.samples, (Bytes{0xAA, 0xBB, 0xCC, 0xDD}));
 }
 
-// The shared WAV test files. Only 16-bit PCM in one or two channels with a
-// format chunk of at most 18 bytes is played; the "invalid" files accepted
-// here are damaged only in a chunk ("smpl") that is never looked at.
+// The shared WAV test files. PCM of 8, 16, 24 or 32 bits in one or two
+// channels with a format chunk of at most 18 bytes is played; the "invalid"
+// files accepted here are damaged only where nothing is read (a "smpl" chunk,
+// a missing padding byte) or have a data chunk cut by the file's end.
 struct Accepted {
     const char* file;
     unsigned channels;
+    unsigned bits;
     std::size_t sampleBytes;
+    bool cut = false;
 };
 
 const std::vector<Accepted> kAccepted = {
-    {"valid/mono_pcm_16_44100.wav", 1, 4480},
-    {"valid/mono_pcm_16_44100_junk_chunk_final_chunk_missing_padding_byte.wav", 1, 4480},
-    {"valid/mono_pcm_16_44100_junk_chunk_with_padding_byte.wav", 1, 4480},
-    {"valid/stereo_pcm_16_44100.wav", 2, 8960},
-    {"valid/with_smpl_chunk_after_data_chunk.wav", 2, 8960},
-    {"valid/with_smpl_chunk_before_data_chunk.wav", 2, 8960},
-    {"valid/with_smpl_chunk_no_loops.wav", 2, 8960},
-    {"valid/with_smpl_chunk_with_extra_unused_bytes.wav", 2, 8960},
-    {"valid/with_smpl_chunk_with_fields_out_of_range.wav", 2, 8960},
-    {"valid/with_smpl_chunk_with_sampler_specific_data.wav", 2, 8960},
-    {"invalid/smpl_chunk_empty.wav", 2, 8960},
-    {"invalid/smpl_chunk_loop_count_too_high.wav", 2, 8960},
-    {"invalid/smpl_chunk_truncated.wav", 2, 8960},
-    {"invalid/smpl_chunk_truncated_sampler_specific_data.wav", 2, 8960},
+    {"valid/mono_pcm_8_44100.wav", 1, 8, 2240},
+    {"valid/mono_pcm_8_44100_with_padding_byte.wav", 1, 8, 2241},
+    {"valid/stereo_pcm_8_44100.wav", 2, 8, 4480},
+    {"valid/mono_pcm_16_44100.wav", 1, 16, 4480},
+    {"valid/mono_pcm_16_44100_junk_chunk_final_chunk_missing_padding_byte.wav", 1, 16, 4480},
+    {"valid/mono_pcm_16_44100_junk_chunk_with_padding_byte.wav", 1, 16, 4480},
+    {"valid/stereo_pcm_16_44100.wav", 2, 16, 8960},
+    {"valid/mono_pcm_24_44100.wav", 1, 24, 6720},
+    {"valid/stereo_pcm_24_44100.wav", 2, 24, 13440},
+    {"valid/mono_pcm_32_44100.wav", 1, 32, 8960},
+    {"valid/stereo_pcm_32_44100.wav", 2, 32, 17920},
+    {"valid/no_samples.wav", 1, 8, 0},
+    {"valid/format_chunk_with_extra_byte_and_padding_byte.wav", 1, 8, 2240},
+    {"valid/with_multiple_smpl_chunks_after_data_chunk.wav", 1, 8, 2240},
+    {"valid/with_multiple_smpl_chunks_before_and_after_data_chunk.wav", 1, 8, 2240},
+    {"valid/with_multiple_smpl_chunks_before_data_chunk.wav", 1, 8, 2240},
+    {"valid/with_smpl_chunk_after_data_chunk.wav", 2, 16, 8960},
+    {"valid/with_smpl_chunk_after_data_chunk_and_data_chunk_has_padding_byte.wav", 1, 8, 2241},
+    {"valid/with_smpl_chunk_before_data_chunk.wav", 2, 16, 8960},
+    {"valid/with_smpl_chunk_no_loops.wav", 2, 16, 8960},
+    {"valid/with_smpl_chunk_with_extra_unused_bytes.wav", 2, 16, 8960},
+    {"valid/with_smpl_chunk_with_fields_out_of_range.wav", 2, 16, 8960},
+    {"valid/with_smpl_chunk_with_sampler_specific_data.wav", 2, 16, 8960},
+    {"invalid/data_chunk_truncated.wav", 1, 8, 2240, true},
+    {"invalid/format_chunk_with_extra_byte_and_missing_padding_byte.wav", 1, 8, 2240},
+    {"invalid/smpl_chunk_empty.wav", 2, 16, 8960},
+    {"invalid/smpl_chunk_loop_count_too_high.wav", 2, 16, 8960},
+    {"invalid/smpl_chunk_truncated.wav", 2, 16, 8960},
+    {"invalid/smpl_chunk_truncated_sampler_specific_data.wav", 2, 16, 8960},
 };
 
 // Why some of the other files are refused.
 const std::vector<std::pair<const char*, const char*>> kRefused = {
     {"invalid/empty.wav", "no format chunk"},
     {"invalid/riff_chunk_has_no_child_chunks.wav", "no format chunk"},
-    {"invalid/insufficient_format_chunk.wav", "too short"},
+    {"invalid/empty_format_chunk.wav", "runs past the file"},
+    {"invalid/insufficient_format_chunk.wav", "no data chunk"},
     {"invalid/no_data_chunk.wav", "no data chunk"},
     {"invalid/format_chunk_after_data_chunk.wav", "no data chunk"},
-    {"invalid/data_chunk_ends_after_chunk_id.wav", "not 16 bits"},
+    {"invalid/data_chunk_ends_after_chunk_id.wav", "no data chunk"},
     {"invalid/extensible_format_chunk_extension_incomplete.wav", "longer than 18"},
     {"invalid/float_format_chunk_extension_size_incomplete.wav", "not a PCM format"},
     {"unsupported/bad_channel_count.wav", "channels"},
     {"unsupported/bad_sample_rate.wav", "rate of 0"},
-    {"unsupported/unsupported_bits_per_sample.wav", "not 16 bits"},
+    {"unsupported/unsupported_bits_per_sample.wav", "not 8, 16, 24 or 32 bits"},
     {"unsupported/unsupported_audio_format.wav", "not a PCM format"},
     {"valid/mono_pcm_16_44100_with_extension.wav", "longer than 18"},
     {"valid/extensible_stereo_pcm_16_44100.wav", "longer than 18"},
-    {"valid/mono_pcm_8_44100.wav", "not 16 bits"},
-    {"valid/stereo_pcm_24_44100.wav", "not 16 bits"},
     {"valid/tri_pcm_16_44100.wav", "channels"},
+    {"valid/tri_pcm_8_44100.wav", "channels"},
     {"valid/stereo_float_32_44100.wav", "not a PCM format"},
     {"valid/format_chunk_with_extra_bytes.wav", "longer than 18"},
 };
@@ -272,8 +371,9 @@ TEST(WavReader, ReadsThePlayableTestFiles) {
         EXPECT_EQ(sound.format.formatTag, 1);
         EXPECT_EQ(sound.format.channels, c.channels);
         EXPECT_EQ(sound.format.samplesPerSec, 44100u);
-        EXPECT_EQ(sound.format.bitsPerSample, 16);
+        EXPECT_EQ(sound.format.bitsPerSample, c.bits);
         EXPECT_EQ(sound.samples.size(), c.sampleBytes);
+        EXPECT_EQ(sound.cut, c.cut);
     }
 }
 

@@ -46,6 +46,24 @@ std::string WavSine(double hz, double seconds, int rate = kRate, int channels = 
     return Text(synth::EncodeWav(Sine(hz, seconds, rate, channels)));
 }
 
+// The same sine as an 8-bit PCM WAV file: unsigned samples, 128 is silence,
+// one byte a sample.
+std::string Wav8Sine(double hz, double seconds, int rate = kRate, int channels = 1) {
+    const synth::Pcm pcm = Sine(hz, seconds, rate, channels);
+    std::string wav = WavSine(hz, seconds, rate, channels).substr(0, 44);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    const auto bytes = static_cast<std::uint32_t>(pcm.samples.size());
+    put32(4, 36 + bytes);
+    put32(28, static_cast<std::uint32_t>(rate * channels));  // bytes per second
+    wav[32] = static_cast<char>(channels);                   // block alignment
+    wav[34] = 8;                                             // bits per sample
+    put32(40, bytes);
+    for (std::int16_t v : pcm.samples) wav.push_back(static_cast<char>((v >> 8) + 128));
+    return wav;
+}
+
 // The mix of a run: the left channel of the dump (every test sound is the
 // same on both channels) and the dump's bytes.
 struct Dump {
@@ -339,17 +357,67 @@ TEST(SoundE2E, EffectsLastTheirLength) {
     }
 }
 
+TEST(SoundE2E, EightBitEffectsAndDataChunksCutByTheFileEndAreHeard) {
+    // Each effect is heard as its 16-bit original is: an 8-bit file within
+    // its coarser step, a file whose data chunk claims twice the bytes that
+    // follow (the whole sound is there) exactly, with a log line.
+    std::string cut = WavSine(1000, 0.3);  // 26460 bytes of samples
+    cut[40] = '\xB8';                      // the data chunk says 52920
+    cut[41] = '\xCE';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reference;
+        int tolerance;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"8-bit mono", Wav8Sine(1000, 0.3), WavSine(1000, 0.3), 300, nullptr},
+        {"8-bit stereo 22050 Hz", Wav8Sine(1000, 0.3, 22050, 2), WavSine(1000, 0.3, 22050, 2), 300,
+         nullptr},
+        {"data chunk past the end", cut, WavSine(1000, 0.3), 0,
+         "SOUND\\SE\\beep.wav: the data chunk says 52920 bytes but the file ends before; "
+         "playing the 26460 bytes there"},
+    };
+    auto mixOf = [](const std::string& bytes, std::vector<std::string>* lines) {
+        SoundGame game("@se_load 3,beep.wav\r\n@se_play 3\r\n" + std::string(kWaitForGood));
+        game.AddFile("SOUND/SE/beep.wav", bytes);
+        game.Run(30);
+        EXPECT_TRUE(HasLine(game.lines(), "SE loaded.. [SOUND\\SE\\beep.wav]")) << game.err();
+        if (lines) *lines = game.lines();
+        return game.mix();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        const std::vector<std::int16_t> mix = mixOf(c.bytes, &lines);
+        const std::vector<std::int16_t> reference = mixOf(c.reference, nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(HasLine(lines, c.logged));
+        }
+        const auto [first, last] = LoudSpan(mix, 200);
+        ASSERT_LT(first, last) << "no effect heard";
+        EXPECT_NEAR(SampleToMs(last - first), 300, 4);
+        EXPECT_NEAR(RisingCrossings(mix, first, first + MsToSample(100)), 100, 1);
+        ASSERT_EQ(mix.size(), reference.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < mix.size(); ++i)
+            worst = std::max(worst, std::abs(mix[i] - reference[i]));
+        EXPECT_LE(worst, c.tolerance);
+    }
+}
+
 TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
     const std::string ogg = OggSine(500, 0.3);
     std::string wav = WavSine(1000, 0.1);
     std::string lying = wav;  // the data chunk claims more bytes than follow
     lying[40] = '\x7F';
     lying[41] = '\x7F';
-    std::string eightBit = wav;  // bits per sample 8
-    eightBit[34] = 8;
+    std::string twelveBit = wav;  // bits per sample 12
+    twelveBit[34] = 12;
     const std::string script =
         "@bgm_play missing.ogg\r\n@bgm_play text.ogg\r\n@bgm_play cut.ogg\r\n"
-        "@se_load 0,lying.wav\r\n@se_load 1,eight.wav\r\n@se_load 2,missing.wav\r\n"
+        "@se_load 0,lying.wav\r\n@se_load 1,twelve.wav\r\n@se_load 2,missing.wav\r\n"
         "@se_play 4\r\n@se_loop 16\r\n@text,0,nothere { あ },nowait\r\n"
         "@OMOIDE_FLAG_SET 1\r\n@bgm_play damaged.ogg\r\n" +
         std::string(kWaitForGood);
@@ -371,15 +439,16 @@ TEST(SoundE2E, BadSoundFilesAreLoggedAndTheStoryGoesOn) {
     game.AddFile("SOUND/BGM/text.ogg", "this is not an Ogg file\n");
     game.AddFile("SOUND/BGM/cut.ogg", ogg.substr(0, 58));  // the first page only
     game.AddFile("SOUND/SE/lying.wav", lying);
-    game.AddFile("SOUND/SE/eight.wav", eightBit);
+    game.AddFile("SOUND/SE/twelve.wav", twelveBit);
     game.settings().textSpeed = 7;
     game.Run(150);
     const std::vector<std::string> expected = {
         "@bgm_play failed. SOUND\\BGM\\missing.ogg (",
         "@bgm_play failed. SOUND\\BGM\\text.ogg (",
         "@bgm_play failed. SOUND\\BGM\\cut.ogg (",
-        "@se_load failed. SOUND\\SE\\lying.wav (data chunk runs past the file)",
-        "@se_load failed. SOUND\\SE\\eight.wav (not 16 bits per sample)",
+        "SOUND\\SE\\lying.wav: the data chunk says 32639 bytes but the file ends before",
+        "SE loaded.. [SOUND\\SE\\lying.wav]",
+        "@se_load failed. SOUND\\SE\\twelve.wav (not 8, 16, 24 or 32 bits per sample)",
         "@se_load failed. SOUND\\SE\\missing.wav (",
         "@se_play failed. 4",
         "コマンド引数に問題があります。",
@@ -535,26 +604,33 @@ TEST(SoundE2E, TheTimedChoiceTicksWhileItsTimeRuns) {
         "@battle_select\r\n{\r\nこたえ,*a,0\r\n},1,*late\r\na:\r\nlate:\r\n"
         "@OMOIDE_FLAG_SET 3\r\n" +
         std::string(kWaitForGood);
-    SoundGame game(script);
-    game.AddFile("SOUND/SE/SYSTEM/watch01.wav", WavSine(400, 0.25));
-    game.AddFile("SOUND/SE/SYSTEM/beep02.wav", WavSine(1000, 0.1));
-    game.Run(90);
-    ASSERT_TRUE(HasLine(game.lines(), FlagLine(3))) << game.err();
-    const std::vector<std::int16_t>& mix = game.mix();
-    // Frames 3 to 63: the tick, looping, 40 periods in each 100 ms.
-    for (int frame = 3; frame + 7 <= 63; frame += 6) {
-        const std::size_t b = MsToSample((frame - 1) * kFrameMs);
-        EXPECT_NEAR(RisingCrossings(mix, b, b + MsToSample(100)), 40, 1) << "frame " << frame;
-        EXPECT_LE(LongestQuietRun(mix, b, b + MsToSample(100), 200), 10u) << "frame " << frame;
+    // The interface sounds are read as the effects are: 8-bit files sound
+    // the same.
+    for (bool eightBit : {false, true}) {
+        SCOPED_TRACE(eightBit ? "8-bit" : "16-bit");
+        SoundGame game(script);
+        game.AddFile("SOUND/SE/SYSTEM/watch01.wav",
+                     eightBit ? Wav8Sine(400, 0.25) : WavSine(400, 0.25));
+        game.AddFile("SOUND/SE/SYSTEM/beep02.wav",
+                     eightBit ? Wav8Sine(1000, 0.1) : WavSine(1000, 0.1));
+        game.Run(90);
+        ASSERT_TRUE(HasLine(game.lines(), FlagLine(3))) << game.err();
+        const std::vector<std::int16_t>& mix = game.mix();
+        // Frames 3 to 63: the tick, looping, 40 periods in each 100 ms.
+        for (int frame = 3; frame + 7 <= 63; frame += 6) {
+            const std::size_t b = MsToSample((frame - 1) * kFrameMs);
+            EXPECT_NEAR(RisingCrossings(mix, b, b + MsToSample(100)), 40, 1) << "frame " << frame;
+            EXPECT_LE(LongestQuietRun(mix, b, b + MsToSample(100), 200), 10u) << "frame " << frame;
+        }
+        // The timeout stops the tick and plays one beep of 0.1 s at 1000 Hz:
+        // the sound ends 0.1 s after the time is up, with 90 periods in its last
+        // 90 ms.
+        const auto [first, last] = LoudSpan(mix, 200);
+        ASSERT_LT(first, last);
+        EXPECT_GE(SampleToMs(last), 1000 + 100);
+        EXPECT_LE(SampleToMs(last), 1000 + 100 + 3 * kFrameMs);
+        EXPECT_NEAR(RisingCrossings(mix, last - MsToSample(90), last), 90, 2);
     }
-    // The timeout stops the tick and plays one beep of 0.1 s at 1000 Hz:
-    // the sound ends 0.1 s after the time is up, with 90 periods in its last
-    // 90 ms.
-    const auto [first, last] = LoudSpan(mix, 200);
-    ASSERT_LT(first, last);
-    EXPECT_GE(SampleToMs(last), 1000 + 100);
-    EXPECT_LE(SampleToMs(last), 1000 + 100 + 3 * kFrameMs);
-    EXPECT_NEAR(RisingCrossings(mix, last - MsToSample(90), last), 90, 2);
 }
 
 TEST(SoundE2E, TheDumpIsWrittenHoweverTheRunEnds) {
