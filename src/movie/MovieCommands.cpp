@@ -41,8 +41,11 @@ float CADV::MovieVolume() const {
 }
 
 // "@movie_load" name: marks a gallery movie as seen, opens "MOVIE\" + name
-// as the scene movie (not started) and saves the gallery data. A missing or
-// unplayable file leaves no scene movie.
+// as the scene movie (not started) and saves the gallery data. A file that is
+// not there opens nothing: a movie loaded before stays. A file that is there
+// replaces the movie loaded before, playing or not (one scene movie); when it
+// cannot be played there is then no scene movie. The name is recorded as the
+// last one loaded either way.
 void CADV::CmdMovieLoad(std::string_view /*command*/) {
     const std::string name = Reader.ReadToken();
     for (std::size_t i = 0; i < kMovieNames.size(); ++i) {
@@ -51,18 +54,17 @@ void CADV::CmdMovieLoad(std::string_view /*command*/) {
         LogScriptInfo(name + "[" + std::to_string(i) + "]" +
                       platform::Sjis(" のムービーをオープンしました。"));
     }
-    // Whatever was loaded before goes, playing or not: one scene movie.
-    Movie.reset();
-    MoviePlaying = false;
     const std::string path = kMovieFolder + name;
     std::string why;
     const auto resolved = platform::ResolveGamePath(path, &why);
     std::error_code ec;
     if (!resolved || !resolved->exists || !std::filesystem::is_regular_file(resolved->path, ec)) {
-        LogScriptInfo("@movie_load: " + path + " is not there, no movie (" +
+        LogScriptInfo("@movie_load: " + path + " is not there, nothing opened (" +
                       (resolved ? std::string(resolved->exists ? "not a file" : "missing") : why) +
                       ")");
     } else {
+        Movie.reset();
+        MoviePlaying = false;
         auto player = std::make_unique<MoviePlayer>();
         if (player->Open(device_, &gSoundDevice, resolved->path.string(), true, MovieVolume()))
             Movie = std::move(player);

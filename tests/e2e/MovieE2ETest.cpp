@@ -100,11 +100,11 @@ class MovieGame {
         testsupport::WriteFile(game_.dir() / "MOVIE" / name, bytes);
     }
 
-    void Run(int frames, std::initializer_list<int> shots, const std::string& input = "") {
+    void Run(int frames, std::initializer_list<int> shots, const std::string& input = "",
+             std::vector<std::string> args = {}) {
         game_.Build();
-        std::vector<std::string> args = {"--frame-ms",   "16",
-                                         "--frames",     std::to_string(frames),
-                                         "--audio-dump", (game_.dir() / "mix.wav").string()};
+        args.insert(args.end(), {"--frame-ms", "16", "--frames", std::to_string(frames),
+                                 "--audio-dump", (game_.dir() / "mix.wav").string()});
         for (int f : shots) {
             args.push_back("--screenshot");
             args.push_back(std::to_string(f) + ":" + ShotName(f));
@@ -270,6 +270,25 @@ TEST(MovieE2E, StopLeavesAMovieThatIsNotPlaying) {
     game.Run(12, {11});
     EXPECT_TRUE(Near(game.Shot(11).At(100, 150), TopOf(1)));
     EXPECT_TRUE(Near(game.Shot(11).At(400, 450), kGreen, 3));
+}
+
+// A "@movie_load" of a file that is not there opens nothing, so a movie
+// loaded before and not yet started stays and the "@movie_play" after it
+// starts it (from frame 7, so frame 11 shows picture 1). The name recorded as
+// the last one loaded, which a page's save record keeps, is the missing one.
+TEST(MovieE2E, LoadingAMissingFileKeepsTheMovieLoadedBefore) {
+    MovieGame game(
+        Script("@movie_load m.mpg\r\n@movie_load gone.mpg\r\n@movie_play\r\n"
+               "@text,0 { 一■ }\r\n"));
+    game.AddMovie("m.mpg", MovieBytes());
+    game.Run(45, {11}, "", {"--save-slot", "0:44"});
+    EXPECT_TRUE(HasLine(game.Err(), "MOVIE\\gone.mpg is not there, nothing opened")) << game.Err();
+    EXPECT_TRUE(Near(game.Shot(11).At(100, 150), TopOf(1)));
+    EXPECT_TRUE(Near(game.Shot(11).At(400, 450), kGreen, 3));
+    // The movie name field of the page's record (offset 6058).
+    const std::string record = testsupport::ReadFile(game.game().dir() / "SAVE" / "0.dat");
+    ASSERT_EQ(record.size(), 6640u) << game.Err();
+    EXPECT_STREQ(record.c_str() + 6058, "gone.mpg");
 }
 
 // Missing, empty, damaged and not-movie files: a log line, no movie drawn,
