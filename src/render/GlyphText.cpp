@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -103,6 +104,25 @@ std::uint32_t ReadLe(std::span<const std::uint8_t> bytes, std::size_t at, int si
     return value;
 }
 
+constexpr std::size_t kNoPixels = std::numeric_limits<std::size_t>::max();
+
+// Where the glyph table's `need` bytes of pixels start: at the offset the
+// file header gives when the file has one ("BM") and it leaves room for them
+// past the two headers; otherwise at 118, after a 14-byte file header, a
+// 40-byte information header and a 16-entry palette, as a 4-bit bitmap is
+// laid out. kNoPixels when the file is too short either way.
+std::size_t GlyphPixelOffset(std::span<const std::uint8_t> bytes, std::size_t need) {
+    constexpr std::size_t kHeaders = 14 + 40;
+    constexpr std::size_t kUsualOffset = kHeaders + 16 * 4;
+    if (bytes.size() >= kHeaders && bytes[0] == 'B' && bytes[1] == 'M') {
+        const std::size_t offset = ReadLe(bytes, 10, 4);
+        if (offset >= kHeaders && offset <= bytes.size() && bytes.size() - offset >= need)
+            return offset;
+    }
+    if (bytes.size() >= kUsualOffset && bytes.size() - kUsualOffset >= need) return kUsualOffset;
+    return kNoPixels;
+}
+
 }  // namespace
 
 int SjisCharCount(std::string_view text) {
@@ -152,32 +172,26 @@ bool LoadExternalGlyphTable(std::span<const std::uint8_t> bmpFile, ExternalGlyph
         if (why) *why = std::move(reason);
         return false;
     };
-    // File header 14 bytes, information header from offset 14.
-    constexpr std::size_t kHeaderBytes = 54;
-    if (bmpFile.size() < kHeaderBytes || bmpFile[0] != 'B' || bmpFile[1] != 'M')
-        return refuse("not a bitmap file");
-    const std::uint32_t dataOffset = ReadLe(bmpFile, 10, 4);
-    const auto width = static_cast<std::int32_t>(ReadLe(bmpFile, 18, 4));
-    const auto height = static_cast<std::int32_t>(ReadLe(bmpFile, 22, 4));
+    // Of the headers only the bit count (offset 28) and the height (offset
+    // 22) are read: the table is 8192 bytes of 4-bit pixels whatever the
+    // rest of the file says (width, compression, palette).
+    constexpr std::size_t kFieldsEnd = 30;
+    if (bmpFile.size() < kFieldsEnd) return refuse("too short for a bitmap header");
     const std::uint32_t bitCount = ReadLe(bmpFile, 28, 2);
-    const std::uint32_t compression = ReadLe(bmpFile, 30, 4);
     if (bitCount != 4) return refuse(std::to_string(bitCount) + " bits a pixel, not 4");
-    if (compression != 0) return refuse("compressed bitmap");
-    // Only a bottom-up picture of 128 x 128: the rows are turned below.
-    if (width != 128 || height != 128)
-        return refuse(std::to_string(width) + " x " + std::to_string(height) +
-                      " pixels, not 128 x 128");
-    // The pixels start where the file header says (118 for the usual
-    // 40-byte information header and 16-entry palette).
-    if (dataOffset < kHeaderBytes || dataOffset > bmpFile.size() ||
-        bmpFile.size() - dataOffset < out->size())
-        return refuse("the file ends before its 8192 bytes of pixels");
-    std::copy_n(bmpFile.begin() + dataOffset, out->size(), out->begin());
-    constexpr std::size_t kRow = 64;
-    for (std::size_t i = 0; i < 64; ++i)
-        std::swap_ranges(out->begin() + static_cast<std::ptrdiff_t>(i * kRow),
-                         out->begin() + static_cast<std::ptrdiff_t>((i + 1) * kRow),
-                         out->begin() + static_cast<std::ptrdiff_t>((127 - i) * kRow));
+    const auto height = static_cast<std::int32_t>(ReadLe(bmpFile, 22, 4));
+    const std::size_t pixels = GlyphPixelOffset(bmpFile, out->size());
+    if (pixels == kNoPixels) return refuse("the file ends before its 8192 bytes of pixels");
+    std::copy_n(bmpFile.begin() + static_cast<std::ptrdiff_t>(pixels), out->size(), out->begin());
+    // A positive height stores the rows bottom first: turn them. A negative
+    // one (top-down) is already in the table's order.
+    if (height > 0) {
+        constexpr std::size_t kRow = 64;
+        for (std::size_t i = 0; i < 64; ++i)
+            std::swap_ranges(out->begin() + static_cast<std::ptrdiff_t>(i * kRow),
+                             out->begin() + static_cast<std::ptrdiff_t>((i + 1) * kRow),
+                             out->begin() + static_cast<std::ptrdiff_t>((127 - i) * kRow));
+    }
     return true;
 }
 

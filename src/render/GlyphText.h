@@ -33,8 +33,10 @@ using ExternalGlyphTable = std::array<std::uint8_t, 8192>;
 inline constexpr std::uint16_t kExternalGlyphFirst = 0x8740;
 inline constexpr std::uint16_t kExternalGlyphLast = 0x874F;
 
-// Reads the table from a 4-bit 128 x 128 bitmap file (rows bottom first in
-// the file). False, with why filled, for anything else or a short file.
+// Reads the table from a 4-bit bitmap file: 8192 bytes of pixels, turned
+// when the height says the rows are stored bottom first (a 128 x 128 picture
+// is what fits). False, with why filled, for another bit count or a file too
+// short to hold the pixels.
 bool LoadExternalGlyphTable(std::span<const std::uint8_t> bmpFile, ExternalGlyphTable* out,
                             std::string* why);
 

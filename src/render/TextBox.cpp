@@ -329,9 +329,9 @@ bool CTEXTBOX::LoadExternalGlyphs(std::string_view sjisName) {
     auto table = std::make_unique<render::ExternalGlyphTable>();
     std::string why;
     if (!render::LoadExternalGlyphTable(*bytes, table.get(), &why)) {
-        app::gLog.Line(2, "CTEXTBOX::LoadExternalGlyphs", 0,
-                       entry + ": not a 4-bit 128 x 128 glyph bitmap (" + why +
-                           "), the glyph table stays as it was");
+        app::gLog.Line(
+            2, "CTEXTBOX::LoadExternalGlyphs", 0,
+            entry + ": not a 4-bit glyph bitmap (" + why + "), the glyph table stays as it was");
         return false;
     }
     // The choice texts may hold the table's address: a later table is copied

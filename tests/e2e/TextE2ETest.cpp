@@ -8,6 +8,7 @@
 // The window is opaque white drawn at alpha 204 over the blue picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -23,6 +24,8 @@ namespace {
 constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kRed = 0xFF0000;
 // The window band over blue: white at alpha 204.
 constexpr std::uint32_t kWindowOverBlue = 0xCCCCFF;
+// A fully covered white glyph cell over it.
+constexpr std::uint32_t kGlyphOverWindow = 0xF4F4F5;
 
 std::string Hex(std::uint32_t rgb) {
     char text[16];
@@ -446,6 +449,53 @@ TEST(TextE2E, TileEffectOnAWindowThatIsOffEndsAtOnce) {
             // The script went on to the green picture; the window stays off.
             EXPECT_TRUE(Near(game.Shot(kP + 40).At(400, 100), kGreen));
             EXPECT_TRUE(Near(game.Shot(kP + 40).At(400, 560), kGreen));
+        }
+    }
+}
+
+// A glyph table bitmap whose glyph 0 (code 0x8740, "①") is opaque in its
+// top half and empty in its bottom half. Stored bottom-up behind a "BM" file
+// header, or top-down behind a file header of zeros (no mark, no pixel
+// offset) with the compression field set, which the reader does not look at.
+std::string GlyphTableFile(bool topDown) {
+    std::string file(118 + 8192, '\0');
+    if (!topDown) {
+        file[0] = 'B';
+        file[1] = 'M';
+        file[10] = 118;
+    } else {
+        file[30] = 2;
+    }
+    file[14] = 40;
+    file[18] = static_cast<char>(128);
+    const auto height = static_cast<std::uint32_t>(topDown ? -128 : 128);
+    for (int i = 0; i < 4; ++i) file[22 + i] = static_cast<char>(height >> (8 * i));
+    file[26] = 1;
+    file[28] = 4;
+    for (int row = 0; row < 16; ++row) {
+        const int stored = topDown ? row : 127 - row;
+        std::fill_n(file.begin() + 118 + stored * 64, 16, '\xFF');
+    }
+    return file;
+}
+
+TEST(TextE2E, FontLoadTakesAnyFourBitTableAndThePageShowsItsGlyph) {
+    // The page's first cell (28, 448), 32 x 32, shows the table's glyph:
+    // its top half covered, its bottom half the window's colour (below the
+    // two rows of the glyph's shadow).
+    for (bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down, no file header, compressed" : "bottom-up");
+        TextGame game("@font_load table.bmp\r\n@text,0 { ① }\r\n");
+        game.game().AddBytes("system", "textbox\\table.bmp", GlyphTableFile(topDown));
+        game.settings().textSpeed = 7;
+        game.Run(kP + 6, {kP + 6});
+        ASSERT_NE(game.Err().find("@font_load. : table.bmp"), std::string::npos) << game.Err();
+        const Screenshot& shot = game.Shot(kP + 6);
+        for (int x : {32, 44, 56}) {
+            EXPECT_TRUE(Near(shot.At(x, 452), kGlyphOverWindow)) << x;
+            EXPECT_TRUE(Near(shot.At(x, 462), kGlyphOverWindow)) << x;
+            EXPECT_TRUE(Near(shot.At(x, 470), kWindowOverBlue)) << x;
+            EXPECT_TRUE(Near(shot.At(x, 478), kWindowOverBlue)) << x;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ TEST(SjisTextTest, SplitsAtEveryCommaWithoutTrimming) {
 }
 
 // A 4-bit bitmap file: 14 + 40 header bytes, 16 palette entries, rows
-// bottom first. pixel(x, y) gives the level at picture row y (top first).
+// bottom first (top first for a negative height). pixel(x, y) gives the
+// level at picture row y (top first).
 template <typename PixelFn>
 std::vector<std::uint8_t> Bitmap(int bits, int width, int height, PixelFn pixel) {
     const int rowBytes = (width * bits + 31) / 32 * 4;
@@ -87,7 +89,8 @@ std::vector<std::uint8_t> Bitmap(int bits, int width, int height, PixelFn pixel)
     put(28, static_cast<std::uint32_t>(bits), 2);
     if (bits == 4) {
         for (int y = 0; y < rows; ++y) {
-            const std::size_t row = offset + static_cast<std::size_t>(rows - 1 - y) * rowBytes;
+            const int stored = height < 0 ? y : rows - 1 - y;
+            const std::size_t row = offset + static_cast<std::size_t>(stored) * rowBytes;
             for (int x = 0; x < width; ++x)
                 file[row + x / 2] |= static_cast<std::uint8_t>(pixel(x, y) << (x % 2 ? 0 : 4));
         }
@@ -115,33 +118,85 @@ TEST(ExternalGlyphTableTest, LoadsRowsTopFirst) {
         }
 }
 
-TEST(ExternalGlyphTableTest, RefusesOtherFilesWithAReason) {
-    auto zero = [](int, int) { return 0; };
-    std::vector<std::uint8_t> good = Bitmap(4, 128, 128, zero);
-    std::vector<std::uint8_t> shortFile(good.begin(), good.end() - 1);
-    std::vector<std::uint8_t> noMagic = good;
-    noMagic[0] = 'X';
-    std::vector<std::uint8_t> farOffset = good;
-    farOffset[10] = 0xFF;
-    farOffset[11] = 0xFF;
+// Loads from a copy that ends exactly where the file ends, so that the
+// sanitizer build catches any read past it.
+bool Load(const std::vector<std::uint8_t>& file, ExternalGlyphTable* table, std::string* why) {
+    auto exact = std::make_unique<std::uint8_t[]>(file.size());
+    std::copy(file.begin(), file.end(), exact.get());
+    return render::LoadExternalGlyphTable({exact.get(), file.size()}, table, why);
+}
+
+void Put32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Only the bit count and the height are read from the headers: a file
+// without the "BM" mark, compressed, stored top-down, or saying another size
+// still gives the same table, as long as its 8192 bytes of pixels are inside
+// the file. The pixels start at the header's offset when it names a place
+// inside the file, else at 118.
+TEST(ExternalGlyphTableTest, ReadsAnyFourBitFileThatHoldsThePixels) {
+    auto pattern = [](int x, int y) { return (x * 3 + y * 7) % 16; };
+    const std::vector<std::uint8_t> good = Bitmap(4, 128, 128, pattern);
+    ExternalGlyphTable expected{};
+    std::string why;
+    ASSERT_TRUE(Load(good, &expected, &why)) << why;
+
+    auto changed = [&](auto change) {
+        std::vector<std::uint8_t> file = good;
+        change(file);
+        return file;
+    };
     struct Case {
         const char* what;
         std::vector<std::uint8_t> file;
-    } cases[] = {
-        {"8 bits", Bitmap(8, 128, 128, zero)},
-        {"64 wide", Bitmap(4, 64, 128, zero)},
-        {"top-down", Bitmap(4, 128, -128, zero)},
-        {"short", shortFile},
-        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 30)},
-        {"not a bitmap", noMagic},
-        {"offset past the end", farOffset},
+    };
+    const Case cases[] = {
+        {"no BM mark", changed([](auto& f) { f[0] = 'X'; })},
+        {"no file header at all", changed([](auto& f) { std::fill_n(f.begin(), 14, 0); })},
+        {"compressed", changed([](auto& f) { Put32(f, 30, 2); })},
+        {"top-down", Bitmap(4, 128, -128, pattern)},
+        {"says 130 wide", changed([](auto& f) { Put32(f, 18, 130); })},
+        {"says 64 high", changed([](auto& f) { Put32(f, 22, 64); })},
+        {"offset past the end", changed([](auto& f) { Put32(f, 10, 0xFFFFFFFF); })},
+        {"offset inside the headers", changed([](auto& f) { Put32(f, 10, 20); })},
+        {"offset leaving too few bytes", changed([](auto& f) { Put32(f, 10, 119); })},
+        {"larger information header", changed([](auto& f) {
+             f.insert(f.begin() + 118, 16, 0xEE);
+             Put32(f, 10, 134);
+         })},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ExternalGlyphTable table{};
-        table.fill(0xAB);
+        ASSERT_TRUE(Load(c.file, &table, &why)) << why;
+        EXPECT_TRUE(table == expected);
+    }
+}
+
+TEST(ExternalGlyphTableTest, RefusesOtherBitCountsAndShortFilesWithAReason) {
+    auto zero = [](int, int) { return 0; };
+    const std::vector<std::uint8_t> good = Bitmap(4, 128, 128, zero);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"8 bits", Bitmap(8, 128, 128, zero), "8 bits a pixel"},
+        {"1 bit", Bitmap(1, 128, 128, zero), "1 bits a pixel"},
+        {"one byte short", {good.begin(), good.end() - 1}, "ends before"},
+        {"64 wide", Bitmap(4, 64, 128, zero), "ends before"},
+        {"header only", {good.begin(), good.begin() + 30}, "ends before"},
+        {"cut inside the header", {good.begin(), good.begin() + 29}, "too short"},
+        {"empty", {}, "too short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExternalGlyphTable table{};
         std::string why;
-        EXPECT_FALSE(render::LoadExternalGlyphTable(c.file, &table, &why)) << c.what;
-        EXPECT_FALSE(why.empty()) << c.what;
+        EXPECT_FALSE(Load(c.file, &table, &why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
 }
 
