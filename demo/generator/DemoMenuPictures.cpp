@@ -10,6 +10,9 @@
 //   (192, 160) the menu icon, hovered at (224, 160), 32 x 32;
 //   (224, 192) the scroll bar's arrow (pointing up), (240, 192) its thumb,
 //   16 x 16 each.
+// System picture 3: the yes and no buttons of the questions (the overwrite,
+// title and quit questions), 128 x 32 each on 32-pixel rows: yes at (0, 0),
+// no at (0, 32), each hovered to its right at (128, 0) and (128, 32).
 #include <cmath>
 #include <cstdint>
 
@@ -22,10 +25,11 @@ namespace {
 const Rgb kFace{70, 90, 140}, kLit{150, 180, 240}, kInk{245, 245, 250}, kDark{30, 35, 60};
 const Rgb kOn{240, 170, 80};
 
-// The two letters the shared font lacks, in its 5 x 7 form.
+// The letters the shared font lacks, in its 5 x 7 form.
 constexpr Glyph5x7 kExtra[] = {
     {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
     {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
 };
 
 void Letter(Picture& p, const Glyph5x7& g, int x, int y, int scale, Rgb c) {
@@ -98,6 +102,18 @@ Picture MenuSheet() {
     Arrow(p, 224, 192, kInk);
     p.Ellipse(248, 200, 6, 6, kInk);
     p.Ellipse(248, 200, 3, 3, kDark);
+    return p;
+}
+
+Picture YesNoSheet() {
+    const Rgb face{60, 120, 75}, lit{90, 185, 110};
+    Picture p(256, 256);
+    const char* words[2] = {"YES", "NO"};
+    // A margin of two pixels keeps each button clear of its piece's edges.
+    for (int row = 0; row < 2; ++row) {
+        Bar(p, 2, 32 * row + 2, 124, 28, face, words[row], 2);
+        Bar(p, 130, 32 * row + 2, 124, 28, lit, words[row], 2);
+    }
     return p;
 }
 

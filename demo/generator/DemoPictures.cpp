@@ -617,10 +617,7 @@ int main(int argc, char** argv) {
              SoundModePieces(p);
              return p;
          }},
-        {"system/SYSTEM/systex3.png",
-         [] {
-             return SystemSheet({90, 150, 100}, {150, 230, 160});
-         }},
+        {"system/SYSTEM/systex3.png", YesNoSheet},
         {"system/SYSTEM/battle_select.png", BattlePanel},
         {"system/SYSTEM/TITLE/title.png", TitlePicture},
         {"system/SYSTEM/TITLE/0.png", [] { return TitleItem(0); }},
