@@ -506,9 +506,10 @@ class CADV {
 
     // SAVELOAD-BEGIN
     // The save/load screen, ScreenMode 3. (screens/SaveLoadScreen.cpp)
-    // Five pages of four slots: slot n is cell n % 4 of page n / 4.
+    // Five pages of five cells: cell k of page p is slot 5p + k, so the
+    // fifth page's cells (slots 20..24) hold no slot and show empty.
     static constexpr int kSaveLoadPages = 5;
-    static constexpr int kSaveLoadCells = 4;
+    static constexpr int kSaveLoadCells = 5;
     static constexpr int kSaveLoadTileColumns = 50;
     static constexpr int kSaveLoadTileRows = 38;
     static constexpr int kSaveLoadTilePages = 8;  // 1900 tiles, 256 per page
@@ -529,7 +530,7 @@ class CADV {
     bool SaveLoadSaving = false;
     bool SaveRequested = false;
     int SaveLoadPage = 0;
-    int SaveLoadHovered = 0;  // cell 0..3, -1 back, -2 page button, -3 toggle
+    int SaveLoadHovered = 0;  // cell 0..4, -1 back, -2 page button, -3 toggle
     int SaveLoadPageHovered = -1;
     // An arrow key moved the hover and the cursor has not moved since.
     bool SaveLoadKeysLead = false;

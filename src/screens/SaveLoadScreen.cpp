@@ -1,11 +1,12 @@
-// The save/load screen (ScreenMode 3): five pages of four slots with their
+// The save/load screen (ScreenMode 3): five pages of five slots with their
 // thumbnails and dates, the page buttons, the back button, the overwrite
 // question and its toggle. Opened in load mode from the title and in save or
 // load mode from the story; leaving it returns to the screen that opened it.
 //
-// Twenty slots on five pages of four: the fifth cell of a page would address
-// slots past the last one, so a page shows cells 0..3 (two columns, two
-// rows) and page 4 ends with slot 19.
+// Cell k of page p (two columns, three rows, the last row only on the left)
+// is slot 5p + k. The twenty slots fill the first four pages; the fifth
+// page's cells would be slots 20..24, which do not exist: they show empty
+// and a decision on one does nothing.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,25 @@ int CellX(int k) {
 }
 int CellY(int k) {
     return kCellTop + kCellStepY * (k / 2);
+}
+// Whether a cell's slot number names one of the twenty slots.
+bool IsSlot(int slot) {
+    return slot >= 0 && slot < save::kSlotCount;
+}
+
+// The arrow keys' moves between the cells 0..4 of a page.
+constexpr int kCells = CADV::kSaveLoadCells;
+int OtherColumn(int k) {
+    return (k ^ 1) < kCells ? k ^ 1 : k;
+}
+int RowBelow(int k) {
+    return k + 2 < kCells ? k + 2 : k % 2;
+}
+int RowAbove(int k) {
+    if (k >= 2) return k - 2;
+    int bottom = k;
+    while (bottom + 2 < kCells) bottom += 2;
+    return bottom;
 }
 
 using screens::DrawFrame;
@@ -219,22 +239,24 @@ void CADV::SaveLoadInput() {
     }
 }
 
-// For a player without a mouse: the arrows move between the four slots of
-// the page (two columns, two rows; from the back button, a page button or
-// the toggle they go to the first slot), Page Up and Page Down turn the page.
-// The decide keys then act on the slot as on a hovered one.
+// For a player without a mouse: the arrows move between the five cells of
+// the page (from the back button, a page button or the toggle they go to the
+// first cell), Page Up and Page Down turn the page. Left and Right change
+// the column where the row has two cells; Up and Down change the row and
+// wrap round within the column. The decide keys then act on the cell as on
+// a hovered one.
 void CADV::SaveLoadArrowKeys() {
     if (!ScreenInputAccepted()) return;
     const bool onCell = SaveLoadHovered >= 0 && SaveLoadHovered < kSaveLoadCells;
-    const auto move = [&](int key, int flip) {
+    const auto move = [&](int key, int (*step)(int)) {
         if (!input_->KeyPressed(key)) return;
-        SaveLoadHovered = onCell ? SaveLoadHovered ^ flip : 0;
+        SaveLoadHovered = onCell ? step(SaveLoadHovered) : 0;
         SaveLoadKeysLead = true;
     };
-    move(platform::key::Left, 1);
-    move(platform::key::Right, 1);
-    move(platform::key::Up, 2);
-    move(platform::key::Down, 2);
+    move(platform::key::Left, &OtherColumn);
+    move(platform::key::Right, &OtherColumn);
+    move(platform::key::Up, &RowAbove);
+    move(platform::key::Down, &RowBelow);
     if (input_->KeyPressed(platform::key::PageUp) && SaveLoadPage > 0) --SaveLoadPage;
     if (input_->KeyPressed(platform::key::PageDown) && SaveLoadPage < kSaveLoadPages - 1)
         ++SaveLoadPage;
@@ -258,6 +280,7 @@ void CADV::SaveLoadDecide(int item) {
     }
     if (item < 0 || item >= kSaveLoadCells) return;
     const int slot = SaveLoadPage * kSaveLoadCells + item;
+    if (!IsSlot(slot)) return;  // a cell of the fifth page: no slot
     const bool used = Slots[static_cast<std::size_t>(slot)].valid;
     if (SaveLoadSaving) {
         audio::PlaySystemSound(audio::SystemSound::Ok, false);
@@ -288,13 +311,18 @@ void CADV::SaveLoadDecide(int item) {
 }
 
 void CADV::SaveLoadPerformSave() {
+    const int slot =
+        SaveLoadPage * kSaveLoadCells + std::clamp(SaveLoadHovered, 0, kSaveLoadCells - 1);
+    if (!IsSlot(slot)) {
+        SaveRequested = false;
+        return;
+    }
     // The thumbnail shows the story without this screen: its layers are drawn
     // again, read back by the save, and the frame starts over.
     if (SaveLoadReturnMode == 2) {
         DrawBackground();
         DrawCharacters();
     }
-    const int slot = SaveLoadPage * kSaveLoadCells + std::clamp(SaveLoadHovered, 0, 3);
     if (SaveSlot(slot)) {
         BuildSlotList();
     } else {
@@ -319,26 +347,28 @@ void CADV::SaveLoadDraw() {
         PlainSprite.SetAlpha(255);
         PlainSprite.Draw(device_, 0, 0, 800, 600);
     }
-    // 2. The cells of the page.
+    // 2. The cells of the page; those past the last slot show empty.
     for (int k = 0; k < kSaveLoadCells; ++k) {
         const int slot = SaveLoadPage * kSaveLoadCells + k;
-        const save::SlotListing& listing = Slots[static_cast<std::size_t>(slot)];
+        const save::SlotListing* listing =
+            IsSlot(slot) ? &Slots[static_cast<std::size_t>(slot)] : nullptr;
         const float x = static_cast<float>(CellX(k)), y = static_cast<float>(CellY(k));
         PlainSprite.SetColor(SaveLoadSaving ? 0xFF6060 : 0xA0A0FF);
         PlainSprite.SetAlpha(128);
         PlainSprite.Draw(device_, x, y, kCellWidth, kCellHeight);
         const TextRect textRect{CellX(k) + 170, CellY(k) + 9, CellX(k) + 320, CellY(k) + 129};
-        if (listing.valid) {
+        if (listing && listing->valid) {
             const CTexture& thumb = SlotThumbnails[static_cast<std::size_t>(slot)];
-            if (listing.hasThumbnail && thumb.Valid()) {
+            if (listing->hasThumbnail && thumb.Valid()) {
                 CSprite quad;
                 quad.Set(0, 0, 160, 120, 0, 0, 0.625f, 0.46875f, &thumb);
                 quad.Draw(device_, x + 1, y, 160, 120);
             }
-            Fonts.Draw(InterfaceFontId::Gothic18, listing.date.c_str(), textRect,
+            Fonts.Draw(InterfaceFontId::Gothic18, listing->date.c_str(), textRect,
                        kTextRight | kTextWordBreak, 0xFF000000);
         } else {
-            // Empty and unusable slots say so in dark grey.
+            // Empty and unusable slots, and cells without a slot, say so in
+            // dark grey.
             Fonts.Draw(InterfaceFontId::Gothic18, "-- NO DATA --", textRect,
                        kTextRight | kTextWordBreak, 0xFF404040);
         }

@@ -2,8 +2,9 @@
 // (1 save, 2 load) and from the title's load row, read from screenshots, the
 // slot files and the log of the real engine on the virtual clock.
 //
-// Layout read here: cells of the page at (53 + 354c, 144 + 135r), 354 x 120,
-// the thumbnail in the cell's left 160 x 120; page buttons at (576 + 32p,
+// Layout read here: cell k of page p is slot 5p + k, at (53 + 354c, 144 +
+// 135r) with c = k % 2 and r = k / 2, 354 x 120, the thumbnail in the
+// cell's left 160 x 120; page buttons at (576 + 32p,
 // 512); the back button at (728, 528); the overwrite toggle at (53, 560); the
 // overwrite question's yes at (256, 332) and no at (416, 332).
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ const char* kStory =
     "@bg_load blue.png\r\n@bg_change 0\r\n@textwindow_fast show\r\n@text,0 { 一■ }\r\n"
     "@bg_load green.png\r\n@bg_change 0\r\n@text,0 { 二■ }\r\n";
 
-// A point inside cell k (0..3) of the page, right of the thumbnail.
+// A point inside cell k (0..4) of the page, right of the thumbnail.
 std::string Cell(int k) {
     return std::to_string(53 + 354 * (k % 2) + 250) + " " +
            std::to_string(144 + 135 * (k / 2) + 60);
@@ -175,24 +176,37 @@ TEST(SaveLoadE2E, OverwriteToggleFlipsTheSettingAndShowsItsTooltip) {
 }
 
 TEST(SaveLoadE2E, PageButtonsAndKeysChooseTheSlot) {
+    // Page buttons p at x 576 + 32p; cell 0 at (303, 204), cell 3 at
+    // (657, 339), cell 4 at (303, 474).
     struct Case {
         const char* input;  // from frame 12, save screen open
         const char* file;
     } cases[] = {
         {"12 click 576 528\n", nullptr},  // page 1: no slot chosen
-        {"12 click 624 528\n14 click 303 204\n", "SAVE/4.dat"},
-        {"12 click 720 528\n14 click 657 339\n", "SAVE/19.dat"},
+        {"12 click 624 528\n14 click 303 204\n", "SAVE/5.dat"},
+        {"12 click 624 528\n14 click 303 474\n", "SAVE/9.dat"},
+        {"12 click 688 528\n14 click 303 474\n", "SAVE/19.dat"},
         // A decide key acts on the cell hovered last.
         {"12 move 657 339\n14 move 400 20\n16 key Return\n", "SAVE/3.dat"},
+        {"12 move 303 474\n14 move 400 20\n16 key Return\n", "SAVE/4.dat"},
         // A decide key while a page button was hovered last and the cursor
         // is on none keeps the page.
-        {"12 click 688 528\n14 move 400 20\n16 key Return\n18 click 303 204\n", "SAVE/12.dat"},
-        // The arrows move between the page's four slots and lead while the
-        // cursor rests; Page Down and Page Up turn the page within 0 to 4.
+        {"12 click 688 528\n14 move 400 20\n16 key Return\n18 click 303 204\n", "SAVE/15.dat"},
+        // The arrows move between the page's five cells and lead while the
+        // cursor rests: Left and Right within a row, Up and Down wrapping
+        // round a column; Page Down and Page Up turn the page within 0 to 4.
         {"12 move 303 204\n14 key Down\n16 key Right\n18 key Return\n", "SAVE/3.dat"},
         {"12 move 303 204\n14 key Right\n16 key Left\n18 key Return\n", "SAVE/0.dat"},
-        {"12 key PageDown\n14 key PageDown\n16 move 303 204\n18 key Return\n", "SAVE/8.dat"},
+        {"12 move 303 204\n14 key Down\n16 key Down\n18 key Return\n", "SAVE/4.dat"},
+        {"12 move 303 204\n14 key Up\n16 key Right\n18 key Return\n", "SAVE/4.dat"},
+        {"12 move 657 339\n14 key Down\n16 key Return\n", "SAVE/1.dat"},
+        {"12 move 657 204\n14 key Up\n16 key Return\n", "SAVE/3.dat"},
+        {"12 key PageDown\n14 key PageDown\n16 move 303 204\n18 key Return\n", "SAVE/10.dat"},
+        // The pad's D-pad jumps down from cell 2 to cell 4, and A saves it.
+        {"12 move 303 339\n14 pad dpdown\n16 pad a\n", "SAVE/4.dat"},
         {"12 key PageUp\n14 move 303 204\n16 key Return\n", "SAVE/0.dat"},
+        // The fifth page's cells would be slots 20..24: nothing is saved.
+        {"12 click 720 528\n14 click 303 204\n16 click 303 474\n18 key Return\n", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -206,6 +220,37 @@ TEST(SaveLoadE2E, PageButtonsAndKeysChooseTheSlot) {
         }
         EXPECT_EQ(game.At(24, 700, 50), kSaveBg) << "the screen stays";
     }
+}
+
+// Five cells a page: slot 5p + k in cell k of page p. Slots 4, 5 and 19
+// saved over blue show their thumbnails on pages 1, 2 and 4; the fifth
+// page's cells show empty, and a load there does nothing.
+TEST(SaveLoadE2E, EachPageShowsFiveCells) {
+    SaveLoadGame game;
+    game.Run(30, true,
+             "10 key 1\n12 click " + Cell(4) + "\n16 click 608 528\n18 click " + Cell(0) +
+                 "\n22 click 672 528\n24 click " + Cell(4) + "\n",
+             {});
+    EXPECT_EQ(game.Count("saved to"), 3) << game.Err();
+    for (const char* file : {"SAVE/4.dat", "SAVE/5.dat", "SAVE/19.dat"})
+        EXPECT_TRUE(fs::exists(game.Path(file))) << file;
+
+    // From the title: each page in turn.
+    game.Run(24, false,
+             std::string(kTitleLoad) + "8 click 608 528\n12 click 672 528\n16 click 704 528\n" +
+                 "18 click " + Cell(0) + "\n20 key Return\n",
+             {6, 10, 14, 24});
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(game.At(6, ThumbX(k), ThumbY(k)) == kBlue, k == 4) << "page 1: slot 4";
+        EXPECT_EQ(game.At(10, ThumbX(k), ThumbY(k)) == kBlue, k == 0) << "page 2: slot 5";
+        EXPECT_EQ(game.At(14, ThumbX(k), ThumbY(k)) == kBlue, k == 4) << "page 4: slot 19";
+        // Every cell's box is drawn: the load background is tinted there.
+        EXPECT_NE(game.At(24, ThumbX(k), ThumbY(k)), kLoadBg) << "page 5 draws the cell";
+    }
+    EXPECT_EQ(game.At(24, ThumbX(5), ThumbY(5)), kLoadBg) << "no sixth cell";
+    EXPECT_EQ(game.At(24, 700, 50), kLoadBg) << "nothing was loaded from page 5";
+    EXPECT_EQ(game.Count("loaded SAVE"), 0) << game.Err();
 }
 
 TEST(SaveLoadE2E, InvalidSlotsShowNoDataAndCannotBeLoaded) {
