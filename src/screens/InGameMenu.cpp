@@ -16,7 +16,6 @@
 #include <cstdint>
 
 #include "app/Adv.h"
-#include "audio/SoundChannels.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
 #include "screens/ScreenDraw.h"
@@ -131,7 +130,6 @@ bool CADV::StoryControlHotKeys() {
     const bool save = input_->KeyPressed(kKey1);
     const bool load = !save && input_->KeyPressed(kKey2);
     if (save || load) {
-        audio::PlaySystemSound(audio::SystemSound::Ok, false);
         OpenSaveLoad(2, save);
         return true;
     }
@@ -247,7 +245,6 @@ void CADV::InGameMenuDecide(int selection) {
     switch (selection) {
         case 0:  // save
         case 1:  // load: the menu stays open behind the screen
-            audio::PlaySystemSound(audio::SystemSound::Ok, false);
             OpenSaveLoad(2, selection == 0);
             break;
         case 2:

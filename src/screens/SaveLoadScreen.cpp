@@ -183,12 +183,9 @@ void CADV::SaveLoadInput() {
             decide = true;
         }
         if (!decide) return;
+        // Yes saves; no (and Escape) only closes the question, silently.
         OverwriteOpen = false;
-        if (OverwriteChoice == 0) {
-            SaveRequested = true;
-        } else {
-            audio::PlaySystemSound(audio::SystemSound::Cancel, false);
-        }
+        SaveRequested = OverwriteChoice == 0;
         return;
     }
 
@@ -282,8 +279,8 @@ void CADV::SaveLoadDecide(int item) {
     const int slot = SaveLoadPage * kSaveLoadCells + item;
     if (!IsSlot(slot)) return;  // a cell of the fifth page: no slot
     const bool used = Slots[static_cast<std::size_t>(slot)].valid;
+    // Choosing a cell makes no sound of its own; only the way back does.
     if (SaveLoadSaving) {
-        audio::PlaySystemSound(audio::SystemSound::Ok, false);
         if (System.confirmOverwrite != 0 && used) {
             OverwriteOpen = true;
             OverwriteChoice = 1;
@@ -295,10 +292,8 @@ void CADV::SaveLoadDecide(int item) {
     if (!used || !LoadSlot(slot)) {
         // An empty or unusable slot cannot be loaded; the screen stays.
         app::gLog.Line(1, kSource, slot, "slot " + std::to_string(slot) + " cannot be loaded");
-        audio::PlaySystemSound(audio::SystemSound::Beep01, false);
         return;
     }
-    audio::PlaySystemSound(audio::SystemSound::Ok, false);
     MenuOpen = false;
     AutoModeOn = false;
     SkipModeOn = false;

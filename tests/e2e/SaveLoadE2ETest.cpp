@@ -9,6 +9,7 @@
 // overwrite question's yes at (256, 332) and no at (416, 332).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "SoundSynth.h"
 #include "save/SystemData.h"
 
 namespace {
@@ -70,12 +72,18 @@ class SaveLoadGame {
         EXPECT_TRUE(save::WriteSystemData(game_.dir().string(), settings, true));
     }
     fs::path Path(const std::string& name) const { return game_.dir() / name; }
+    void AddFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        fs::create_directories(Path(path).parent_path());
+        testsupport::WriteFile(Path(path), std::string(bytes.begin(), bytes.end()));
+    }
 
     // Runs with input and screenshots; "--start" goes straight into the
     // story, otherwise the title comes first (no opening file: the menu
     // reads input from frame 2).
-    void Run(int frames, bool story, const std::string& input, std::initializer_list<int> shots) {
+    void Run(int frames, bool story, const std::string& input, std::initializer_list<int> shots,
+             std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--frame-ms", "16", "--frames", std::to_string(frames)};
+        args.insert(args.end(), extra.begin(), extra.end());
         if (story) args.insert(args.begin(), "--start");
         for (int f : shots)
             args.insert(args.end(), {"--screenshot", std::to_string(f) + ":" + Name(f)});
@@ -317,6 +325,67 @@ TEST(SaveLoadE2E, MissingPicturesAreLoggedAndAPlainScreenStillWorks) {
     const std::uint32_t plain = game.At(24, 700, 50);
     EXPECT_NE(plain, kBlue) << "the load screen is open";
     EXPECT_NE(plain, game.At(12, 700, 50)) << "save and load differ";
+}
+
+// The loudest sample of the dumped mix between two times (seconds).
+long PeakOf(const std::string& wav, double from, double to) {
+    long peak = 0;
+    const auto first = static_cast<std::size_t>(from * 44100) * 4 + 44;
+    const auto last = std::min(wav.size(), static_cast<std::size_t>(to * 44100) * 4 + 44);
+    for (std::size_t i = first; i + 1 < last; i += 2)
+        peak = std::max<long>(
+            peak, std::abs(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) |
+                                                     static_cast<std::uint8_t>(wav[i + 1]) << 8)));
+    return peak;
+}
+
+// The screen's only interface sound is the cancel sound of the way back:
+// opening it, choosing a cell, the overwrite question's answers, a load and
+// an empty slot are silent. Every interface sound here is 0.1 s of tone.
+TEST(SaveLoadE2E, OnlyTheWayBackSounds) {
+    const std::string overwrite = "10 key 1\n14 click " + Cell(0) + "\n18 click " + Cell(0) + "\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        double loudFrom;  // the cancel sound from here for 0.1 s; -1 for none
+        int saves;
+    } cases[] = {
+        {"a save into a free slot", "10 key 1\n14 click " + Cell(0) + "\n", -1, 1},
+        {"the question's no", overwrite + "22 click 480 348\n", -1, 1},
+        {"Escape in the question", overwrite + "22 key Escape\n", -1, 1},
+        {"the question's yes", overwrite + "22 click 320 348\n", -1, 2},
+        {"an empty slot to load", "10 key 2\n14 click " + Cell(1) + "\n", -1, 0},
+        {"the menu's save button", "8 key Backspace\n36 click 304 428\n", -1, 0},
+        // Escape leaves with the cancel sound (frame 18, 0.29 s); the load
+        // that follows is silent.
+        {"a load",
+         "10 key 1\n14 click " + Cell(0) + "\n18 key Escape\n40 key 2\n44 click " + Cell(0) + "\n",
+         0.27, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveLoadGame game;
+        const synth::Pcm tone = [] {
+            synth::Signal s(4410);
+            for (std::size_t i = 0; i < s.size(); ++i)
+                s[i] = static_cast<float>(
+                    0.5 * std::sin(2 * M_PI * 880 * static_cast<double>(i) / 44100));
+            return synth::ToPcm(44100, 1, s);
+        }();
+        for (const char* name : {"ok", "cancel", "beep01"})
+            game.AddFile(std::string("SOUND/SE/SYSTEM/") + name + ".wav", synth::EncodeWav(tone));
+        const fs::path mix = game.Path("mix.wav");
+        game.Run(60, true, c.input, {}, {"--audio-dump", mix.string()});
+        const std::string wav = testsupport::ReadFile(mix);
+        ASSERT_GT(wav.size(), 44u + 44100u * 4 * 9 / 10);
+        if (c.loudFrom < 0) {
+            EXPECT_LT(PeakOf(wav, 0, 1), 100) << game.Err();
+        } else {
+            EXPECT_GT(PeakOf(wav, c.loudFrom, c.loudFrom + 0.12), 3000);
+            EXPECT_LT(PeakOf(wav, c.loudFrom + 0.16, 1), 100) << game.Err();
+        }
+        EXPECT_EQ(game.Count("saved to"), c.saves) << game.Err();
+    }
 }
 
 }  // namespace
