@@ -508,8 +508,10 @@ void CADV::ConfigDrawRow(int row) {
         const int left = shape.x0 + j * shape.step;
         DrawPanel(device_, SysTex[1], static_cast<float>(left), static_cast<float>(69 + 64 * row),
                   static_cast<float>(shape.width), 6, j == current ? 0xFFB060 : 0x8F8F8F, 255);
+        // The label is centred across its area and set at the area's top,
+        // where the panel and the reacting upper half are.
         Fonts.Draw(InterfaceFontId::Gothic16, labels[static_cast<std::size_t>(j)].c_str(),
                    TextRect{left, 64 + 64 * row, left + shape.width, 96 + 64 * row},
-                   kTextCenter | kTextVCenter | kTextSingleLine, 0xFF000000u);
+                   kTextCenter | kTextSingleLine, 0xFF000000u);
     }
 }

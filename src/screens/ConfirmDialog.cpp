@@ -83,7 +83,7 @@ void CADV::RunConfirmationBox() {
     const std::string question =
         platform::Sjis(ConfirmIsTitle ? "タイトルに戻りますか？" : "本当に終了しますか？");
     Fonts.Draw(InterfaceFontId::Gothic16, question.c_str(), TextRect{240, 268, 560, 300},
-               kTextCenter | kTextVCenter | kTextSingleLine, 0xFFFFFFFF);
+               kTextCenter | kTextSingleLine, 0xFFFFFFFF);
     // 4. A decision: a left click on a button or a decide key.
     const bool onButton =
         OnButton(CursorX, CursorY, kYesLeft) || OnButton(CursorX, CursorY, kNoLeft);

@@ -410,8 +410,7 @@ void CADV::SaveLoadDrawTooltip() {
         platform::Sjis(System.confirmOverwrite != 0 ? "セーブ時に上書き確認をします。"
                                                     : "セーブ時に上書き確認を行いません。");
     Fonts.Draw(InterfaceFontId::Gothic12, tip.c_str(), TextRect{101, 570, 357, 586},
-               kTextCenter | kTextVCenter | kTextSingleLine,
-               static_cast<std::uint32_t>(level) << 24);
+               kTextCenter | kTextSingleLine, static_cast<std::uint32_t>(level) << 24);
 }
 
 void CADV::SaveLoadDrawOverwrite() {
@@ -424,6 +423,6 @@ void CADV::SaveLoadDrawOverwrite() {
               kButtonY);
     const std::string question = platform::Sjis("上書きセーブしますか？");
     Fonts.Draw(InterfaceFontId::Gothic16, question.c_str(), TextRect{240, 268, 560, 300},
-               kTextCenter | kTextVCenter | kTextSingleLine, 0xFFFFFFFF);
+               kTextCenter | kTextSingleLine, 0xFFFFFFFF);
     device_->SetDepthTest(depth);
 }

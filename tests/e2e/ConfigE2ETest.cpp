@@ -7,6 +7,7 @@
 // first turn is frame 4.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -255,6 +256,47 @@ TEST(ConfigE2E, LeavingByRightClickEscapeOrBackWritesSystemDat) {
         EXPECT_TRUE(game.OnConfig(7));
         EXPECT_TRUE(game.OnTitle(12));
         EXPECT_EQ(game.Written().textSpeed, 0);
+    }
+}
+
+// Each button's label lies on its button: centred across the button and
+// set at the top of its 32-pixel label area, where the panel (y 61 to 82 of
+// the row's 64) and the reacting upper half are, not centred in the whole
+// area and half below the panel.
+TEST(ConfigE2E, ButtonLabelsLieOnTheirButtons) {
+    ConfigGame game;
+    game.Run(8, {6, 8}, kOpen + Line(7, "click " + TabAt(1)));
+    for (int tab = 0; tab < 2; ++tab) {
+        const int frame = tab == 0 ? 6 : 8;
+        for (int row = 0; row < (tab == 0 ? 8 : 3); ++row) {
+            const int lit = game.LitButton(frame, tab, row);
+            const Shape shape = ShapeOf(tab, row);
+            for (int j = 0; j < shape.count; ++j) {
+                SCOPED_TRACE(std::to_string(tab) + " " + std::to_string(row) + " " +
+                             std::to_string(j));
+                // Ink: pixels unlike the panel on it, and unlike the screen's
+                // own panel (at x 40 of the same line) below it, down to the
+                // next row's separator.
+                const int left = ButtonLeft(tab, row, j);
+                int ink = 0, lowest = 0, leftmost = 800, rightmost = 0;
+                for (int y = 62 + 64 * row; y < 92 + 64 * row; ++y) {
+                    const bool onPanel = y <= 82 + 64 * row;
+                    const std::uint32_t plain =
+                        onPanel ? (j == lit ? kLit : kUnlit) : game.Pixel(frame, 40, y);
+                    for (int x = left + 1; x < left + shape.width - 1; ++x) {
+                        if (Near(game.Pixel(frame, x, y), plain, 40)) continue;
+                        ++ink;
+                        lowest = std::max(lowest, y);
+                        leftmost = std::min(leftmost, x);
+                        rightmost = std::max(rightmost, x);
+                    }
+                }
+                EXPECT_GT(ink, 8) << "the label is drawn";
+                EXPECT_LE(lowest, 82 + 64 * row) << "the label hangs below its button";
+                // Centred across: as much room on each side, give or take.
+                EXPECT_LE(std::abs((leftmost - left) - (left + shape.width - 1 - rightmost)), 4);
+            }
+        }
     }
 }
 

@@ -136,3 +136,19 @@ Screenshot ReadScreenshot(const std::filesystem::path& path) {
     shot.rgb = std::move(pixels);
     return shot;
 }
+
+RowSpan WhiteTextRows(const Screenshot& shot, int left, int top, int right, int bottom) {
+    RowSpan rows;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t c = shot.At(x, y);
+            if (c == 0xFFFFFFFFu || (c >> 16 & 0xFF) < 0xC0 || (c >> 8 & 0xFF) < 0xC0 ||
+                (c & 0xFF) < 0xC0)
+                continue;
+            if (rows.first < 0) rows.first = y;
+            rows.last = y;
+            break;
+        }
+    }
+    return rows;
+}

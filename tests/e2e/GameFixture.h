@@ -67,3 +67,12 @@ struct Screenshot {
     std::uint32_t At(int x, int y) const;
 };
 Screenshot ReadScreenshot(const std::filesystem::path& path);
+
+// The rows of [left, right) x [top, bottom) that hold white text: the first
+// and the last row with a pixel whose every channel is 0xC0 or more; -1 and
+// -1 when there is none.
+struct RowSpan {
+    int first = -1;
+    int last = -1;
+};
+RowSpan WhiteTextRows(const Screenshot& shot, int left, int top, int right, int bottom);

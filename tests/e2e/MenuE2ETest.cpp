@@ -120,6 +120,10 @@ TEST(MenuE2E, TitleQuestionOverTheMenu) {
                              "41 key Backspace\n") +
                      c.answer);
         EXPECT_TRUE(Near(game.At(42, 480, 348), kNoLit)) << "the box is open on no";
+        // The question, in white, at the top of its line area (y 268 to 300).
+        const RowSpan question = WhiteTextRows(game.Shot(42), 240, 236, 560, 332);
+        EXPECT_GE(question.first, 268);
+        EXPECT_LE(question.last, 285) << "the question sits at the top of its area";
         EXPECT_TRUE(Near(game.At(42, MenuX(0), kMenuY), kMenuButton[0])) << "the menu stays";
         EXPECT_TRUE(game.ShowsPage(42, 0));
         if (c.toTitle) {

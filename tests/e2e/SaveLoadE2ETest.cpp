@@ -93,6 +93,7 @@ class SaveLoadGame {
         shots_.clear();
         for (int f : shots) shots_[f] = ReadScreenshot(Path(Name(f)));
     }
+    const Screenshot& Shot(int frame) { return shots_[frame]; }
     std::uint32_t At(int frame, int x, int y) {
         EXPECT_FALSE(shots_[frame].Empty()) << "no screenshot of frame " << frame;
         return shots_[frame].At(x, y);
@@ -167,6 +168,13 @@ TEST(SaveLoadE2E, OverwriteQuestionSavesOnlyOnYes) {
         EXPECT_EQ(game.Count("saved to SAVE/0.dat"), c.saves) << game.Err();
         // The question's panel darkens the middle of the screen.
         EXPECT_EQ(game.At(20, 400, 250) != kSaveBg, c.asked);
+        if (c.asked) {
+            // The question, in white, at the top of its line area (y 268 to
+            // 300) in the panel.
+            const RowSpan question = WhiteTextRows(game.Shot(20), 240, 236, 560, 332);
+            EXPECT_GE(question.first, 268);
+            EXPECT_LE(question.last, 285) << "the question sits at the top of its area";
+        }
         EXPECT_EQ(game.At(30, 400, 250), kSaveBg) << "the question is closed";
     }
 }
