@@ -33,6 +33,7 @@
 #include "platform/Window.h"
 #include "resource/PackArchive.h"
 #include "save/SaveFolderFiles.h"
+#include "save/SaveSlots.h"
 #include "save/SystemData.h"
 
 namespace {
@@ -296,6 +297,9 @@ int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
     app::gLog.Message(1,
                       shell.settings.title + " " + kVersion + platform::Sjis("を起動しました。"));
     if (!ChooseSaveFolder(shell)) return 2;
+    // A save cut off by a crash or a kill is finished or dropped before any
+    // slot is read, so the slots hold whole pairs again.
+    save::FinishInterruptedSaves();
     if (InitInstance(shell) != 1) return 0;
     if (!shell.audioDump.empty()) {
         std::string why;

@@ -264,6 +264,34 @@ bool WriteFileAtomic(const fs::path& path, const void* data, std::size_t size, s
     return true;
 }
 
+bool MayReplaceFile(const fs::path& path, std::string* why) {
+    mode_t mode = 0;
+    std::string reason;
+    if (MayReplace(path, &mode, &reason)) return true;
+    if (why) *why = reason;
+    return false;
+}
+
+bool MoveFileOver(const fs::path& from, const fs::path& to, std::string* why) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (why) *why = from.string() + " is not a regular file";
+        return false;
+    }
+    mode_t mode = 0;
+    std::string reason;
+    if (!MayReplace(to, &mode, &reason)) {
+        if (why) *why = reason + "; left as it is";
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        if (why) *why = ErrnoText(errno);
+        return false;
+    }
+    SyncFolder(to);
+    return true;
+}
+
 std::optional<fs::path> MoveAside(const fs::path& path, std::string* why) {
     int err = 0;
     for (int n = 1; n <= 100; ++n) {

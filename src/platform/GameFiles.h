@@ -60,6 +60,18 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size,
                      std::string* why = nullptr);
 
+// Whether WriteFileAtomic or MoveFileOver may put a new file at path:
+// nothing is there, a link, or a regular file that can be read and written.
+// False with the reason in *why.
+bool MayReplaceFile(const std::filesystem::path& path, std::string* why = nullptr);
+
+// Renames the regular file from (in the same folder) over to, under the
+// rule of WriteFileAtomic: what is at to is replaced only when
+// MayReplaceFile allows it. The rename is made durable. False with the
+// reason in *why; from is then left where it was.
+bool MoveFileOver(const std::filesystem::path& from, const std::filesystem::path& to,
+                  std::string* why = nullptr);
+
 // Moves a file out of the way without replacing anything: renamed to
 // "<path>.bad", or "<path>.bad2", "<path>.bad3"... when that name is taken.
 // The file keeps its bytes, mode and owner, even when it cannot be read.

@@ -17,13 +17,15 @@ namespace {
 
 constexpr const char* kSource = "SaveFolder";
 
-std::vector<std::string> DataFileNames() {
-    std::vector<std::string> names = {"system.dat", "data.dat", ReadTextData::kFileName};
+// The files copied together: each data file alone, each slot's files as one.
+std::vector<std::vector<std::string>> FileGroups() {
+    std::vector<std::vector<std::string>> groups = {
+        {"system.dat"}, {"data.dat"}, {ReadTextData::kFileName}};
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        names.push_back("SAVE/" + std::to_string(slot) + ".dat");
-        names.push_back("SAVE/" + std::to_string(slot) + ".bmp");
+        const std::string base = "SAVE/" + std::to_string(slot);
+        groups.push_back({base + ".dat", base + ".bmp", base + ".dat.new", base + ".bmp.new"});
     }
-    return names;
+    return groups;
 }
 
 bool Exists(const std::string& path) {
@@ -53,12 +55,16 @@ bool CopyOne(const std::string& from, const std::string& to) {
 int CopyMissingSaveFiles(const std::string& gameFolder, const std::string& saveFolder) {
     if (gameFolder == saveFolder) return 0;
     int copied = 0;
-    for (const std::string& name : DataFileNames()) {
-        const std::string from = gameFolder + "/" + name;
-        const std::string to = saveFolder + "/" + name;
-        if (Exists(to) || !Exists(from)) continue;
-        if (name.rfind("SAVE/", 0) == 0) ::mkdir((saveFolder + "/SAVE").c_str(), 0700);
-        if (CopyOne(from, to)) ++copied;
+    for (const std::vector<std::string>& group : FileGroups()) {
+        bool present = false;
+        for (const std::string& name : group) present = present || Exists(saveFolder + "/" + name);
+        if (present) continue;
+        for (const std::string& name : group) {
+            const std::string from = gameFolder + "/" + name;
+            if (!Exists(from)) continue;
+            if (name.rfind("SAVE/", 0) == 0) ::mkdir((saveFolder + "/SAVE").c_str(), 0700);
+            if (CopyOne(from, saveFolder + "/" + name)) ++copied;
+        }
     }
     if (copied > 0)
         app::gLog.Line(1, kSource, copied,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Log.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "save/KeptFile.h"
@@ -16,6 +17,8 @@ namespace save {
 namespace {
 
 using text::SceneSnapshot;
+
+constexpr const char* kSource = "SaveSlots";
 
 // The slots' folder: "SAVE" in the save folder.
 std::string SlotFolder() {
@@ -81,26 +84,23 @@ void CheckFields(const SceneSnapshot& r, std::vector<std::string>* p) {
     CheckText(r.comment, 6137, "comment", p);
 }
 
-std::time_t ModifiedTime(const std::string& path, long* nanoseconds) {
+// The modification time of a file, -1 when it cannot be read.
+std::time_t ModifiedTime(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
-    *nanoseconds = st.st_mtim.tv_nsec;
     return st.st_mtim.tv_sec;
 }
 
-// The thumbnail belongs to the slot file unless it is newer: then a save was
-// cut off after its thumbnail and before its record.
-bool ThumbnailBelongsToSlot(int slot) {
-    long dataNs = 0, thumbNs = 0;
-    const std::time_t data = ModifiedTime(SlotDataPath(slot), &dataNs);
-    const std::time_t thumb = ModifiedTime(SlotThumbnailPath(slot), &thumbNs);
-    return thumb < data || (thumb == data && thumbNs <= dataNs);
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular;
 }
 
-// A save cut off by a crash can leave the temporary file of its atomic write
-// ("<n>.dat.<pid>-<...>.tmp") in SAVE. Only one engine runs in a game folder,
-// so any such file of this slot is left over and is removed before the slot
-// is written again; nothing but regular files of that pattern is touched.
+// A save cut off by a crash can leave the temporary file of one of its
+// atomic writes ("<n>.bmp.new.<pid>-<...>.tmp", "<n>.dat.new.<...>.tmp") in
+// SAVE. Only one engine runs in a game folder, so any such file of this slot
+// is left over and is removed before the slot is written again; nothing but
+// regular files of that pattern is touched.
 void RemoveLeftoverTemporaries(int slot) {
     std::error_code ec;
     const std::string prefixes[] = {std::to_string(slot) + ".dat.", std::to_string(slot) + ".bmp."};
@@ -133,6 +133,43 @@ void KeepDamagedSlot(int slot) {
     KeepUnusableFile(path, path, "is not a usable saved game (" + problem + ")");
 }
 
+bool MakeSlotFolder(std::string* why) {
+    std::error_code ec;
+    const std::string folder = SlotFolder();
+    std::filesystem::create_directory(folder, ec);
+    if (!ec && std::filesystem::is_directory(folder)) return true;
+    if (why)
+        *why = std::string("the folder SAVE cannot be made (") +
+               (ec ? ec.message() : "not a folder") + ")";
+    return false;
+}
+
+// Writes the new thumbnail and then the new record beside the old pair. The
+// record's staged file is the commit: once it is there the save counts as
+// made. Both final names must be free to take the new files first, so that
+// a committed save can always be finished. False with the reason, nothing
+// staged left behind.
+bool StageSave(int slot, const SceneSnapshot& record, const CDIB& thumbnail, std::string* why) {
+    std::string problem;
+    for (const std::string& path : {SlotThumbnailPath(slot), SlotDataPath(slot)}) {
+        if (!platform::MayReplaceFile(path, &problem)) {
+            if (why) *why = path + ": " + problem + "; left as it is";
+            return false;
+        }
+    }
+    if (!thumbnail.WriteBmp(SlotStagedThumbnailPath(slot), &problem)) {
+        if (why) *why = SlotStagedThumbnailPath(slot) + ": " + problem;
+        return false;
+    }
+    if (!platform::WriteFileAtomic(SlotStagedDataPath(slot), &record, sizeof record, &problem)) {
+        if (why) *why = SlotStagedDataPath(slot) + ": " + problem;
+        std::error_code ec;
+        std::filesystem::remove(SlotStagedThumbnailPath(slot), ec);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string SlotDataPath(int slot) {
@@ -141,6 +178,14 @@ std::string SlotDataPath(int slot) {
 
 std::string SlotThumbnailPath(int slot) {
     return SlotFolder() + "/" + std::to_string(slot) + ".bmp";
+}
+
+std::string SlotStagedDataPath(int slot) {
+    return SlotDataPath(slot) + ".new";
+}
+
+std::string SlotStagedThumbnailPath(int slot) {
+    return SlotThumbnailPath(slot) + ".new";
 }
 
 std::vector<std::string> ParseSnapshot(const std::uint8_t* data, std::size_t size,
@@ -194,13 +239,14 @@ SlotListing ListSlot(int slot) {
         return listing;
     }
     listing.valid = true;
-    long ns = 0;
-    const std::time_t modified = ModifiedTime(path, &ns);
+    const std::time_t modified = ModifiedTime(path);
     std::tm local{};
     if (modified >= 0) ::localtime_r(&modified, &local);
     listing.date = SlotDateText(local, text::FieldText(record.comment));
+    // While a committed save waits to be finished, "<n>.bmp" may already be
+    // its thumbnail beside the old record: none is shown.
     std::string why;
-    listing.hasThumbnail = ThumbnailBelongsToSlot(slot) &&
+    listing.hasThumbnail = !IsRegularFile(SlotStagedDataPath(slot)) &&
                            listing.thumbnail.ReadBmp(SlotThumbnailPath(slot), &why) &&
                            listing.thumbnail.Width() == resource::kThumbnailWidth &&
                            listing.thumbnail.Height() == resource::kThumbnailHeight;
@@ -213,27 +259,64 @@ bool WriteSlot(int slot, const SceneSnapshot& record, const CDIB& thumbnail, std
         if (why) *why = "there is no slot " + std::to_string(slot);
         return false;
     }
-    std::error_code ec;
-    const std::string folder = SlotFolder();
-    std::filesystem::create_directory(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder)) {
-        if (why)
-            *why = std::string("the folder SAVE cannot be made (") +
-                   (ec ? ec.message() : "not a folder") + ")";
-        return false;
-    }
+    if (!MakeSlotFolder(why)) return false;
     RemoveLeftoverTemporaries(slot);
-    KeepDamagedSlot(slot);
     std::string problem;
-    if (!thumbnail.WriteBmp(SlotThumbnailPath(slot), &problem)) {
-        if (why) *why = SlotThumbnailPath(slot) + ": " + problem;
+    if (FinishInterruptedSave(slot, &problem) == SlotSettle::Failed) {
+        if (why) *why = "an earlier save of the slot cannot be finished: " + problem;
         return false;
     }
-    if (!platform::WriteFileAtomic(SlotDataPath(slot), &record, sizeof record, &problem)) {
-        if (why) *why = SlotDataPath(slot) + ": " + problem;
+    KeepDamagedSlot(slot);
+    if (!StageSave(slot, record, thumbnail, why)) return false;
+    if (FinishInterruptedSave(slot, &problem) != SlotSettle::Finished) {
+        if (why) *why = problem + " (the save is kept as " + SlotStagedDataPath(slot) + ")";
         return false;
     }
     return true;
+}
+
+SlotSettle FinishInterruptedSave(int slot, std::string* why) {
+    if (slot < 0 || slot >= kSlotCount) return SlotSettle::Clean;
+    const std::string stagedData = SlotStagedDataPath(slot);
+    const std::string stagedThumbnail = SlotStagedThumbnailPath(slot);
+    std::string problem;
+    auto failed = [&](const std::string& path) {
+        if (why) *why = path + ": " + problem;
+        return SlotSettle::Failed;
+    };
+    if (!IsRegularFile(stagedData)) {
+        // Cut off before its commit: the old pair stays as it is.
+        if (!IsRegularFile(stagedThumbnail)) return SlotSettle::Clean;
+        std::error_code ec;
+        std::filesystem::remove(stagedThumbnail, ec);
+        problem = ec.message();
+        return ec ? failed(stagedThumbnail) : SlotSettle::Dropped;
+    }
+    // Committed: the thumbnail first (while the staged record is there the
+    // listing shows none), then the record.
+    if (IsRegularFile(stagedThumbnail) &&
+        !platform::MoveFileOver(stagedThumbnail, SlotThumbnailPath(slot), &problem))
+        return failed(SlotThumbnailPath(slot));
+    if (!platform::MoveFileOver(stagedData, SlotDataPath(slot), &problem))
+        return failed(SlotDataPath(slot));
+    return SlotSettle::Finished;
+}
+
+void FinishInterruptedSaves() {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        std::string why;
+        const SlotSettle settled = FinishInterruptedSave(slot, &why);
+        const std::string name = platform::Sjis(SlotDataPath(slot));
+        if (settled == SlotSettle::Finished)
+            app::gLog.Line(1, kSource, slot, name + ": an interrupted save is finished");
+        else if (settled == SlotSettle::Dropped)
+            app::gLog.Line(1, kSource, slot,
+                           name + ": a save cut off before its record was written is dropped");
+        else if (settled == SlotSettle::Failed)
+            app::gLog.Line(
+                2, kSource, slot,
+                name + ": an interrupted save cannot be finished: " + platform::Sjis(why));
+    }
 }
 
 bool ReadSlot(int slot, SceneSnapshot* out, std::string* why) {

@@ -213,10 +213,15 @@ TEST(SaveE2E, KilledWhileSavingTheSlotHoldsTheOldOrTheNewGameWhole) {
     for (int run = 0; run < 16; ++run) {
         RunAndKill(game, args, std::chrono::milliseconds(300 + 131 * run));
         testsupport::ScopedCwd cwd(game.dir());
+        // What the next start-up does first: a save cut off is finished or
+        // dropped.
+        std::string why;
+        ASSERT_NE(save::FinishInterruptedSave(0, &why), save::SlotSettle::Failed) << why;
+        EXPECT_FALSE(fs::exists(save::SlotStagedDataPath(0))) << run;
+        EXPECT_FALSE(fs::exists(save::SlotStagedThumbnailPath(0))) << run;
         if (!fs::exists(save::SlotDataPath(0))) continue;
         ++killsWithASave;
         text::SceneSnapshot record;
-        std::string why;
         ASSERT_TRUE(save::ReadSlot(0, &record, &why)) << "run " << run << ": " << why;
         // A whole record of a page points at that page's command.
         if (record.scriptVars[0] > 0) {
@@ -231,6 +236,7 @@ TEST(SaveE2E, KilledWhileSavingTheSlotHoldsTheOldOrTheNewGameWhole) {
         EXPECT_LE(temporaries, 2) << run;
         const save::SlotListing listing = save::ListSlot(0);
         EXPECT_TRUE(listing.valid) << run;
+        EXPECT_TRUE(listing.hasThumbnail) << run << ": the record's own thumbnail is there";
         if (fs::exists(save::SlotThumbnailPath(0))) {
             CDIB thumb;
             EXPECT_TRUE(thumb.ReadBmp(save::SlotThumbnailPath(0), &why)) << run << ": " << why;
@@ -239,6 +245,44 @@ TEST(SaveE2E, KilledWhileSavingTheSlotHoldsTheOldOrTheNewGameWhole) {
     }
     EXPECT_GT(killsWithASave, 0) << "no run got as far as its first save";
     EXPECT_GT(lastPages, 3) << "the saves did not follow the pages";
+}
+
+// A save cut off after its record was staged is finished by the next
+// start-up, one cut off before is dropped: the slot then loads the new or
+// the old page, with that page's thumbnail beside it. The pairs are real
+// saves of this game (page one over blue, page two over green).
+TEST(SaveE2E, StartUpFinishesOrDropsAnInterruptedSave) {
+    SaveGame game;
+    const auto bytes = [&](const char* name) { return testsupport::ReadFile(game.Path(name)); };
+    game.Run(14, {"--save-slot", "0:12"}, {}, {});
+    const std::string oldRecord = bytes("SAVE/0.dat"), oldThumbnail = bytes("SAVE/0.bmp");
+    game.Run(32, {"--save-slot", "0:30"}, {14}, {});
+    const std::string newRecord = bytes("SAVE/0.dat"), newThumbnail = bytes("SAVE/0.bmp");
+    ASSERT_NE(oldRecord, newRecord);
+    ASSERT_NE(oldThumbnail, newThumbnail);
+
+    struct Case {
+        bool committed;
+        const char* logged;
+        std::uint32_t page;  // the loaded page's background
+    } cases[] = {
+        {true, "SAVE/0.dat: an interrupted save is finished", kGreen},
+        {false, "SAVE/0.dat: a save cut off before its record was written is dropped", kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        testsupport::WriteFile(game.Path("SAVE/0.dat"), oldRecord);
+        testsupport::WriteFile(game.Path("SAVE/0.bmp"), oldThumbnail);
+        testsupport::WriteFile(game.Path("SAVE/0.bmp.new"), newThumbnail);
+        if (c.committed) testsupport::WriteFile(game.Path("SAVE/0.dat.new"), newRecord);
+        const std::string err = game.Run(20, {"--load-slot", "0:6"}, {}, {20});
+        EXPECT_NE(err.find(c.logged), std::string::npos) << err;
+        EXPECT_EQ(game.Shot(20).At(700, 50), c.page);
+        EXPECT_EQ(bytes("SAVE/0.dat"), c.committed ? newRecord : oldRecord);
+        EXPECT_EQ(bytes("SAVE/0.bmp"), c.committed ? newThumbnail : oldThumbnail);
+        EXPECT_FALSE(fs::exists(game.Path("SAVE/0.dat.new")));
+        EXPECT_FALSE(fs::exists(game.Path("SAVE/0.bmp.new")));
+    }
 }
 
 }  // namespace

@@ -205,7 +205,8 @@ TEST(AtomicWrite, PlantedLinksNeverRedirectTheWrite) {
 }
 
 // What the engine could not read, or was told not to write, is never
-// replaced: the write fails and leaves it exactly as it was.
+// replaced: the write, or the move of a staged file over it, fails and
+// leaves it exactly as it was (and the staged file where it was).
 TEST(AtomicWrite, LeavesWhatItMustNotReplace) {
     struct Case {
         const char* what;
@@ -235,6 +236,14 @@ TEST(AtomicWrite, LeavesWhatItMustNotReplace) {
         std::string why;
         EXPECT_FALSE(platform::WriteFileAtomic(file, "new", 3, &why));
         EXPECT_NE(why.find("left as it is"), std::string::npos) << why;
+        EXPECT_FALSE(platform::MayReplaceFile(file));
+        const fs::path staged = dir / "data.dat.new";
+        testsupport::WriteFile(staged, "new");
+        why.clear();
+        EXPECT_FALSE(platform::MoveFileOver(staged, file, &why));
+        EXPECT_NE(why.find("left as it is"), std::string::npos) << why;
+        EXPECT_EQ(testsupport::ReadFile(staged), "new");
+        fs::remove(staged);
         EXPECT_EQ(fs::symlink_status(file).type(), type);
         EXPECT_EQ(PermsOf(file), perms);
         if (type == fs::file_type::regular) {
@@ -254,6 +263,31 @@ TEST(AtomicWrite, ReplacedFileKeepsItsMode) {
     ASSERT_TRUE(platform::WriteFileAtomic(file, "new", 3));
     EXPECT_EQ(testsupport::ReadFile(file), "new");
     EXPECT_EQ(PermsOf(file), mode);
+}
+
+// A staged file moves over a regular file or a link (the link itself, its
+// target untouched) and into a free name; only a regular file is moved.
+TEST(MoveFileOver, ReplacesFilesAndLinksButMovesOnlyRegularFiles) {
+    TempDir dir;
+    testsupport::WriteFile(dir / "target", "target");
+    testsupport::WriteFile(dir / "old.bmp", "old");
+    fs::create_symlink(dir / "target", dir / "link.bmp");
+    for (const char* name : {"old.bmp", "link.bmp", "free.bmp"}) {
+        SCOPED_TRACE(name);
+        testsupport::WriteFile(dir / "staged", name);
+        EXPECT_TRUE(platform::MayReplaceFile(dir / name));
+        std::string why;
+        ASSERT_TRUE(platform::MoveFileOver(dir / "staged", dir / name, &why)) << why;
+        EXPECT_EQ(fs::symlink_status(dir / name).type(), fs::file_type::regular);
+        EXPECT_EQ(testsupport::ReadFile(dir / name), name);
+        EXPECT_FALSE(fs::exists(dir / "staged"));
+    }
+    EXPECT_EQ(testsupport::ReadFile(dir / "target"), "target");
+    fs::create_directory(dir / "folder");
+    std::string why;
+    EXPECT_FALSE(platform::MoveFileOver(dir / "folder", dir / "moved", &why));
+    EXPECT_FALSE(platform::MoveFileOver(dir / "missing", dir / "moved", &why));
+    EXPECT_FALSE(fs::exists(dir / "moved"));
 }
 
 TEST(MoveAside, KeepsBytesAndModeAndNeverReplaces) {

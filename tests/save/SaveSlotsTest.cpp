@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -239,14 +240,117 @@ TEST_F(SaveSlotsTest, SaveFolderThatCannotBeWrittenOrIsAFileFails) {
     EXPECT_FALSE(save::ListSlot(0).exists);
 }
 
-TEST_F(SaveSlotsTest, ThumbnailNewerThanItsSlotFileIsNotShown) {
+// A copy of the SAVE folder that does not keep the files' times (cp -r)
+// still shows every thumbnail: whose thumbnail it is does not depend on them.
+TEST_F(SaveSlotsTest, ThumbnailIsShownWhateverTheFileTimes) {
     std::string why;
     ASSERT_TRUE(save::WriteSlot(7, SampleRecord(), SampleThumbnail(), &why)) << why;
-    // A save cut off after its thumbnail: the old slot file stays, older.
-    fs::last_write_time("SAVE/7.dat", fs::last_write_time("SAVE/7.bmp") - std::chrono::seconds(5));
-    const save::SlotListing listing = save::ListSlot(7);
-    EXPECT_TRUE(listing.valid);
-    EXPECT_FALSE(listing.hasThumbnail);
+    for (int seconds : {5, -5}) {
+        fs::last_write_time("SAVE/7.bmp",
+                            fs::last_write_time("SAVE/7.dat") + std::chrono::seconds(seconds));
+        const save::SlotListing listing = save::ListSlot(7);
+        EXPECT_TRUE(listing.valid);
+        EXPECT_TRUE(listing.hasThumbnail) << "thumbnail " << seconds << " s after the record";
+    }
+}
+
+// A save cut off at each point between its first write and its last leaves
+// either the old pair or the new one, whole: the listing never shows a
+// thumbnail beside a record it does not belong to, and finishing (as the
+// start-up and the next save do) puts the whole pair in place.
+TEST_F(SaveSlotsTest, ASaveCutOffAnywhereLeavesTheOldOrTheNewPairWhole) {
+    SceneSnapshot newRecord = SampleRecord();
+    newRecord.scriptVars[3] = 18;
+    CDIB newThumbnail = SampleThumbnail();
+    for (std::size_t i = 0; i < newThumbnail.ByteSize(); ++i) newThumbnail.Bits()[i] ^= 0xFF;
+    enum Pair { kOld, kNew, kNone };
+    struct Case {
+        const char* cut;
+        // What was written of the new save, in order.
+        bool thumbnailTmp, thumbnailStaged, recordTmp, recordStaged, thumbnailMoved, recordMoved;
+        Pair shown;  // the thumbnail the listing shows before finishing
+        save::SlotSettle settle;
+        Pair after;  // the record and thumbnail after finishing
+    } cases[] = {
+        {"while staging the thumbnail", true, false, false, false, false, false, kOld,
+         save::SlotSettle::Clean, kOld},
+        {"after staging the thumbnail", false, true, false, false, false, false, kOld,
+         save::SlotSettle::Dropped, kOld},
+        {"while staging the record", false, true, true, false, false, false, kOld,
+         save::SlotSettle::Dropped, kOld},
+        {"after staging the record", false, true, false, true, false, false, kNone,
+         save::SlotSettle::Finished, kNew},
+        {"after moving the thumbnail", false, false, false, true, true, false, kNone,
+         save::SlotSettle::Finished, kNew},
+        {"after moving the record", false, false, false, false, true, true, kNew,
+         save::SlotSettle::Clean, kNew},
+    };
+    const auto expectPair = [&](const save::SlotListing& listing, Pair pair, const char* when) {
+        SceneSnapshot read;
+        std::string why;
+        ASSERT_TRUE(save::ReadSlot(8, &read, &why)) << when << ": " << why;
+        EXPECT_EQ(read.scriptVars[3], pair == kNew ? 18 : 17) << when;
+        EXPECT_TRUE(listing.valid) << when;
+        ASSERT_EQ(listing.hasThumbnail, pair != kNone) << when;
+        if (pair == kNone) return;
+        const CDIB& expected = pair == kNew ? newThumbnail : SampleThumbnail();
+        EXPECT_EQ(std::memcmp(listing.thumbnail.Bits(), expected.Bits(), expected.ByteSize()), 0)
+            << when << ": the thumbnail of another save";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut);
+        fs::remove_all("SAVE");
+        std::string why;
+        ASSERT_TRUE(save::WriteSlot(8, SampleRecord(), SampleThumbnail(), &why)) << why;
+        const std::string stagedThumbnail = save::SlotStagedThumbnailPath(8);
+        const std::string stagedRecord = save::SlotStagedDataPath(8);
+        if (c.thumbnailTmp) WriteBytes(stagedThumbnail + ".1-0-0.tmp", {'B', 'M', 1});
+        if (c.thumbnailStaged || c.thumbnailMoved) {
+            ASSERT_TRUE(newThumbnail.WriteBmp(stagedThumbnail, &why)) << why;
+        }
+        if (c.recordTmp) WriteBytes(stagedRecord + ".1-0-1.tmp", {0xE8, 0x03});
+        if (c.recordStaged || c.recordMoved) WriteBytes(stagedRecord, RecordBytes(newRecord));
+        if (c.thumbnailMoved) fs::rename(stagedThumbnail, save::SlotThumbnailPath(8));
+        if (c.recordMoved) fs::rename(stagedRecord, save::SlotDataPath(8));
+
+        expectPair(save::ListSlot(8), c.shown, "before finishing");
+        EXPECT_EQ(save::FinishInterruptedSave(8, &why), c.settle) << why;
+        expectPair(save::ListSlot(8), c.after, "after finishing");
+        EXPECT_FALSE(fs::exists(stagedThumbnail));
+        EXPECT_FALSE(fs::exists(stagedRecord));
+
+        // The next save clears what the cut left and goes through.
+        ASSERT_TRUE(save::WriteSlot(8, newRecord, newThumbnail, &why)) << why;
+        expectPair(save::ListSlot(8), kNew, "after the next save");
+        for (const auto& entry : fs::directory_iterator("SAVE"))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
+// A committed save that cannot be put in place is kept, not lost: the slot
+// shows no thumbnail, and the next save of the slot is refused with the
+// reason until the way is clear; then it finishes the kept save first.
+TEST_F(SaveSlotsTest, ACommittedSaveThatCannotBeFinishedIsKept) {
+    std::string why;
+    ASSERT_TRUE(save::WriteSlot(9, SampleRecord(), SampleThumbnail(), &why)) << why;
+    SceneSnapshot newRecord = SampleRecord();
+    newRecord.scriptVars[3] = 18;
+    WriteBytes(save::SlotStagedDataPath(9), RecordBytes(newRecord));
+    fs::remove(save::SlotThumbnailPath(9));
+    fs::create_directories(save::SlotThumbnailPath(9) + "/inside");
+    ASSERT_TRUE(SampleThumbnail().WriteBmp(save::SlotStagedThumbnailPath(9), &why)) << why;
+
+    EXPECT_EQ(save::FinishInterruptedSave(9, &why), save::SlotSettle::Failed);
+    EXPECT_NE(why.find("9.bmp"), std::string::npos) << why;
+    EXPECT_FALSE(save::ListSlot(9).hasThumbnail);
+    EXPECT_FALSE(save::WriteSlot(9, SampleRecord(), SampleThumbnail(), &why));
+    EXPECT_NE(why.find("cannot be finished"), std::string::npos) << why;
+    EXPECT_TRUE(fs::exists(save::SlotStagedDataPath(9))) << "the kept save is not lost";
+
+    fs::remove_all(save::SlotThumbnailPath(9));
+    ASSERT_TRUE(save::WriteSlot(9, SampleRecord(), SampleThumbnail(), &why)) << why;
+    EXPECT_FALSE(fs::exists(save::SlotStagedDataPath(9)));
+    EXPECT_TRUE(save::ListSlot(9).hasThumbnail);
 }
 
 }  // namespace
