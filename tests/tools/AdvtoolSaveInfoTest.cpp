@@ -26,6 +26,10 @@ text::SceneSnapshot Sample() {
     r.musicPlaying = 1;
     text::CopyField(&r.comment, "\x8A\x43\x95\xD3");  // "海辺" in Shift-JIS
     r.scriptVars[7] = 5;
+    r.animeSteps.tag = text::AnimeStepsRecord::kTag;
+    r.animeSteps.step = 1;
+    r.animeSteps.patterns = {0, 1, -1, 3};
+    r.animeSteps.waits = {2000, 60};
     return r;
 }
 
@@ -37,7 +41,8 @@ TEST(AdvtoolSaveInfoTest, PrintsTheFieldsOfASavedGame) {
     for (const char* line :
          {"version: 1000\n", "script: SCP\\day1.scp\n", "position: 42\n", "background 1: sea.png\n",
           "background channel: 1\n", "music: bgm01.ogg (playing 1, loop 0)\n",
-          "comment: \xE6\xB5\xB7\xE8\xBE\xBA\n", "variables: $[7]=5\n"})
+          "comment: \xE6\xB5\xB7\xE8\xBE\xBA\n", "variables: $[7]=5\n",
+          "animation steps: step 1, paused 0: 0/2000ms 1/60ms -1/0ms\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     EXPECT_EQ(r.out.find("wrong:"), std::string::npos) << r.out;
 }

@@ -53,6 +53,22 @@ void Print(const std::string& name, const std::string& value) {
     std::printf("%s: %s\n", name.c_str(), value.c_str());
 }
 
+// The animation's steps kept in the record, up to the first end marker; a
+// record without them (another engine's) says so.
+void PrintAnimeSteps(const text::AnimeStepsRecord& a) {
+    if (a.tag != text::AnimeStepsRecord::kTag) {
+        Print("animation steps", "not kept");
+        return;
+    }
+    std::string steps =
+        "step " + std::to_string(a.step) + ", paused " + std::to_string(a.paused) + ":";
+    for (std::size_t i = 0; i < a.patterns.size(); ++i) {
+        steps += " " + std::to_string(a.patterns[i]) + "/" + std::to_string(a.waits[i]) + "ms";
+        if (a.patterns[i] < 0) break;
+    }
+    Print("animation steps", steps);
+}
+
 void PrintScene(const SceneSnapshot& r) {
     static const char* const kChannels[] = {"A0", "A1", "B0", "B1", "C0", "C1"};
     static const char* const kSlots[] = {"A", "B", "C"};
@@ -72,6 +88,7 @@ void PrintScene(const SceneSnapshot& r) {
                                                     std::to_string(r.chrPosition[i]) +
                                                     ", visible " + std::to_string(r.chrVisible[i]));
     Print("animation", std::to_string(r.animeActive));
+    PrintAnimeSteps(r.animeSteps);
     Print("all-layers raster", std::to_string(r.allLayersRaster));
     Print("music", Shown(r.musicName) + " (playing " + std::to_string(r.musicPlaying) + ", loop " +
                        std::to_string(r.musicLoop) + ")");
