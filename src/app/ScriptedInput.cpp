@@ -234,7 +234,9 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
 bool LoadInputScript(const std::filesystem::path& path, std::vector<InputEvent>* out,
                      std::string* error) {
     // Only a regular file is read: a FIFO or device would stall start-up.
-    platform::FileRead file = platform::ReadRegularFile(path);
+    // Millions of input lines; a file larger than this is a mistake.
+    constexpr std::uint64_t kMaxInputScriptBytes = 64 * 1024 * 1024;
+    platform::FileRead file = platform::ReadRegularFile(path, kMaxInputScriptBytes);
     if (file.status != platform::FileStatus::Ok) {
         *error = "cannot read the input file " + path.string() + ": " + file.why;
         return false;

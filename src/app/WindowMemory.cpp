@@ -32,7 +32,9 @@ void Note(int level, const std::string& path, const std::string& text) {
 platform::WindowPlacement StartPlacement(bool remember) {
     if (!remember) return Centred();
     const std::string path = platform::SavePath(platform::kWindowFileName);
-    const platform::FileRead file = platform::ReadRegularFile(path);
+    // A few lines of numbers; anything far longer is not this file.
+    constexpr std::uint64_t kMaxWindowFileBytes = 64 * 1024;
+    const platform::FileRead file = platform::ReadRegularFile(path, kMaxWindowFileBytes);
     if (file.status == platform::FileStatus::Missing) return Centred();
     if (file.status != platform::FileStatus::Ok) {
         Note(2, path, file.why + "; the window opens centred");

@@ -14,6 +14,9 @@ namespace {
 
 // The fade ticks when more than this many milliseconds have passed.
 constexpr std::uint32_t kFadeTickMs = 32;
+// An effect is held in memory whole: minutes of CD-quality sound at most. A
+// larger file (or a sparse one claiming any size) is refused unread.
+constexpr std::uint64_t kMaxWavFileBytes = 64 * 1024 * 1024;
 
 // Brings the samples to the device rate; false when they cannot be.
 bool ToDeviceRate(audio::WavSound& wav) {
@@ -69,7 +72,7 @@ bool CStaticSound::Load(const std::string& path) {
         loadFailure_ = why;
         return false;
     }
-    platform::FileRead file = platform::ReadRegularFile(resolved->path);
+    platform::FileRead file = platform::ReadRegularFile(resolved->path, kMaxWavFileBytes);
     if (file.status != platform::FileStatus::Ok) {
         loadFailure_ = file.why.empty() ? "the file could not be read" : file.why;
         return false;

@@ -107,13 +107,19 @@ std::string KindOf(mode_t mode) {
     return "not a regular file";
 }
 
-bool ReadAll(int fd, std::vector<std::uint8_t>* out) {
+// Reads to the end of the file, at most maxBytes; *tooLarge when there is
+// more (a file that grew after its size was taken).
+bool ReadAll(int fd, std::uint64_t maxBytes, std::vector<std::uint8_t>* out, bool* tooLarge) {
     std::uint8_t buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
+        if (out->size() + static_cast<std::uint64_t>(n) > maxBytes) {
+            *tooLarge = true;
+            return false;
+        }
         out->insert(out->end(), buf, buf + n);
     }
 }
@@ -190,7 +196,12 @@ void SyncFolder(const fs::path& path) {
 
 }  // namespace
 
-FileRead ReadRegularFile(const fs::path& path) {
+std::string TooLargeText(std::uint64_t size, std::uint64_t maxBytes) {
+    return "it is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+           " such a file may hold";
+}
+
+FileRead ReadRegularFile(const fs::path& path, std::uint64_t maxBytes) {
     FileRead out;
     // Non-blocking, so that opening a FIFO returns at once; the type check
     // then refuses it. Plain POSIX calls: every failure is an answer, never
@@ -210,22 +221,30 @@ FileRead ReadRegularFile(const fs::path& path) {
     } else if (!S_ISREG(st.st_mode)) {
         out.status = FileStatus::NotRegular;
         out.why = "it is " + KindOf(st.st_mode) + ", not a regular file";
+    } else if (out.size = static_cast<std::uint64_t>(st.st_size); out.size > maxBytes) {
+        out.status = FileStatus::TooLarge;
+        out.why = TooLargeText(static_cast<std::uint64_t>(st.st_size), maxBytes);
     } else {
         out.bytes.reserve(static_cast<std::size_t>(st.st_size));
-        if (ReadAll(fd, &out.bytes)) {
+        bool tooLarge = false;
+        if (ReadAll(fd, maxBytes, &out.bytes, &tooLarge)) {
             out.status = FileStatus::Ok;
         } else {
-            out.status = FileStatus::Unreadable;
-            out.why = ErrnoText(errno);
+            out.status = tooLarge ? FileStatus::TooLarge : FileStatus::Unreadable;
+            out.why = tooLarge ? "it grew past the " + std::to_string(maxBytes) +
+                                     " bytes such a file may hold while it was read"
+                               : ErrnoText(errno);
             out.bytes.clear();
+            out.bytes.shrink_to_fit();
         }
     }
     ::close(fd);
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path) {
-    FileRead r = ReadRegularFile(path);
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& path,
+                                                       std::uint64_t maxBytes) {
+    FileRead r = ReadRegularFile(path, maxBytes);
     if (r.status != FileStatus::Ok) return std::nullopt;
     return std::move(r.bytes);
 }

@@ -31,22 +31,31 @@ enum class FileStatus {
     Missing,     // nothing at that name (or a part of the path is missing)
     NotRegular,  // a folder, FIFO, device or socket: never read, never replaced
     Unreadable,  // a regular file that could not be opened or read (permissions, I/O)
+    TooLarge,    // a regular file larger than the reader's bound: never read
 };
 
 struct FileRead {
     FileStatus status = FileStatus::Missing;
     std::vector<std::uint8_t> bytes;  // the whole file when status is Ok
+    std::uint64_t size = 0;           // the file's size, when it is a regular file
     std::string why;                  // what stood in the way, for a log line
 };
 
 // Reads a regular file whole. The name is opened non-blocking and its type
 // checked before any read, so a FIFO or device in a file's place is refused
-// at once instead of stalling the program.
-FileRead ReadRegularFile(const std::filesystem::path& path);
+// at once instead of stalling the program. A file of more than maxBytes
+// (each kind of file has its bound; a sparse file can claim any size) is
+// refused before anything is allocated for it, and so is one that grows
+// past the bound while it is read.
+FileRead ReadRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes);
 
-// Whole-file read; nullopt when the file cannot be opened or read or is not
-// a regular file.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+// Whole-file read under the same bound; nullopt when the file cannot be
+// opened or read, is not a regular file or is larger than maxBytes.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                       std::uint64_t maxBytes);
+
+// "N bytes, more than the M ..." for a file past its bound.
+std::string TooLargeText(std::uint64_t size, std::uint64_t maxBytes);
 
 // Writes a file so that a crash mid-write leaves the old file whole: the data
 // goes to a temporary file beside it, created exclusively under a fresh name

@@ -90,7 +90,9 @@ void Gamepads::AddMappingFile(const std::filesystem::path& path, std::vector<std
     if (!std::filesystem::exists(path, ec)) return;
     // Read line by line rather than through SDL's own file loader, so that
     // each bad line is named with its number and the good ones still count.
-    FileRead file = ReadRegularFile(path);
+    // The mappings of every pad known are a few hundred kilobytes.
+    constexpr std::uint64_t kMaxMappingBytes = 16 * 1024 * 1024;
+    FileRead file = ReadRegularFile(path, kMaxMappingBytes);
     if (file.status != FileStatus::Ok) {
         log->push_back("cannot read " + path.string() + ": " + file.why);
         return;

@@ -71,9 +71,9 @@ bool CDIB::WriteBmp(const std::filesystem::path& path, std::string* why) const {
     return platform::WriteFileAtomic(path, file.data(), file.size(), why);
 }
 
-bool CDIB::ReadBmp(const std::filesystem::path& path, std::string* why) {
+bool CDIB::ReadBmp(const std::filesystem::path& path, std::uint64_t maxBytes, std::string* why) {
     Release();
-    platform::FileRead file = platform::ReadRegularFile(path);
+    platform::FileRead file = platform::ReadRegularFile(path, maxBytes);
     if (file.status == platform::FileStatus::Missing) return Refuse(why, "missing");
     if (file.status != platform::FileStatus::Ok) return Refuse(why, file.why);
     return ParseBmp(file.bytes.data(), file.bytes.size(), why);

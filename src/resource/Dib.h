@@ -37,8 +37,9 @@ class CDIB {
     // canvas empty: a missing, empty or short file, another signature,
     // header size, plane count or depth, compression, a side outside
     // 1..kMaxSide or a negative height, a pixel offset inside the headers,
-    // and pixels that would run past the end of the file.
-    bool ReadBmp(const std::filesystem::path& path, std::string* why);
+    // and pixels that would run past the end of the file; also a file of
+    // more than maxBytes, before it is read.
+    bool ReadBmp(const std::filesystem::path& path, std::uint64_t maxBytes, std::string* why);
     bool ParseBmp(const std::uint8_t* data, std::size_t size, std::string* why);
 
     int Width() const { return width_; }
@@ -58,6 +59,8 @@ namespace resource {
 inline constexpr int kThumbnailWidth = 160;
 inline constexpr int kThumbnailHeight = 120;
 inline constexpr int kThumbnailStep = 5;  // every fifth pixel of every fifth row
+// A thumbnail's file is 76 857 bytes; a file far longer is not one.
+inline constexpr std::uint64_t kThumbnailFileMaxBytes = 256 * 1024;
 
 // Makes the canvas a 160 x 120 thumbnail of an 800 x 600 screen given as RGB
 // rows, top row first: canvas pixel (x, y) is screen pixel (5x, 5y), without

@@ -260,6 +260,12 @@ bool ReadOnce(const std::string& path, const PackEntry& entry, std::uint8_t* out
 
 }  // namespace
 
+// Bounds that keep a damaged or hostile package (a sparse file can claim any
+// size) from sizing an allocation: real packages hold thousands of entries of
+// a few megabytes at most.
+constexpr std::int32_t kMaxEntries = 1000000;
+constexpr std::int32_t kMaxEntryBytes = kMaxPackEntryBytes;
+
 bool PackArchive::Open(std::string path) {
     path_ = std::move(path);
     directory_.clear();
@@ -289,6 +295,11 @@ bool PackArchive::Open(std::string path) {
         LogError(path_ + " is damaged: its entry count is " + std::to_string(entryCount_) +
                  "; it is read as an empty package");
     if (entryCount_ <= 0) return true;
+    if (entryCount_ > kMaxEntries) {
+        LogError(path_ + " is damaged: its entry count is " + std::to_string(entryCount_) +
+                 ", more than the " + std::to_string(kMaxEntries) + " a package may hold");
+        return false;
+    }
 
     // The format does not say how long the file is; a directory that runs
     // past the end means the file was cut short, and nothing in it is trusted.
@@ -331,11 +342,17 @@ void PackArchive::LoadRecords(const std::vector<std::uint8_t>& records, std::int
             ++skippedRecords_;
             continue;
         }
-        const bool damaged = !InFile(r.offset, r.size, 0, fileSize);
-        if (damaged)
+        const bool outside = !InFile(r.offset, r.size, 0, fileSize);
+        const bool huge = !outside && r.size > kMaxEntryBytes;
+        if (outside)
             LogError(path_ + ": entry " + Printable(r.name) + " (size " + std::to_string(r.size) +
                      " at offset " + std::to_string(r.offset) + ") lies outside the file of " +
                      std::to_string(fileSize) + " bytes and cannot be read");
+        if (huge)
+            LogError(path_ + ": entry " + Printable(r.name) + " is " + std::to_string(r.size) +
+                     " bytes, more than the " + std::to_string(kMaxEntryBytes) +
+                     " an entry may hold, and cannot be read");
+        const bool damaged = outside || huge;
         std::string key = Normalise(r.name);
         directory_[key] = PackEntry{key, r.size, r.offset};
         info_[key] = EntryInfo{std::move(r.name), damaged};
@@ -348,7 +365,7 @@ const PackEntry* PackArchive::FindReadable(std::string_view name) const {
     auto info = info_.find(it->first);
     if (info != info_.end() && info->second.damaged) {
         LogError("entry " + Printable(info->second.storedName) + " of " + path_ +
-                 " lies outside the file and cannot be read");
+                 " lies outside the file or is too large, and cannot be read");
         return nullptr;
     }
     return &it->second;

@@ -13,6 +13,11 @@
 // A package whose directory does not decode with the default transform is
 // tried with the other offset/key pairs, so packages written with other
 // constants open too.
+// The largest entry a package may hold: far more than any picture or script
+// needs. A larger one is logged as damaged and never read, and the tool does
+// not pack a larger file.
+inline constexpr std::int32_t kMaxPackEntryBytes = 256 * 1024 * 1024;
+
 struct PackEntry {
     std::string name;  // upper-cased entry name
     std::int32_t size = 0;
@@ -22,9 +27,10 @@ struct PackEntry {
 class PackArchive {
   public:
     // Reads header and directory of the file (path relative to the game
-    // folder). False when missing, not a package, or cut short inside its
-    // directory (logged). An entry whose data lies outside the file is
-    // logged here and never read.
+    // folder). False when missing, not a package, cut short inside its
+    // directory or holding more entries than any package does (logged). An
+    // entry whose data lies outside the file, or is larger than
+    // kMaxPackEntryBytes, is logged here and never read.
     bool Open(std::string path);
     // Entry size in bytes, or -1 when there is no such entry or its data lies
     // outside the file.

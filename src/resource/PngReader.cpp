@@ -230,7 +230,9 @@ int CImage32::LoadPngFromFile(std::string_view relativeName) {
         resolved && resolved->exists && std::filesystem::is_regular_file(resolved->path, error);
     if (resolved && !isFile) why = "no such file";
     if (isFile) {
-        auto data = platform::ReadWholeFile(resolved->path);
+        // Far more than the largest picture the decoder takes can need.
+        constexpr std::uint64_t kMaxPngFileBytes = 256 * 1024 * 1024;
+        auto data = platform::ReadWholeFile(resolved->path, kMaxPngFileBytes);
         if (data)
             result = Decode(*data, kBgraFormat, this, &why);
         else

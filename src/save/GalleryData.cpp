@@ -57,7 +57,7 @@ bool ParseGalleryData(const std::uint8_t* bytes, std::size_t size, GalleryData* 
 bool ReadGalleryData(const std::string& folder, GalleryData* out) {
     const std::string path = GalleryDataPath(folder);
     *out = GalleryData{};
-    DataFileRead file = ReadDataFile(path, "data.dat");
+    DataFileRead file = ReadDataFile(path, "data.dat", kFixedDataFileMaxBytes);
     if (!file.bytes) return false;  // every flag 0; an unusable file is logged and kept
     ParseNotes notes;
     ParseGalleryData(file.bytes->data(), file.bytes->size(), out, &notes);

@@ -32,9 +32,10 @@ bool KeepUnusableFile(const std::string& path, const std::string& source,
     return moved;
 }
 
-DataFileRead ReadDataFile(const std::string& path, const std::string& source) {
+DataFileRead ReadDataFile(const std::string& path, const std::string& source,
+                          std::uint64_t maxBytes) {
     DataFileRead out;
-    platform::FileRead file = platform::ReadRegularFile(path);
+    platform::FileRead file = platform::ReadRegularFile(path, maxBytes);
     switch (file.status) {
         case platform::FileStatus::Ok:
             out.bytes = std::move(file.bytes);
@@ -45,6 +46,7 @@ DataFileRead ReadDataFile(const std::string& path, const std::string& source) {
             break;
         case platform::FileStatus::NotRegular:
         case platform::FileStatus::Unreadable:
+        case platform::FileStatus::TooLarge:
             out.pathFree = KeepUnusableFile(path, source, "cannot be read: " + file.why);
             break;
     }

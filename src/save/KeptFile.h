@@ -41,8 +41,15 @@ struct DataFileRead {
     bool pathFree = false;  // nothing is at path now (missing, or moved aside)
 };
 
-// Reads a data file. A file that is there but cannot be read is handed to
-// KeepUnusableFile (one log line under source); a missing one is not logged.
-DataFileRead ReadDataFile(const std::string& path, const std::string& source);
+// The bound of system.dat and data.dat, whose layouts hold a few hundred
+// bytes: a file far longer is not one of them (and a sparse file can claim
+// any size), so it is refused before anything is allocated for it.
+inline constexpr std::uint64_t kFixedDataFileMaxBytes = 64 * 1024;
+
+// Reads a data file of at most maxBytes. A file that is there but cannot be
+// read, or is larger, is handed to KeepUnusableFile (one log line under
+// source); a missing one is not logged.
+DataFileRead ReadDataFile(const std::string& path, const std::string& source,
+                          std::uint64_t maxBytes);
 
 }  // namespace save

@@ -90,7 +90,7 @@ void ReadTextData::Parse(const std::uint8_t* bytes, std::size_t size, ParseNotes
 }
 
 bool ReadTextData::Read(const std::string& path) {
-    DataFileRead file = ReadDataFile(path, "text.dat");
+    DataFileRead file = ReadDataFile(path, "text.dat", kMaxFileBytes);
     if (!file.bytes) {
         LogOpenFailure();
         return false;

@@ -18,6 +18,9 @@ inline constexpr std::uint8_t kReadTextKey = 0x6D;
 class ReadTextData {
   public:
     static constexpr std::size_t kRecordSize = 36;
+    // Read marks of a few hundred thousand scripts: far more than any game
+    // holds, far less than a sparse file can claim.
+    static constexpr std::uint64_t kMaxFileBytes = 16 * 1024 * 1024;
     static constexpr std::size_t kNameSize = 32;  // terminator included
     static constexpr const char* kFileName = "text.dat";
 

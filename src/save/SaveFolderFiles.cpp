@@ -37,7 +37,9 @@ bool Exists(const std::string& path) {
 bool CopyOne(const std::string& from, const std::string& to) {
     struct stat st {};
     if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    platform::FileRead file = platform::ReadRegularFile(from);
+    // The largest of these files, text.dat, is bounded so; nothing larger
+    // is one of them.
+    platform::FileRead file = platform::ReadRegularFile(from, ReadTextData::kMaxFileBytes);
     std::string why = file.why;
     if (file.status == platform::FileStatus::Ok &&
         platform::WriteFileAtomic(to, file.bytes.data(), file.bytes.size(), &why)) {

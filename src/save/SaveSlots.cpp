@@ -115,12 +115,22 @@ void RemoveLeftoverTemporaries(int slot) {
     }
 }
 
+// A slot file read whole. One longer than a record is not a record (and a
+// sparse file can claim any size): it is refused unread, as a wrong size.
+platform::FileRead ReadSlotFile(const std::string& path) {
+    platform::FileRead file = platform::ReadRegularFile(path, sizeof(SceneSnapshot));
+    if (file.status == platform::FileStatus::TooLarge)
+        file.why = "size: " + std::to_string(file.size) + " bytes, not " +
+                   std::to_string(sizeof(SceneSnapshot));
+    return file;
+}
+
 // A slot file that is there but not a usable record is kept as
 // "<n>.dat.bad" before a save replaces it, as every data file of the engine
 // is (KeepUnusableFile logs where it went).
 void KeepDamagedSlot(int slot) {
     const std::string path = SlotDataPath(slot);
-    platform::FileRead file = platform::ReadRegularFile(path);
+    platform::FileRead file = ReadSlotFile(path);
     if (file.status == platform::FileStatus::Missing) return;
     std::string problem = file.why;
     if (file.status == platform::FileStatus::Ok) {
@@ -224,7 +234,7 @@ std::string SlotDateText(const std::tm& t, std::string_view comment) {
 SlotListing ListSlot(int slot) {
     SlotListing listing;
     const std::string path = SlotDataPath(slot);
-    platform::FileRead file = platform::ReadRegularFile(path);
+    platform::FileRead file = ReadSlotFile(path);
     if (file.status == platform::FileStatus::Missing) return listing;
     listing.exists = true;
     if (file.status != platform::FileStatus::Ok) {
@@ -247,7 +257,8 @@ SlotListing ListSlot(int slot) {
     // its thumbnail beside the old record: none is shown.
     std::string why;
     listing.hasThumbnail = !IsRegularFile(SlotStagedDataPath(slot)) &&
-                           listing.thumbnail.ReadBmp(SlotThumbnailPath(slot), &why) &&
+                           listing.thumbnail.ReadBmp(SlotThumbnailPath(slot),
+                                                     resource::kThumbnailFileMaxBytes, &why) &&
                            listing.thumbnail.Width() == resource::kThumbnailWidth &&
                            listing.thumbnail.Height() == resource::kThumbnailHeight;
     if (!listing.hasThumbnail) listing.thumbnail.Release();
@@ -324,7 +335,7 @@ bool ReadSlot(int slot, SceneSnapshot* out, std::string* why) {
         if (why) *why = "there is no slot " + std::to_string(slot);
         return false;
     }
-    platform::FileRead file = platform::ReadRegularFile(SlotDataPath(slot));
+    platform::FileRead file = ReadSlotFile(SlotDataPath(slot));
     if (file.status != platform::FileStatus::Ok) {
         if (why) *why = file.status == platform::FileStatus::Missing ? "missing" : file.why;
         return false;

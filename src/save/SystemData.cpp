@@ -158,7 +158,7 @@ bool ParseSystemData(const std::uint8_t* bytes, std::size_t size, SystemData* ou
 
 SystemDataLoad LoadSystemData(const std::string& folder, SystemData* out, bool* windowModeCopy) {
     const std::string path = SystemDataPath(folder);
-    DataFileRead file = ReadDataFile(path, "system.dat");
+    DataFileRead file = ReadDataFile(path, "system.dat", kFixedDataFileMaxBytes);
     if (file.missing) {
         Log(1, "not found; the settings start from their defaults");
         return SystemDataLoad::Missing;

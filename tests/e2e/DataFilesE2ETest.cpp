@@ -1,5 +1,6 @@
 // The engine's data files in the game folder: what it cannot read or must
 // not write survives a run, and nothing in a file's place stalls start-up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,45 @@ TEST(DataFiles, FifoInADataFilesPlaceNeitherStallsNorIsReplaced) {
             << r.err;
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
     }
+}
+
+// A file of 64 GB that takes no room on the disk.
+void MakeSparse(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::ftruncate(fd, off_t{64} << 30), 0);
+    ::close(fd);
+}
+
+TEST(DataFiles, HugeFilesAreRefusedUnreadWithoutAbortingTheRun) {
+    // Each data file, the pad mappings, a slot and a thumbnail beside a good
+    // record claim 64 GB: each is refused by its size, the data files kept
+    // aside, and the load screen (key 2) lists the slots.
+    GameFixture game;
+    game.AddText("system", "SCP\\startup.scp",
+                 "@textwindow_fast show\r\n@text,0 { あ }\r\n@wait 100000\r\n");
+    game.Build();
+    auto r = game.Run({"--frames", "8", "--frame-ms", "16", "--save-slot", "0:6"}, 60);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string huge = std::to_string(std::uint64_t{64} << 30) + " bytes";
+    for (const char* name :
+         {"system.dat", "data.dat", "text.dat", "gamecontrollerdb.txt", "SAVE/7.dat", "SAVE/0.bmp"})
+        MakeSparse(game.dir() / name);
+    const fs::path input = game.WriteFile("input.txt", "10 key 2\n");
+    r = game.Run({"--frames", "40", "--frame-ms", "16", "--input", input.string()}, 60);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"system.dat", "data.dat", "text.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(HasLine(r, std::string("[") + name + " : 0] cannot be read: it is " + huge +
+                                   ", more than the "))
+            << r.err;
+        EXPECT_TRUE(fs::exists(game.dir() / (std::string(name) + ".bad")));
+    }
+    EXPECT_TRUE(HasLine(r, "gamecontrollerdb.txt: it is " + huge)) << r.err;
+    EXPECT_TRUE(HasLine(r, "SAVE/7.dat is not a usable save: size: " + huge + ", not 6640"))
+        << r.err;
+    EXPECT_TRUE(HasLine(r, "screen mode 2 -> 3")) << r.err;
 }
 
 TEST(DataFiles, InputFileThatIsNotARegularFileIsRefused) {

@@ -110,7 +110,8 @@ TEST(SaveE2E, LoadShowsTheSavedPageAgainPixelForPixel) {
     EXPECT_EQ(record.chrVisible[0], 1);
     EXPECT_EQ(record.chrPosition[0], 2);
     CDIB thumb;
-    ASSERT_TRUE(thumb.ReadBmp(game.Path("SAVE/0.bmp"), &why)) << why;
+    ASSERT_TRUE(thumb.ReadBmp(game.Path("SAVE/0.bmp"), resource::kThumbnailFileMaxBytes, &why))
+        << why;
     EXPECT_EQ(fs::file_size(game.Path("SAVE/0.bmp")), 76857u);
     for (int y = 0; y < 120; y += 7)
         for (int x = 0; x < 160; x += 9) {
@@ -239,7 +240,9 @@ TEST(SaveE2E, KilledWhileSavingTheSlotHoldsTheOldOrTheNewGameWhole) {
         EXPECT_TRUE(listing.hasThumbnail) << run << ": the record's own thumbnail is there";
         if (fs::exists(save::SlotThumbnailPath(0))) {
             CDIB thumb;
-            EXPECT_TRUE(thumb.ReadBmp(save::SlotThumbnailPath(0), &why)) << run << ": " << why;
+            EXPECT_TRUE(
+                thumb.ReadBmp(save::SlotThumbnailPath(0), resource::kThumbnailFileMaxBytes, &why))
+                << run << ": " << why;
             EXPECT_EQ(fs::file_size(save::SlotThumbnailPath(0)), 76857u) << run;
         }
     }

@@ -50,7 +50,7 @@ void FuzzReadTextData(const std::uint8_t* data, std::size_t size) {
     save::ParseNotes notes;
     marks.Parse(data, size, &notes);
     if (!marks.Write(gTextPath)) __builtin_trap();
-    auto image = platform::ReadWholeFile(gTextPath);
+    auto image = platform::ReadWholeFile(gTextPath, save::ReadTextData::kMaxFileBytes);
     if (!image) __builtin_trap();
     save::ReadTextData again;
     save::ParseNotes notesAgain;

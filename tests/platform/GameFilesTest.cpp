@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,11 +118,12 @@ namespace {
 TEST(ReadWholeFile, AnswersForFilesFoldersAndMissingNames) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir / "a.bin", std::string("\0\1\2", 3));
-    auto data = platform::ReadWholeFile(dir / "a.bin");
+    auto data = platform::ReadWholeFile(dir / "a.bin", 3);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->size(), 3u);
-    EXPECT_FALSE(platform::ReadWholeFile(dir.path()));
-    EXPECT_FALSE(platform::ReadWholeFile(dir / "missing"));
+    EXPECT_FALSE(platform::ReadWholeFile(dir / "a.bin", 2));
+    EXPECT_FALSE(platform::ReadWholeFile(dir.path(), 100));
+    EXPECT_FALSE(platform::ReadWholeFile(dir / "missing", 100));
 }
 
 }  // namespace
@@ -161,14 +163,52 @@ TEST(ReadRegularFile, TellsFilesFromEverythingElseWithoutBlocking) {
     if (::geteuid() != 0) cases.push_back({"locked.bin", Status::Unreadable});  // root reads it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::FileRead r = platform::ReadRegularFile(dir / c.name);
+        platform::FileRead r = platform::ReadRegularFile(dir / c.name, 100);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.why.empty(), c.status == Status::Ok);
         if (c.status == Status::Ok) {
             EXPECT_EQ(r.bytes.size(), 3u);
         }
     }
-    EXPECT_NE(platform::ReadRegularFile(dir / "pipe").why.find("FIFO"), std::string::npos);
+    EXPECT_NE(platform::ReadRegularFile(dir / "pipe", 100).why.find("FIFO"), std::string::npos);
+}
+
+// A file past the reader's bound is refused before anything is allocated for
+// it, however large it claims to be: a sparse file of 64 GB takes no memory
+// and no time.
+TEST(ReadRegularFile, RefusesAFileLargerThanItsBoundUnread) {
+    TempDir dir;
+    testsupport::WriteFile(dir / "four.bin", "abcd");
+    {
+        const int fd = ::open((dir / "sparse.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{64} << 30), 0);
+        ::close(fd);
+    }
+    struct Case {
+        const char* name;
+        std::uint64_t bound;
+        Status status;
+        std::uint64_t size;
+    } cases[] = {
+        {"four.bin", 4, Status::Ok, 4},
+        {"four.bin", 3, Status::TooLarge, 4},
+        {"sparse.bin", 6640, Status::TooLarge, std::uint64_t{64} << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bound));
+        const platform::FileRead r = platform::ReadRegularFile(dir / c.name, c.bound);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.size, c.size);
+        if (c.status == Status::TooLarge) {
+            EXPECT_TRUE(r.bytes.empty());
+            EXPECT_EQ(r.bytes.capacity(), 0u);
+            EXPECT_NE(r.why.find(std::to_string(c.size) + " bytes, more than the " +
+                                 std::to_string(c.bound)),
+                      std::string::npos)
+                << r.why;
+        }
+    }
 }
 
 // A link planted at the old fixed temporary name or at the final name never

@@ -55,7 +55,7 @@ TEST(DibTest, ThumbnailFileHasTheFixedLayoutAndReadsBackTheSamePixels) {
     EXPECT_TRUE(std::equal(written.Bits(), written.Bits() + written.ByteSize(), b.begin() + 57));
 
     CDIB read;
-    ASSERT_TRUE(read.ReadBmp(dir / "0.bmp", &why)) << why;
+    ASSERT_TRUE(read.ReadBmp(dir / "0.bmp", resource::kThumbnailFileMaxBytes, &why)) << why;
     EXPECT_EQ(read.Width(), 160);
     EXPECT_EQ(read.Height(), 120);
     EXPECT_TRUE(std::equal(read.Bits(), read.Bits() + read.ByteSize(), written.Bits()));
@@ -112,8 +112,8 @@ TEST(DibTest, MissingFileAndFolderInItsPlaceAreRefused) {
     std::filesystem::create_directory(dir / "3.bmp");
     CDIB dib;
     std::string why;
-    EXPECT_FALSE(dib.ReadBmp(dir / "3.bmp", &why));
-    EXPECT_FALSE(dib.ReadBmp(dir / "4.bmp", &why));
+    EXPECT_FALSE(dib.ReadBmp(dir / "3.bmp", resource::kThumbnailFileMaxBytes, &why));
+    EXPECT_FALSE(dib.ReadBmp(dir / "4.bmp", resource::kThumbnailFileMaxBytes, &why));
     EXPECT_EQ(why, "missing");
     ASSERT_TRUE(PatternCanvas().BmpBytes().size() > 0);
     EXPECT_FALSE(PatternCanvas().WriteBmp(dir / "3.bmp", &why));

@@ -228,6 +228,30 @@ TEST_F(PackArchiveTest, EntriesOutsideTheFileAreNeverRead) {
     }
 }
 
+// A sparse file can claim any size: a directory of more entries than any
+// package holds, or an entry larger than any picture or script, inside such
+// a file, is refused without allocating its size.
+TEST_F(PackArchiveTest, SparseHugePackagesSizeNoAllocation) {
+    std::string header = "PACK";
+    PutLe32(&header, 2000000);
+    testsupport::WriteFile(dir_ / "test.pkd", header);
+    std::filesystem::resize_file(dir_ / "test.pkd", std::uintmax_t{64} << 30);
+    EXPECT_FALSE(pack_.Open("test.pkd"));
+    EXPECT_TRUE(LogHas("its entry count is 2000000, more than the 1000000"));
+
+    app::gLog.Clear();
+    const std::int32_t start = DataStart(2);
+    const std::int32_t huge = kMaxPackEntryBytes + 1;
+    testsupport::WriteFile(dir_ / "test.pkd",
+                           RawPackage({{"GOOD", 4, start}, {"BIG", huge, start + 4}}, "good"));
+    std::filesystem::resize_file(dir_ / "test.pkd", static_cast<std::uintmax_t>(start) + 4 + huge);
+    ASSERT_TRUE(pack_.Open("test.pkd"));
+    EXPECT_TRUE(LogHas("BIG is " + std::to_string(huge) + " bytes, more than the"));
+    EXPECT_EQ(Read("GOOD"), "good");
+    EXPECT_EQ(pack_.EntrySize("BIG"), -1);
+    EXPECT_EQ(Read("BIG"), kMissing);
+}
+
 TEST_F(PackArchiveTest, NameWithoutTerminatorIsSkipped) {
     const std::int32_t start = DataStart(2);
     RawRecord endless{"LONG", 1, start};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "TestSupport.h"
@@ -78,6 +79,11 @@ TEST(AdvtoolSaveInfoTest, NamesTheWrongFieldsOfADamagedFile) {
     const auto missing =
         testsupport::RunProcess(ADVTOOL_EXE, {"save-info", (dir / "none.dat").string()});
     EXPECT_EQ(missing.exitCode, 1);
+    // A sparse file of 64 GB is refused by its size, unread.
+    std::filesystem::resize_file(dir / "5.dat", std::uintmax_t{64} << 30);
+    const auto huge = testsupport::RunProcess(ADVTOOL_EXE, {"save-info", (dir / "5.dat").string()});
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_NE(huge.err.find("size: 68719476736 bytes, not 6640"), std::string::npos) << huge.err;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void LoadSourceFile(const fs::path& file, const fs::path& base, GameScripts* out
     }
     ScriptSource s;
     s.entry = entry;
-    auto bytes = platform::ReadWholeFile(file);
+    auto bytes = platform::ReadWholeFile(file, kMaxPackEntryBytes);
     std::optional<std::string> text;
     if (!bytes) {
         out->problems.push_back("cannot read " + shown);

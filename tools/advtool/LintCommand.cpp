@@ -119,12 +119,13 @@ class GameReader {
             AddFolder(root, root);
         }
         for (const auto& [stored, file] : sourceScripts_) {
-            auto bytes = platform::ReadWholeFile(file);
-            if (!bytes) {
-                Problem(file.string(), "cannot be read");
+            platform::FileRead read = platform::ReadRegularFile(file, kMaxPackEntryBytes);
+            if (read.status != platform::FileStatus::Ok) {
+                Problem(file.string(),
+                        "cannot be read" + (read.why.empty() ? "" : ": " + read.why));
                 continue;
             }
-            const std::string text(bytes->begin(), bytes->end());
+            const std::string text(read.bytes.begin(), read.bytes.end());
             if (text.find('\0') != std::string::npos) {
                 Problem(file.string(), "is a binary file, not a script");
                 continue;
@@ -142,7 +143,7 @@ class GameReader {
         // The CG list, for the picture names of "#if"; one that cannot be
         // read leaves those names unchecked.
         if (cgListFile_.empty()) return;
-        if (auto bytes = platform::ReadWholeFile(cgListFile_)) {
+        if (auto bytes = platform::ReadWholeFile(cgListFile_, kMaxPackEntryBytes)) {
             input_->cgList = SourceToSjis(
                 std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
                 nullptr);

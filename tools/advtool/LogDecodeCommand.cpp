@@ -15,7 +15,9 @@ void AddLogDecodeCommand(CLI::App& app) {
     auto file = std::make_shared<std::string>();
     cmd->add_option("FILE", *file, "log file written by the engine")->required();
     cmd->callback([file] {
-        auto bytes = platform::ReadWholeFile(*file);
+        // The engine's log keeps a few megabytes at most.
+        constexpr std::uint64_t kMaxLogBytes = 64 * 1024 * 1024;
+        auto bytes = platform::ReadWholeFile(*file, kMaxLogBytes);
         if (!bytes) {
             std::fprintf(stderr, "advtool: cannot read %s\n", file->c_str());
             throw CLI::RuntimeError(1);

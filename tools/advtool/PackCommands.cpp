@@ -129,11 +129,14 @@ void Pack(const fs::path& dir, const fs::path& out, bool raw) {
 
     PackWriter writer;
     for (const Source& s : sources) {
-        auto bytes = platform::ReadWholeFile(s.file);
-        if (!bytes) Fail("cannot read " + s.file.string());
-        if (!raw && IsTextFile(s.file)) *bytes = TextToSjis(*bytes, s.file.string());
+        // The engine reads no entry larger than this.
+        platform::FileRead file = platform::ReadRegularFile(s.file, kMaxPackEntryBytes);
+        if (file.status != platform::FileStatus::Ok)
+            Fail("cannot read " + s.file.string() + (file.why.empty() ? "" : ": " + file.why));
+        std::vector<std::uint8_t> bytes = std::move(file.bytes);
+        if (!raw && IsTextFile(s.file)) bytes = TextToSjis(bytes, s.file.string());
         std::string error;
-        if (!writer.Add(s.entryName, std::move(*bytes), &error))
+        if (!writer.Add(s.entryName, std::move(bytes), &error))
             Fail(s.file.string() + ": " + error);
     }
     std::string error;

@@ -116,7 +116,11 @@ void PrintScene(const SceneSnapshot& r) {
 }
 
 void RunSaveInfo(const std::string& file) {
-    const platform::FileRead read = platform::ReadRegularFile(file);
+    // A record is 6640 bytes: a longer file is not one, and is not read.
+    const platform::FileRead read = platform::ReadRegularFile(file, sizeof(SceneSnapshot));
+    if (read.status == platform::FileStatus::TooLarge)
+        Fail(file + " is not a usable saved game: size: " + std::to_string(read.size) +
+             " bytes, not " + std::to_string(sizeof(SceneSnapshot)));
     if (read.status != platform::FileStatus::Ok)
         Fail("cannot read " + file + (read.why.empty() ? "" : ": " + read.why));
     SceneSnapshot record;

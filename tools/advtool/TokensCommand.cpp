@@ -8,6 +8,7 @@
 #include "app/Log.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
+#include "resource/PackArchive.h"
 #include "script/ScriptReader.h"
 
 namespace advtool {
@@ -43,7 +44,7 @@ std::string PrintableToken(const std::string& token, bool utf8) {
 }
 
 void RunTokens(const TokensOptions& opt) {
-    auto bytes = platform::ReadWholeFile(opt.file);
+    auto bytes = platform::ReadWholeFile(opt.file, kMaxPackEntryBytes);
     if (!bytes) Fail("cannot read " + opt.file);
     std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (opt.utf8) {
