@@ -73,7 +73,8 @@ void Log::EndRepeatsLocked() {
 
 void Log::Queue(std::string line) {
     if (echo_) {
-        std::string utf8 = platform::Utf8(line);
+        // Game data in a line (names, script text) can hold control bytes.
+        std::string utf8 = platform::EscapeControls(platform::Utf8(line), "\n\t");
         std::fwrite(utf8.data(), 1, utf8.size(), stderr);
         std::fflush(stderr);
     }

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace platform {
@@ -53,6 +54,34 @@ std::string Sjis(std::string_view utf8) {
 }
 std::string Utf8(std::string_view sjis) {
     return Convert("UTF-8", "CP932", sjis, true).value_or(std::string(sjis));
+}
+
+std::size_t ControlLength(std::string_view utf8, std::size_t i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x20 || b == 0x7F) return 1;
+    if (b == 0xC2 && i + 1 < utf8.size()) {
+        const auto next = static_cast<unsigned char>(utf8[i + 1]);
+        if (next >= 0x80 && next <= 0x9F) return 2;  // U+0080..U+009F
+    }
+    return 0;
+}
+
+std::string EscapeControls(std::string_view utf8, std::string_view kept) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t control = ControlLength(utf8, i);
+        if (control == 0 || (control == 1 && kept.find(utf8[i]) != std::string_view::npos)) {
+            out += utf8[i++];
+            continue;
+        }
+        char code[8];
+        const auto last = static_cast<unsigned char>(utf8[i + control - 1]);
+        std::snprintf(code, sizeof code, control == 1 ? "\\x%02X" : "\\u%04X", last);
+        out += code;
+        i += control;
+    }
+    return out;
 }
 
 }  // namespace platform

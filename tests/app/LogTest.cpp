@@ -149,6 +149,22 @@ TEST(LogFold, TheFileGetsTheCountOfARunStillGoingAndStderrSeesTheFirstCopy) {
     EXPECT_EQ(Joined(log), "[SCP\\a.scp : 2] JUMP\n");
 }
 
+// Game data in a line (a name from a damaged list) can hold control bytes:
+// stderr shows them escaped, the file keeps them as they are.
+TEST(LogEcho, ControlBytesReachTheTerminalEscaped) {
+    testsupport::TempDir dir;
+    Log log;
+    log.SetEchoToStderr(true);
+    ::testing::internal::CaptureStderr();
+    log.Line(2, "CONFIG\\SOUNDMODE.TXT", 1, "name \x1B[2J\x07\x7F\tend");
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    log.SetEchoToStderr(false);
+    EXPECT_EQ(echoed, "[CONFIG\\SOUNDMODE.TXT : 1] name \\x1B[2J\\x07\\x7F\tend\n");
+    ASSERT_TRUE(log.WriteFileAt(dir / "x.log"));
+    EXPECT_NE(app::DecodeLogFile(testsupport::ReadFile(dir / "x.log")).find("\x1B[2J"),
+              std::string::npos);
+}
+
 TEST(LogBound, KeepsTheHeadAndTheNewestLinesAndSaysWhatWasDropped) {
     Log log;
     // Distinct lines of about 1 KB: several times the bound in all.

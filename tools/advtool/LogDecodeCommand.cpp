@@ -24,7 +24,8 @@ void AddLogDecodeCommand(CLI::App& app) {
         }
         std::string plain = app::DecodeLogFile(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-        std::string utf8 = platform::Utf8(plain);
+        // Game data in the lines can hold control bytes: shown escaped.
+        std::string utf8 = platform::EscapeControls(platform::Utf8(plain), "\n\t");
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     });
 }

@@ -144,44 +144,16 @@ void Pack(const fs::path& dir, const fs::path& out, bool raw) {
     PrintWritten(writer.Count(), out);
 }
 
-// A control character (C0, DEL or C1) at text[i] of UTF-8 text: its length
-// in bytes, else 0. A package can hold such names, and printed raw they
-// would reach the terminal as escape sequences.
-std::size_t ControlAt(std::string_view text, std::size_t i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x20 || b == 0x7F) return 1;
-    if (b == 0xC2 && i + 1 < text.size()) {
-        const auto next = static_cast<unsigned char>(text[i + 1]);
-        if (next >= 0x80 && next <= 0x9F) return 2;  // U+0080..U+009F
-    }
-    return 0;
-}
-
 bool HasControl(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (ControlAt(text, i) > 0) return true;
+        if (platform::ControlLength(text, i) > 0) return true;
     return false;
 }
 
-// A stored entry name as UTF-8 safe to print: a C0 control or DEL becomes
-// backslash, x and two hex digits; a C1 control backslash, u and four.
-// Backslashes stay as they are, being the entry names' folder separator.
+// A stored entry name as UTF-8 safe to print. Backslashes stay as they are,
+// being the entry names' folder separator.
 std::string Shown(std::string_view storedName) {
-    const std::string utf8 = platform::Utf8(storedName);
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t control = ControlAt(utf8, i);
-        if (control == 0) {
-            out += utf8[i++];
-            continue;
-        }
-        char code[8];
-        const auto last = static_cast<unsigned char>(utf8[i + control - 1]);
-        std::snprintf(code, sizeof code, control == 1 ? "\\x%02X" : "\\u%04X", last);
-        out += code;
-        i += control;
-    }
-    return out;
+    return platform::EscapeControls(platform::Utf8(storedName));
 }
 
 void OpenOrFail(PackArchive* pack, const std::string& file) {
