@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace platform {
@@ -107,6 +108,14 @@ bool PlacementFits(const WindowPlacement& p, const std::vector<Rect>& displays, 
         return Fail(why, "the position is off display " + std::to_string(p.display));
     if (p.width > d.w || p.height > d.h)
         return Fail(why, "the window is larger than display " + std::to_string(p.display));
+    // Enough of the window's top must show to take hold of it: a corner in
+    // the display's last pixels would leave it out of reach.
+    constexpr int kGrabWidth = 100, kGrabHeight = 40;
+    const int shownWidth = std::min(p.x + p.width, d.x + d.w) - p.x;
+    const int shownHeight = std::min(p.y + p.height, d.y + d.h) - p.y;
+    if (shownWidth < std::min(p.width, kGrabWidth) || shownHeight < std::min(p.height, kGrabHeight))
+        return Fail(why, "too little of the window would show on display " +
+                             std::to_string(p.display) + " to take hold of it");
     return true;
 }
 

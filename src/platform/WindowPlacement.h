@@ -37,8 +37,10 @@ std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text, std::
 std::string FormatWindowPlacement(const WindowPlacement& placement);
 
 // True when the placement can be used on these displays (SDL's bounds by
-// index): its display exists, the window's top-left corner lies on it and the
-// window is no larger than it. False with the reason in *why.
+// index): its display exists, the window's top-left corner lies on it, the
+// window is no larger than it, and at least 100 x 40 pixels of the window's
+// top (all of it, if smaller) show on it, to take hold of. False with the
+// reason in *why.
 bool PlacementFits(const WindowPlacement& placement, const std::vector<Rect>& displays,
                    std::string* why);
 

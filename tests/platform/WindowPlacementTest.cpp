@@ -76,12 +76,17 @@ TEST(WindowPlacementTest, RestoredOnlyWhereTheDisplayStillShowsIt) {
         int display, x, y, width, height;
         bool fits;
     } cases[] = {
-        {0, 100, 100, 800, 600, true},    {1, -1200, 50, 800, 600, true},
+        {0, 100, 100, 800, 600, true},
+        {1, -1200, 50, 800, 600, true},
         {2, 100, 100, 800, 600, false},    // that display is gone
         {0, -500, 100, 800, 600, false},   // the corner is on another display
         {0, 100, 1080, 800, 600, false},   // below the display
         {0, 0, 0, 1920, 1080, true},       // exactly the display
         {1, -1280, 0, 1920, 1080, false},  // larger than its display
+        // Nearly all off the display's right or bottom edge: out of reach.
+        {0, 1900, 100, 800, 600, false},
+        {0, 100, 1060, 800, 600, false},
+        {0, 1820, 1040, 800, 600, true},  // 100 x 40 still show
     };
     for (const Case& c : cases) {
         WindowPlacement p;
