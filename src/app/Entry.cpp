@@ -355,6 +355,8 @@ bool FinishAudioDump(Shell& shell, int code) {
 }  // namespace
 
 int RunEngine(int argc, char** argv) {
+    // A save past the file size limit fails and says so; the old slot stays.
+    platform::IgnoreFileSizeSignal();
     Shell shell;
     int exitCode = 0;
     if (!PrepareProcess(shell, argc, argv, &exitCode)) return exitCode;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <system_error>
@@ -195,6 +196,10 @@ void SyncFolder(const fs::path& path) {
 }
 
 }  // namespace
+
+void IgnoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::string TooLargeText(std::uint64_t size, std::uint64_t maxBytes) {
     return "it is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +

@@ -49,6 +49,11 @@ struct FileRead {
 // past the bound while it is read.
 FileRead ReadRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes);
 
+// Makes a write past the process's file size limit (ulimit -f) fail with an
+// error, which the writers report, instead of killing the process: the
+// signal is ignored. Called once at start by each program.
+void IgnoreFileSizeSignal();
+
 // Whole-file read under the same bound; nullopt when the file cannot be
 // opened or read, is not a regular file or is larger than maxBytes.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,

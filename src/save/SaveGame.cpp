@@ -88,6 +88,15 @@ bool CADV::LoadSlot(int slot) {
         app::gLog.Line(2, kSource, slot, "cannot load " + SlotName(slot) + ": " + why);
         return false;
     }
+    // A record naming a script the game does not hold would leave the player
+    // on an empty story: the slot is refused before anything changes.
+    const std::string script = text::FieldText(record.scriptName);
+    if (!Reader.CanOpen(script)) {
+        app::gLog.Line(2, kSource, slot,
+                       "cannot load " + SlotName(slot) + ": 4 script name: \"" + script +
+                           "\" is not a script of this game");
+        return false;
+    }
     RestoreScene(record, false);
     app::gLog.Line(1, kSource, slot, "loaded " + SlotName(slot));
     return true;

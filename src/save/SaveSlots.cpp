@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -125,11 +126,23 @@ platform::FileRead ReadSlotFile(const std::string& path) {
     return file;
 }
 
-// A slot file that is there but not a usable record is kept as
+// A regular slot file that is there but not a usable record is kept as
 // "<n>.dat.bad" before a save replaces it, as every data file of the engine
-// is (KeepUnusableFile logs where it went).
+// is (KeepUnusableFile logs where it went). A link is replaced by the save
+// itself, its target left alone; a folder, FIFO or device in its place is
+// left as it is, and the save then fails saying so.
 void KeepDamagedSlot(int slot) {
     const std::string path = SlotDataPath(slot);
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(path, ec).type();
+    if (type == std::filesystem::file_type::symlink) {
+        app::gLog.Line(1, kSource, slot,
+                       platform::Sjis(path) +
+                           " is a link: the save replaces the link itself and "
+                           "leaves what it points to alone");
+        return;
+    }
+    if (type != std::filesystem::file_type::regular) return;
     platform::FileRead file = ReadSlotFile(path);
     if (file.status == platform::FileStatus::Missing) return;
     std::string problem = file.why;
@@ -143,15 +156,50 @@ void KeepDamagedSlot(int slot) {
     KeepUnusableFile(path, path, "is not a usable saved game (" + problem + ")");
 }
 
+// Nothing is written, renamed or removed through a SAVE that is a link:
+// it would reach files outside the save folder (another game's saves). True
+// when SAVE is a folder of its own, or not there yet; else false with why.
+bool SlotFolderIsOwn(std::string* why) {
+    struct stat st {};
+    const std::string folder = SlotFolder();
+    if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) return true;
+    if (why)
+        *why = S_ISLNK(st.st_mode)
+                   ? "the folder SAVE is a link to elsewhere; no save is written through it"
+                   : "SAVE is not a folder";
+    return false;
+}
+
 bool MakeSlotFolder(std::string* why) {
+    if (!SlotFolderIsOwn(why)) return false;
     std::error_code ec;
     const std::string folder = SlotFolder();
     std::filesystem::create_directory(folder, ec);
-    if (!ec && std::filesystem::is_directory(folder)) return true;
+    if (!ec && SlotFolderIsOwn(why)) return true;
     if (why)
         *why = std::string("the folder SAVE cannot be made (") +
                (ec ? ec.message() : "not a folder") + ")";
     return false;
+}
+
+// A thumbnail that cannot be replaced (read-only, unreadable, a folder or a
+// FIFO in its place) is moved aside as "<n>.bmp.bad", as a damaged record
+// is, so that it does not stand in the way of the save.
+bool ClearThumbnailPlace(int slot, std::string* why) {
+    const std::string path = SlotThumbnailPath(slot);
+    std::string problem;
+    if (platform::MayReplaceFile(path, &problem)) return true;
+    std::string moveProblem;
+    const auto bad = platform::MoveAside(path, &moveProblem);
+    if (!bad) {
+        if (why) *why = path + ": " + problem + "; it cannot be moved aside (" + moveProblem + ")";
+        return false;
+    }
+    app::gLog.Line(
+        2, kSource, slot,
+        platform::Sjis(path + " cannot be replaced (" + problem + "); kept as " + bad->string()));
+    return true;
 }
 
 // Writes the new thumbnail and then the new record beside the old pair. The
@@ -161,12 +209,11 @@ bool MakeSlotFolder(std::string* why) {
 // staged left behind.
 bool StageSave(int slot, const SceneSnapshot& record, const CDIB& thumbnail, std::string* why) {
     std::string problem;
-    for (const std::string& path : {SlotThumbnailPath(slot), SlotDataPath(slot)}) {
-        if (!platform::MayReplaceFile(path, &problem)) {
-            if (why) *why = path + ": " + problem + "; left as it is";
-            return false;
-        }
+    if (!platform::MayReplaceFile(SlotDataPath(slot), &problem)) {
+        if (why) *why = SlotDataPath(slot) + ": " + problem + "; left as it is";
+        return false;
     }
+    if (!ClearThumbnailPlace(slot, why)) return false;
     if (!thumbnail.WriteBmp(SlotStagedThumbnailPath(slot), &problem)) {
         if (why) *why = SlotStagedThumbnailPath(slot) + ": " + problem;
         return false;
@@ -314,6 +361,11 @@ SlotSettle FinishInterruptedSave(int slot, std::string* why) {
 }
 
 void FinishInterruptedSaves() {
+    std::string problem;
+    if (!SlotFolderIsOwn(&problem)) {
+        app::gLog.Line(2, kSource, 0, problem + "; what is in it is left alone");
+        return;
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         std::string why;
         const SlotSettle settled = FinishInterruptedSave(slot, &why);

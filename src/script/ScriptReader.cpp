@@ -172,6 +172,10 @@ void ScriptReader::Reset(std::string_view entryName) {
     position_ = 0;
 }
 
+bool ScriptReader::CanOpen(std::string_view entryName) const {
+    return !entryName.empty() && pack_->EntrySize(entryName) >= 1;
+}
+
 bool ScriptReader::Open(std::string_view entryName) {
     Reset(entryName);
     if (name_.empty()) return false;

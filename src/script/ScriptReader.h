@@ -20,6 +20,9 @@ class ScriptReader {
 
     // Loads and tokenizes a package entry; false when missing or empty.
     bool Open(std::string_view entryName);
+    // Whether Open would find the entry (there and not empty), without
+    // touching the script open now.
+    bool CanOpen(std::string_view entryName) const;
     // Tokenizes bytes already in memory under the given name (tools, tests).
     // Fails like Open when the bytes are empty; the name is only used in
     // messages and may be empty.

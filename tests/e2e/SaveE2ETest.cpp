@@ -141,6 +141,63 @@ TEST(SaveE2E, ASpeakerNameWithoutTerminatorLoads) {
     EXPECT_TRUE(game.Shot(20).rgb == saved.rgb) << "the loaded page differs from the saved one";
 }
 
+TEST(SaveE2E, ASaveOverTheFileSizeLimitFailsAndKeepsTheOldSlot) {
+    // Page one saved in slot 0 by a free run; a run under a 20 KB file size
+    // limit (ulimit -f 40: the thumbnail is 77 KB) saves page two over it.
+    // The write fails instead of the limit's signal killing the engine, and
+    // slot 0 still holds page one.
+    SaveGame game;
+    game.Run(14, {"--save-slot", "0:12"}, {}, {});
+    const std::string record = testsupport::ReadFile(game.Path("SAVE/0.dat"));
+    const std::string thumbnail = testsupport::ReadFile(game.Path("SAVE/0.bmp"));
+    std::vector<std::string> args = {
+        "-c",
+        "ulimit -f 40 && exec \"$0\" \"$@\"",
+        ADVPLAY_EXE,
+        "--game",
+        game.Path("").string(),
+        "--headless",
+        "--log-stderr",
+        "--start",
+        "--frame-ms",
+        "16",
+        "--frames",
+        "30",
+        "--save-slot",
+        "0:28",
+        "--input",
+        game.fixture().WriteFile("input.txt", "14 click 400 300\n").string()};
+    const testsupport::ProcessResult r = testsupport::RunProcess(
+        "/bin/sh", args, game.Path(""), {{"XDG_RUNTIME_DIR", game.Path("").string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("save failed: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(testsupport::ReadFile(game.Path("SAVE/0.dat")), record);
+    EXPECT_EQ(testsupport::ReadFile(game.Path("SAVE/0.bmp")), thumbnail);
+    for (const auto& entry : fs::directory_iterator(game.Path("SAVE")))
+        EXPECT_TRUE(entry.path().extension() == ".dat" || entry.path().extension() == ".bmp")
+            << entry.path();
+}
+
+TEST(SaveE2E, ASlotWhoseScriptIsNotInTheGameIsRefused) {
+    // Slot 0 names a script the game does not hold: loading it is refused
+    // with the reason and the story stays on its page.
+    SaveGame game;
+    game.Run(14, {"--save-slot", "0:12"}, {}, {});
+    std::string record = testsupport::ReadFile(game.Path("SAVE/0.dat"));
+    std::fill(record.begin() + 4, record.begin() + 68, '\0');
+    const std::string gone = "SCP\\gone.scp";
+    record.replace(4, gone.size(), gone);
+    testsupport::WriteFile(game.Path("SAVE/0.dat"), record);
+    const std::string err = game.Run(30, {"--load-slot", "0:14"}, {}, {12, 30});
+    EXPECT_NE(err.find("cannot load SAVE/0.dat: 4 script name: \"SCP\\gone.scp\" is not a "
+                       "script of this game"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("loaded SAVE/0.dat"), std::string::npos) << err;
+    EXPECT_TRUE(game.Shot(30).rgb == game.Shot(12).rgb) << "the page on screen changed";
+}
+
 TEST(SaveE2E, DamagedOrMissingSlotFailsWithALogLineAndTheStoryGoesOn) {
     SaveGame game;
     fs::create_directory(game.Path("SAVE"));

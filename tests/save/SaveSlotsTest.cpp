@@ -2,19 +2,23 @@
 // listing's date line, and damaged or misplaced files that must leave the
 // slot invalid without a read past the record.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/Log.h"
 #include "platform/Sjis.h"
 #include "save/SaveSlots.h"
 
@@ -205,6 +209,90 @@ TEST_F(SaveSlotsTest, FolderInASlotsPlaceFailsThatSlotOnly) {
     EXPECT_FALSE(listing.valid);
     ASSERT_TRUE(save::WriteSlot(4, SampleRecord(), SampleThumbnail(), &why)) << why;
     EXPECT_TRUE(save::ListSlot(4).valid);
+}
+
+bool Logged(const std::string& text) {
+    for (const std::string& line : app::gLog.Lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A SAVE that is a link leads elsewhere (another game's saves): nothing is
+// written, renamed or removed through it, by a save or by the start-up's
+// finishing of interrupted saves.
+TEST_F(SaveSlotsTest, ALinkedSaveFolderIsNeverWrittenThrough) {
+    app::gLog.Clear();
+    fs::create_directory("elsewhere");
+    WriteBytes("elsewhere/0.dat", {9, 9, 9});
+    WriteBytes("elsewhere/1.dat.new", RecordBytes(SampleRecord()));
+    fs::create_directory_symlink(dir_.path() / "elsewhere", "SAVE");
+    std::string why;
+    EXPECT_FALSE(save::WriteSlot(0, SampleRecord(), SampleThumbnail(), &why));
+    EXPECT_NE(why.find("the folder SAVE is a link"), std::string::npos) << why;
+    save::FinishInterruptedSaves();
+    EXPECT_TRUE(Logged("the folder SAVE is a link to elsewhere"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("elsewhere"))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"0.dat", "1.dat.new"}));
+    EXPECT_EQ(fs::file_size("elsewhere/0.dat"), 3u);
+}
+
+// A thumbnail that cannot be replaced does not stand in the way of the save:
+// it is kept aside, as a damaged record is.
+TEST_F(SaveSlotsTest, AThumbnailThatCannotBeReplacedIsKeptAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"read-only",
+         [](const fs::path& p) {
+             WriteBytes(p, {1});
+             fs::permissions(p, fs::perms::owner_read);
+         }},
+        {"mode 000",
+         [](const fs::path& p) {
+             WriteBytes(p, {1});
+             fs::permissions(p, fs::perms::none);
+         }},
+    };
+    fs::create_directory("SAVE");
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path thumbnail = save::SlotThumbnailPath(slot);
+        c.make(thumbnail);
+        std::string why;
+        ASSERT_TRUE(save::WriteSlot(slot, SampleRecord(), SampleThumbnail(), &why)) << why;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(thumbnail.string() + ".bad")));
+        const save::SlotListing listing = save::ListSlot(slot);
+        EXPECT_TRUE(listing.valid);
+        EXPECT_TRUE(listing.hasThumbnail);
+        ++slot;
+    }
+}
+
+// What the log says of a slot file that is not a plain file is what then
+// happens: a link is replaced by the save (its target left alone), a FIFO
+// stays and the save fails saying so.
+TEST_F(SaveSlotsTest, ALinkedOrSpecialSlotFileIsReportedAsItIsTreated) {
+    app::gLog.Clear();
+    fs::create_directory("SAVE");
+    WriteBytes("target.dat", {7, 7});
+    fs::create_symlink(dir_.path() / "target.dat", "SAVE/1.dat");
+    std::string why;
+    ASSERT_TRUE(save::WriteSlot(1, SampleRecord(), SampleThumbnail(), &why)) << why;
+    EXPECT_TRUE(Logged("is a link: the save replaces the link itself"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("SAVE/1.dat")));
+    EXPECT_EQ(fs::file_size("target.dat"), 2u);
+
+    ASSERT_EQ(::mkfifo("SAVE/2.dat", 0644), 0);
+    EXPECT_FALSE(save::WriteSlot(2, SampleRecord(), SampleThumbnail(), &why));
+    EXPECT_NE(why.find("FIFO"), std::string::npos) << why;
+    EXPECT_FALSE(Logged("in memory only"));
 }
 
 TEST_F(SaveSlotsTest, SaveFolderThatCannotBeWrittenOrIsAFileFails) {

@@ -7,9 +7,12 @@
 
 #include "advtool/Commands.h"
 #include "app/Version.h"
+#include "platform/GameFiles.h"
 #include "platform/SanitizerSupport.h"
 
 int main(int argc, char** argv) {
+    // A package past the file size limit fails with a message.
+    platform::IgnoreFileSizeSignal();
     CLI::App app{"advtool: packages, scripts and logs of advplay games"};
     app.set_version_flag("--version", std::string("advtool ") + app::Version());
     app.require_subcommand(1);
