@@ -289,8 +289,9 @@ TEST(SaveLoadE2E, InvalidSlotsShowNoDataAndCannotBeLoaded) {
 
 TEST(SaveLoadE2E, AFailedSaveIsLoggedAndTheListStillWorks) {
     SaveLoadGame game;
-    // A thumbnail path that is a folder with a file in it cannot be replaced.
-    fs::create_directories(game.Path("SAVE/2.bmp/inside"));
+    // A record path that is a folder with a file in it cannot be replaced.
+    // (A thumbnail in the way is kept aside and the save goes on.)
+    fs::create_directories(game.Path("SAVE/2.dat/inside"));
     game.Run(24, true, "10 key 1\n12 click " + Cell(2) + "\n16 click " + Cell(3) + "\n", {24});
     EXPECT_GE(game.Count("save failed"), 1) << game.Err();
     EXPECT_EQ(game.Count("saved to SAVE/3.dat"), 1) << game.Err();
