@@ -129,6 +129,74 @@ TEST_F(AdvtoolPackTest, SameFolderContentGivesTheSameFile) {
     EXPECT_EQ(testsupport::ReadFile(pkd_), testsupport::ReadFile(tmp_ / "other.pkd"));
 }
 
+// Links are packed as what they point to while that lies inside the folder;
+// a link leading outside it, or back into a folder that holds it, is left
+// out with a warning naming it, the package is written without it and the
+// status is 1.
+TEST(AdvtoolPackLinks, LinksLeavingTheFolderAreLeftOutAndNamed) {
+    testsupport::TempDir tmp;
+    const fs::path src = tmp / "src";
+    testsupport::WriteFile(src / "SCP" / "startup.scp", "@end\n");
+    testsupport::WriteFile(src / "BG" / "a.png", "pic");
+    testsupport::WriteFile(tmp / "outside" / "leak.txt", "secret");
+    testsupport::WriteFile(tmp / "outside" / "dir" / "b.png", "secret picture");
+    // Inside: a file, a folder, and a file named by a path that passes outside.
+    fs::create_symlink("startup.scp", src / "SCP" / "alias.scp");
+    fs::create_directory_symlink("../BG", src / "SCP" / "pictures");
+    fs::create_symlink("../../src/BG/a.png", src / "SCP" / "back.png");
+    // Outside: relative, absolute, a folder, a file through that folder's link.
+    fs::create_symlink("../../outside/leak.txt", src / "SCP" / "leak.txt");
+    fs::create_symlink(tmp / "outside" / "leak.txt", src / "absolute.txt");
+    fs::create_directory_symlink("../outside/dir", src / "far");
+    fs::create_symlink("far/b.png", src / "via.png");
+    // Back into the folder itself: met again through SCP/pictures.
+    fs::create_directory_symlink("..", src / "BG" / "loop");
+
+    auto r = Advtool({"pack", src.string(), (tmp / "out.pkd").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "5 entries written to " + (tmp / "out.pkd").string() + "\n");
+    const std::string outside = fs::canonical(tmp / "outside").string();
+    for (const fs::path& link :
+         {src / "SCP" / "leak.txt", src / "absolute.txt", src / "far", src / "via.png"})
+        EXPECT_NE(r.err.find(link.string() + " is a link to " + outside), std::string::npos)
+            << link << "\n"
+            << r.err;
+    for (const fs::path& link : {src / "BG" / "loop", src / "SCP" / "pictures" / "loop"})
+        EXPECT_NE(r.err.find(link.string() + " is a link back into a folder"), std::string::npos)
+            << link << "\n"
+            << r.err;
+    EXPECT_NE(r.err.find("6 links left out of"), std::string::npos) << r.err;
+
+    PackArchive pack;
+    ASSERT_TRUE(pack.Open((tmp / "out.pkd").string()));
+    std::map<std::string, std::string> entries;
+    for (const auto& [key, entry] : pack.Directory()) {
+        auto bytes = pack.ReadEntryBytes(key);
+        ASSERT_TRUE(bytes);
+        entries[platform::Utf8(pack.StoredName(key))] = std::string(bytes->begin(), bytes->end());
+    }
+    const std::map<std::string, std::string> expected = {
+        {"BG\\a.png", "pic"},
+        {"SCP\\alias.scp", "@end\r\n"},
+        {"SCP\\back.png", "pic"},
+        {"SCP\\pictures\\a.png", "pic"},
+        {"SCP\\startup.scp", "@end\r\n"},
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(AdvtoolPackLinks, LinksInsideTheFolderPackAsUsual) {
+    testsupport::TempDir tmp;
+    const fs::path src = tmp / "src";
+    testsupport::WriteFile(src / "SCP" / "startup.scp", "@end\n");
+    fs::create_symlink("startup.scp", src / "SCP" / "alias.scp");
+    auto r = Advtool({"pack", src.string(), (tmp / "out.pkd").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto list = Advtool({"list", (tmp / "out.pkd").string()});
+    EXPECT_EQ(list.out, "         6  SCP\\alias.scp\n         6  SCP\\startup.scp\n");
+}
+
 TEST(AdvtoolPackErrors, PackRefusesWhatThePackageCannotHold) {
     std::string name128 = "BG/";  // 128 bytes as the entry name "BG\\...x" in Shift-JIS
     for (int i = 0; i < 62; ++i) name128 += "あ";

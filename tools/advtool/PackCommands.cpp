@@ -94,28 +94,83 @@ struct Source {
     fs::path file;
 };
 
-std::vector<Source> CollectSources(const fs::path& dir, const fs::path& out) {
-    std::vector<Source> sources;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        // An earlier build of the package inside the folder is not packed.
-        if (fs::equivalent(it->path(), out, fileEc)) continue;
-        const std::string shown = it->path().string();
-        sources.push_back({EntryNameOf(it->path().lexically_relative(dir), shown), it->path()});
-    }
-    if (ec) Fail("cannot list " + dir.string() + ": " + ec.message());
-    // Sorted by entry name bytes, so the same folder always gives the same file.
-    std::sort(sources.begin(), sources.end(),
-              [](const Source& a, const Source& b) { return a.entryName < b.entryName; });
-    return sources;
+// True when path (absolute, links resolved) is dir or lies below it.
+bool InsideOrAt(const fs::path& path, const fs::path& dir) {
+    const fs::path rel = path.lexically_relative(dir);
+    return !rel.empty() && *rel.begin() != "..";
 }
+
+// The files a package is made of. A link is packed as what it points to
+// when that lies inside the folder (a folder link's files under the link's
+// name); a link that leads outside it, or back into a folder the walk is in
+// (which would never end), is left out with a warning naming it.
+class SourceWalk {
+  public:
+    SourceWalk(const fs::path& dir, const fs::path& out) : dir_(dir), out_(out) {
+        std::error_code ec;
+        realDir_ = fs::canonical(dir, ec);
+        if (ec) Fail("cannot resolve " + dir.string() + ": " + ec.message());
+    }
+
+    std::vector<Source> Run() {
+        open_.push_back(realDir_);
+        Folder(dir_);
+        // Sorted by entry name bytes, so the same folder always gives the same file.
+        std::sort(sources_.begin(), sources_.end(),
+                  [](const Source& a, const Source& b) { return a.entryName < b.entryName; });
+        return std::move(sources_);
+    }
+
+    int LeftOut() const { return leftOut_; }
+
+  private:
+    void Folder(const fs::path& folder) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            Entry(*it);
+        if (ec) Fail("cannot list " + folder.string() + ": " + ec.message());
+    }
+
+    void Entry(const fs::directory_entry& entry) {
+        const fs::path& path = entry.path();
+        std::error_code ec;
+        // Where the entry really is: a link resolved to its end.
+        const fs::path real = fs::canonical(path, ec);
+        if (ec) return;  // a link to nothing: there is nothing to pack
+        if (entry.is_symlink(ec) && !InsideOrAt(real, realDir_))
+            return Leave(path, "is a link to " + real.string() + ", outside " + dir_.string());
+        if (entry.is_directory(ec)) {
+            if (std::find(open_.begin(), open_.end(), real) != open_.end())
+                return Leave(path, "is a link back into a folder that holds it");
+            open_.push_back(real);
+            Folder(path);
+            open_.pop_back();
+            return;
+        }
+        if (!entry.is_regular_file(ec)) return;
+        // An earlier build of the package inside the folder is not packed.
+        if (fs::equivalent(path, out_, ec)) return;
+        sources_.push_back({EntryNameOf(path.lexically_relative(dir_), path.string()), path});
+    }
+
+    void Leave(const fs::path& path, const std::string& why) {
+        std::fprintf(stderr, "advtool: %s %s: left out\n", path.string().c_str(), why.c_str());
+        ++leftOut_;
+    }
+
+    fs::path dir_;
+    fs::path out_;
+    fs::path realDir_;
+    std::vector<fs::path> open_;  // the folders being walked, links resolved
+    std::vector<Source> sources_;
+    int leftOut_ = 0;
+};
 
 void Pack(const fs::path& dir, const fs::path& out, bool raw) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) Fail(dir.string() + " is not a folder");
-    std::vector<Source> sources = CollectSources(dir, out);
+    SourceWalk walk(dir, out);
+    std::vector<Source> sources = walk.Run();
 
     // The engine matches names without regard to ASCII case: two files whose
     // names differ only that way would hide one another.
@@ -142,6 +197,10 @@ void Pack(const fs::path& dir, const fs::path& out, bool raw) {
     std::string error;
     if (!writer.WriteFile(out, &error)) Fail(error);
     PrintWritten(writer.Count(), out);
+    // The package holds everything else; the status says it is not whole.
+    if (walk.LeftOut() > 0)
+        Fail(std::to_string(walk.LeftOut()) + (walk.LeftOut() == 1 ? " link" : " links") +
+             " left out of " + out.string());
 }
 
 bool HasControl(std::string_view text) {
