@@ -7,155 +7,14 @@
 #include "app/Log.h"
 #include "platform/Sjis.h"
 #include "resource/PackArchive.h"
+#include "script/ScriptTokenizer.h"
 
 namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kTab = '\t';
-constexpr char kBlank = ' ';
-constexpr char kQuote = '"';
-constexpr std::string_view kLineMarker = "@LINE";
 constexpr std::string_view kEof = "EOF";
-
-bool IsBlankOrTab(char c) {
-    return c == kBlank || c == kTab;
-}
-
-// atoi-style conversion: optional blanks and sign, then the leading decimal
-// digits; anything after them is ignored, no digits give 0. Saturates
-// instead of overflowing.
-int LeadingDecimal(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == kBlank || text[i] == kTab)) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min<long long>(value * 10 + (text[i] - '0'), 1LL + INT_MAX);
-    }
-    if (negative) value = -value;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-// One pass over a script's bytes that cuts them into the token list. Each
-// line that leaves a pending token or a blank behind ends with the marker
-// sequence "\n" "@LINE" "\n" <number of the next line> "\n", which the reader
-// turns back into the current line number.
-class Tokenizer {
-  public:
-    Tokenizer(std::string_view name, std::vector<std::string>* out) : name_(name), out_(out) {}
-
-    void Run(std::string_view text) {
-        std::size_t p = 0;
-        while (p < text.size()) {
-            char c = text[p];
-            char n = p + 1 < text.size() ? text[p + 1] : '\0';
-            p += Step(c, n);
-        }
-        if (quoting_) {
-            app::gLog.Line(2, name_, quoteLine_,
-                           "unterminated double quote: the rest of the script is lost");
-        }
-    }
-
-  private:
-    // Handles the byte c (followed by n) and returns how many bytes it used.
-    std::size_t Step(char c, char n) {
-        if (!comment_) {
-            bool checkPair = true;
-            if (c == kQuote) {
-                quoting_ = !quoting_;
-                checkPair = !quoting_;  // an opening quote goes straight into the token
-                if (quoting_) quoteLine_ = line_;
-            } else if (quoting_) {
-                checkPair = false;
-            }
-            if (checkPair && IsBlankOrTab(c) && IsBlankOrTab(n)) return 1;
-            if (checkPair && c == '/' && n == '/') {
-                comment_ = true;
-                return 2;
-            }
-        }
-        if (c == kCr && n == kLf) return LineEnd();
-        if (comment_) return 1;
-        if (c == kTab) {
-            if (!quoting_) FlushPending();  // inside quotes a tab is dropped
-            return 1;
-        }
-        if (c == kBlank && !quoting_) {
-            FlushPending();
-            afterBlank_ = true;
-            return 1;
-        }
-        AddByte(c);
-        return 1;
-    }
-
-    std::size_t LineEnd() {
-        ++line_;
-        if (quoting_) return 2;  // a quoted stretch runs on over the line break
-        if (!token_.empty() || afterBlank_) {
-            // After a blank the token may be empty: the line then ends with an
-            // empty token. after-blank stays set, so following lines without
-            // tokens each give an empty token and a marker sequence too.
-            Append();
-            out_->emplace_back(1, kLf);
-            out_->emplace_back(kLineMarker);
-            out_->emplace_back(1, kLf);
-            out_->push_back(std::to_string(line_));
-            out_->emplace_back(1, kLf);
-        }
-        comment_ = false;
-        return 2;
-    }
-
-    void FlushPending() {
-        if (!token_.empty()) Append();
-    }
-
-    void Append() {
-        out_->push_back(std::move(token_));
-        token_.clear();
-        cut_ = false;
-    }
-
-    // Tokens are limited to kMaxTokenBytes: the rest of a longer token is
-    // dropped (at a character boundary) and the cut is logged once per token,
-    // so that a damaged script still runs and the author learns where.
-    void AddByte(char c) {
-        afterBlank_ = false;
-        if (cut_) return;
-        if (token_.size() < ScriptReader::kMaxTokenBytes) {
-            token_.push_back(c);
-            return;
-        }
-        cut_ = true;
-        DropSplitCharacter();
-        app::gLog.Line(2, name_, line_, "token longer than 4095 bytes: the rest of it is dropped");
-    }
-
-    // Removes a lead byte at the end of the token whose trail byte was cut off.
-    void DropSplitCharacter() {
-        std::size_t i = 0;
-        while (i < token_.size()) {
-            std::size_t step = platform::IsSjisLead(static_cast<unsigned char>(token_[i])) ? 2 : 1;
-            if (i + step > token_.size()) break;
-            i += step;
-        }
-        token_.resize(i);
-    }
-
-    std::string_view name_;
-    std::vector<std::string>* out_;
-    std::string token_;
-    int line_ = 1;
-    int quoteLine_ = 1;
-    bool quoting_ = false;
-    bool comment_ = false;
-    bool afterBlank_ = false;
-    bool cut_ = false;
-};
+constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
@@ -188,21 +47,19 @@ bool ScriptReader::Open(std::string_view entryName) {
     text[static_cast<std::size_t>(size)] = kCr;
     text[static_cast<std::size_t>(size) + 1] = kLf;
     text.resize(static_cast<std::size_t>(size) + 2);
-    Tokenize(text);
+    Tokenize(text, "");
     return true;
 }
 
 bool ScriptReader::OpenBytes(std::string_view entryName, std::string_view bytes) {
     Reset(entryName);
     if (bytes.empty()) return false;
-    std::string text(bytes);
-    text += "\r\n";
-    Tokenize(text);
+    Tokenize(bytes, kLineEnd);
     return true;
 }
 
-void ScriptReader::Tokenize(std::string_view text) {
-    Tokenizer(name_, &tokens_).Run(text);
+void ScriptReader::Tokenize(std::string_view text, std::string_view tail) {
+    script::Tokenizer(name_, text, tail, &tokens_).Run();
     tokenCount_ = static_cast<int>(std::min<std::size_t>(tokens_.size(), INT_MAX - 1));
     tokens_.resize(static_cast<std::size_t>(tokenCount_));
     tokens_.emplace_back();  // the extra empty token read once before "EOF"
@@ -228,26 +85,7 @@ std::string ScriptReader::ReadRawToken() {
 }
 
 std::string ScriptReader::ReadToken() {
-    // "@LINE" reads on (by this same operation) past "\n" tokens, takes the
-    // first other token as the line number and returns the token after it.
-    // The nesting is kept on an explicit stack rather than the call stack, so
-    // that a script full of "@LINE" words cannot exhaust it.
-    enum class Wait : std::uint8_t { kNumber, kResult };
-    std::vector<Wait> pending;
-    for (;;) {
-        std::string token = ReadRawToken();
-        if (token == kLineMarker) {
-            pending.push_back(Wait::kNumber);
-            continue;
-        }
-        // Hand the token up to the innermost "@LINE" still waiting for one.
-        while (!pending.empty() && pending.back() == Wait::kResult) pending.pop_back();
-        if (pending.empty()) return token;
-        if (token != "\n") {
-            lineNumber_ = LeadingDecimal(token);
-            pending.back() = Wait::kResult;
-        }
-    }
+    return script::ReadMarkedToken([this] { return ReadRawToken(); }, &lineNumber_);
 }
 
 int ScriptReader::FindLabel(std::string_view label) {

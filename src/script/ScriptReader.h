@@ -58,8 +58,8 @@ class ScriptReader {
   private:
     // Clears the previous script and stores the name: the failed state.
     void Reset(std::string_view entryName);
-    // Tokenizes text that already ends with CR LF.
-    void Tokenize(std::string_view text);
+    // Tokenizes text followed by tail, which together end with CR LF.
+    void Tokenize(std::string_view text, std::string_view tail);
     // The token at the position without marker handling; "EOF" past the end.
     std::string ReadRawToken();
     // Indexes every token that ends in ":" (any label key does).

@@ -13,6 +13,7 @@
 #include "resource/PackArchive.h"
 #include "resource/PackCipher.h"
 #include "script/ScriptReader.h"
+#include "script/ScriptTokenizer.h"
 
 namespace {
 
@@ -105,6 +106,57 @@ TEST_F(ScriptReaderTest, ScansTextIntoTokensAndLineMarkers) {
         ASSERT_EQ(reader_.Tokens().size(), c.tokens.size() + 1);
         EXPECT_EQ(reader_.Tokens().back(), "");
         EXPECT_EQ(reader_.GetPosition(), 0);
+    }
+}
+
+// What a walk over a script sees at each token: the token, the line number
+// after it, and whether the empty token after the last one has been read.
+struct Seen {
+    std::string token;
+    int line;
+    bool past;
+    bool operator==(const Seen&) const = default;
+};
+
+// The stream hands out exactly what a reader of the same bytes hands out,
+// and logs the same lines, without keeping a token list.
+TEST_F(ScriptReaderTest, TokenStreamWalksAsTheReaderReads) {
+    const std::string longToken(5000, 'x');
+    const std::string texts[] = {
+        "",
+        "@wait 100",
+        "a\r\n\r\nb\r\n",
+        "a \r\n// only\r\n\r\nb \r\n",
+        "\"a\r\nb\" c\r\nd\r\n",
+        "a \"b c\r\nd e\r\n",
+        "@LINE 12abc next\r\n@LINE\r\n@LINE",
+        "x " + longToken + " y\r\n",
+        platform::Sjis("@text,1 {\r\n  「表示」\r\n}\r\nlabel:\r\n"),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        app::gLog.Clear();
+        ScriptReader reader;
+        std::vector<Seen> want;
+        if (reader.OpenBytes("SCP\\s.scp", text)) {
+            for (std::string t = reader.ReadToken();; t = reader.ReadToken()) {
+                want.push_back(
+                    {t, reader.LineNumber(), reader.GetPosition() > reader.TokenCount()});
+                if (t == "EOF") break;
+            }
+        }
+        const auto wantLog = app::gLog.Lines();
+        app::gLog.Clear();
+        script::TokenStream stream("SCP\\s.scp", text);
+        std::vector<Seen> got;
+        for (std::string t = stream.ReadToken();; t = stream.ReadToken()) {
+            got.push_back({t, stream.LineNumber(), stream.PastLastToken()});
+            if (t == "EOF") break;
+        }
+        if (want.empty()) want.push_back({"EOF", 0, true});  // no open: nothing to read
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(app::gLog.Lines(), wantLog);
+        EXPECT_EQ(stream.ReadToken(), "EOF");
     }
 }
 
