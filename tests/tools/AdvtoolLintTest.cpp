@@ -283,6 +283,20 @@ TEST(AdvtoolLint, ReportsBlockLinesTheEngineWouldMisread) {
     });
 }
 
+// Jumps find their labels before or after them; a label defined twice is
+// reported at its first definition.
+TEST(AdvtoolLint, MatchesJumpsAndLabelsAcrossTheScript) {
+    ExpectReport({
+        {"@jump *ahead\n@wait 1\nahead:\n", {}},
+        {"back:\n@wait 1\n@jump *back\n", {}},
+        {"twice:\n@wait 1\ntwice:\n",
+         {{1, "warning: label \"twice\" is never jumped to [unused-label]"}}},
+        {"@jump *gone\n@jump *gone\n",
+         {{1, "error: label \"gone\" is not in this script"},
+          {2, "error: label \"gone\" is not in this script"}}},
+    });
+}
+
 // "lint-allow:" comments leave out the warnings they name, on the next line
 // with script text or on their own line; they silence no error, and a
 // marker that allows nothing or names no warning is reported. --werror
@@ -307,6 +321,11 @@ TEST(AdvtoolLint, AllowCommentsLeaveOutDeliberateWarnings) {
           {2, "error: \"@wait x\": \"x\" is not a number"}}},
         {"// lint-allow: too-long\n@wait 1\n",
          {{1, "error: lint-allow: unknown warning \"too-long\""}}},
+        // Two markers for one warning: the first leaves it out.
+        {"// lint-allow: unused-label\n// lint-allow: unused-label\nspare:\n",
+         {{2,
+           "warning: lint-allow: \"unused-label\" leaves out no warning of the line it covers "
+           "[unused-allow]"}}},
     });
 
     for (const bool allowed : {false, true}) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Sjis.h"
 
@@ -20,47 +21,6 @@ constexpr std::string_view kMarker = "lint-allow:";
 constexpr std::string_view kWarningKinds[] = {
     "long-name",    "long-line",  "one-byte",    "speaker",    "unused-label",
     "long-comment", "empty-line", "parentheses", "if-nesting", "no-switch",
-};
-
-struct SourceLine {
-    bool hasText = false;  // something outside a comment besides blanks and tabs
-    std::string comment;   // after "//", when the line has one
-    bool commented = false;
-};
-
-std::vector<SourceLine> ScanLines(std::string_view text) {
-    std::vector<SourceLine> lines(1);
-    bool quoting = false;
-    for (std::size_t p = 0; p < text.size();) {
-        SourceLine& line = lines.back();
-        const char c = text[p];
-        const char n = p + 1 < text.size() ? text[p + 1] : '\0';
-        if (c == '\r' && n == '\n') {
-            lines.emplace_back();
-            p += 2;
-            continue;
-        }
-        if (line.commented) {
-            line.comment += c;
-        } else if (c == '"') {
-            quoting = !quoting;
-            line.hasText = true;
-        } else if (!quoting && c == '/' && n == '/') {
-            line.commented = true;
-            ++p;
-        } else if (quoting || (c != ' ' && c != '\t')) {
-            line.hasText = true;
-        }
-        ++p;
-    }
-    return lines;
-}
-
-struct Allow {
-    int markerLine;
-    int coveredLine;
-    std::string kind;
-    bool used = false;
 };
 
 // The kinds a marker comment names, or nothing when it is no marker.
@@ -81,6 +41,74 @@ std::vector<std::string> MarkerKinds(std::string_view comment) {
     return kinds;
 }
 
+// A marker comment: its line (0-based) and the kinds it names.
+struct Marker {
+    std::size_t line;
+    std::vector<std::string> kinds;
+};
+
+// What the markers need of a script's lines: a bit a line for whether it
+// holds anything outside a comment besides blanks and tabs, and the markers
+// among the comments (a long script keeps no other text of its lines).
+struct SourceLines {
+    std::vector<bool> hasText;
+    std::vector<Marker> markers;
+};
+
+class LineScanner {
+  public:
+    SourceLines Run(std::string_view text) {
+        for (std::size_t p = 0; p < text.size();) {
+            const char c = text[p];
+            const char n = p + 1 < text.size() ? text[p + 1] : '\0';
+            if (c == '\r' && n == '\n') {
+                EndLine();
+                p += 2;
+                continue;
+            }
+            if (commented_) {
+                comment_ += c;
+            } else if (c == '"') {
+                quoting_ = !quoting_;
+                hasText_ = true;
+            } else if (!quoting_ && c == '/' && n == '/') {
+                commented_ = true;
+                ++p;
+            } else if (quoting_ || (c != ' ' && c != '\t')) {
+                hasText_ = true;
+            }
+            ++p;
+        }
+        EndLine();
+        return std::move(lines_);
+    }
+
+  private:
+    void EndLine() {
+        if (commented_) {
+            std::vector<std::string> kinds = MarkerKinds(comment_);
+            if (!kinds.empty()) lines_.markers.push_back({lines_.hasText.size(), std::move(kinds)});
+        }
+        lines_.hasText.push_back(hasText_);
+        hasText_ = false;
+        commented_ = false;
+        comment_.clear();
+    }
+
+    SourceLines lines_;
+    bool quoting_ = false;  // a quoted stretch may run over line ends
+    bool hasText_ = false;
+    bool commented_ = false;
+    std::string comment_;  // after "//" on the line being read
+};
+
+struct Allow {
+    int markerLine;
+    int coveredLine;
+    std::string kind;
+    bool used = false;
+};
+
 }  // namespace
 
 bool IsWarningKind(std::string_view kind) {
@@ -88,14 +116,15 @@ bool IsWarningKind(std::string_view kind) {
 }
 
 void ApplyAllowComments(const LintScriptFile& file, std::vector<LintFinding>* findings) {
-    const std::vector<SourceLine> lines = ScanLines(file.sjis);
+    const SourceLines lines = LineScanner().Run(file.sjis);
+    const std::vector<bool>& hasText = lines.hasText;
     std::vector<Allow> allows;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].commented) continue;
+    for (const Marker& marker : lines.markers) {
+        const std::size_t i = marker.line;
         const int number = static_cast<int>(i) + 1;
         std::size_t covered = i;
-        while (!lines[i].hasText && covered < lines.size() && !lines[covered].hasText) ++covered;
-        for (const std::string& kind : MarkerKinds(lines[i].comment)) {
+        while (!hasText[i] && covered < hasText.size() && !hasText[covered]) ++covered;
+        for (const std::string& kind : marker.kinds) {
             if (!IsWarningKind(kind)) {
                 findings->push_back({file.shown, number, true,
                                      "lint-allow: unknown warning \"" + platform::Utf8(kind) + "\"",
@@ -105,14 +134,17 @@ void ApplyAllowComments(const LintScriptFile& file, std::vector<LintFinding>* fi
             allows.push_back({number, static_cast<int>(covered) + 1, kind});
         }
     }
-    std::erase_if(*findings, [&allows](const LintFinding& f) {
+    // A warning is left out by the first marker that covers its line and
+    // names its kind.
+    std::map<std::pair<int, std::string>, std::size_t> firstAllow;
+    for (std::size_t i = 0; i < allows.size(); ++i)
+        firstAllow.emplace(std::make_pair(allows[i].coveredLine, allows[i].kind), i);
+    std::erase_if(*findings, [&](const LintFinding& f) {
         if (f.error) return false;
-        for (Allow& allow : allows) {
-            if (allow.coveredLine != f.line || allow.kind != f.kind) continue;
-            allow.used = true;
-            return true;
-        }
-        return false;
+        const auto it = firstAllow.find({f.line, f.kind});
+        if (it == firstAllow.end()) return false;
+        allows[it->second].used = true;
+        return true;
     });
     for (const Allow& allow : allows)
         if (!allow.used)

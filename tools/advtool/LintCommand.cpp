@@ -125,20 +125,22 @@ class GameReader {
                         "cannot be read" + (read.why.empty() ? "" : ": " + read.why));
                 continue;
             }
-            const std::string text(read.bytes.begin(), read.bytes.end());
-            if (text.find('\0') != std::string::npos) {
+            const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()),
+                                        read.bytes.size());
+            if (text.find('\0') != std::string_view::npos) {
                 Problem(file.string(), "is a binary file, not a script");
                 continue;
             }
             SjisFailure failure;
             auto sjis = SourceToSjis(text, &failure);
+            read = {};  // the UTF-8 bytes are no longer needed
             if (!sjis) {
                 findings_->push_back(
                     {file.string(), failure.line, true,
                      "a character cannot be written in Shift-JIS (or the line is not UTF-8)"});
                 continue;
             }
-            AddScript(stored, file.string(), *sjis);
+            AddScript(stored, file.string(), std::move(*sjis));
         }
         // The CG list, for the picture names of "#if"; one that cannot be
         // read leaves those names unchecked.

@@ -9,7 +9,8 @@
 // "lint-allow:" comment names are left out (LintAllow).
 #include "advtool/LintScript.h"
 
-#include <map>
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "script/CommandTable.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptReader.h"
+#include "script/ScriptTokenizer.h"
 #include "script/TextRecords.h"
 
 namespace advtool {
@@ -47,25 +49,28 @@ struct Line {
     int emptyTokens = 0;              // from a blank at the line's end or an indented comment
 };
 
-// The script's tokens grouped into source lines. A line's number is taken
-// from the marker sequence after it, which carries the number of the line
-// that follows (the reader's own number while a line is read is that of
-// the line after the last one with tokens, off after blank lines).
-std::vector<Line> ReadLines(const LintScriptFile& file) {
-    std::vector<Line> lines;
-    ScriptReader reader;
-    if (!reader.OpenBytes(file.entry, file.sjis)) return lines;
+// Hands the script's tokens to visit grouped into source lines, one line at
+// a time, keeping no token list (a script may be tens of megabytes). A
+// line's number is taken from the marker sequence after it, which carries
+// the number of the line that follows (the reader's own number while a line
+// is read is that of the line after the last one with tokens, off after
+// blank lines); a line is handed on once no later marker can number it.
+template <typename Visit>
+void ForEachLine(const LintScriptFile& file, Visit visit) {
+    script::TokenStream reader(file.entry, file.sjis);
+    std::optional<Line> last;  // the line a second line-end token may still number
     Line current;
     bool started = false;
     bool numbering = false;  // the last line waits for its number
     for (std::string token = reader.ReadToken(); token != "EOF"; token = reader.ReadToken()) {
         if (token == "\n") {
             if (started) {
-                lines.push_back(std::move(current));
+                if (last) visit(*last);
+                last = std::move(current);
                 numbering = true;
             } else if (numbering) {
                 // The second line-end token comes after the marker's number.
-                lines.back().number = reader.LineNumber() - 1;
+                last->number = reader.LineNumber() - 1;
                 numbering = false;
             }
             current = {};
@@ -73,15 +78,15 @@ std::vector<Line> ReadLines(const LintScriptFile& file) {
             continue;
         }
         // The one empty token after the last one is no part of a line.
-        if (token.empty() && reader.GetPosition() > reader.TokenCount()) break;
+        if (token.empty() && reader.PastLastToken()) break;
         started = true;
         if (token.empty())
             ++current.emptyTokens;
         else
             current.tokens.push_back(std::move(token));
     }
-    if (started) lines.push_back(std::move(current));
-    return lines;
+    if (last) visit(*last);
+    if (started) visit(current);
 }
 
 // Characters of Shift-JIS text; *oneByte is set when any is a one-byte one.
@@ -145,18 +150,39 @@ class ScriptLint {
         : input_(input), file_(file), speakers_(speakers), cgs_(cgs), out_(out) {}
 
     void Run() {
-        for (const Line& line : ReadLines(file_)) Visit(line);
+        ForEachLine(file_, [this](const Line& line) { Visit(line); });
         for (const OpenBlock& open : blocks_)
             Report(open.line, true, std::string(BlockName(open.kind)) + " is never closed");
-        for (const Reference& ref : jumps_)
-            if (!labels_.contains(ref.target))
-                Report(ref.line, true, "label " + Quoted(ref.target) + " is not in this script");
-        for (const auto& [label, line] : labels_)
-            if (!reached_.contains(label))
-                Warn(line, "unused-label", "label " + Quoted(label) + " is never jumped to");
+        CheckLabels();
     }
 
   private:
+    // The jumps against the labels, once the whole script is read (a jump
+    // may go forward). Sorted lists rather than trees: a long script holds
+    // hundreds of thousands of each.
+    void CheckLabels() {
+        auto byName = [](const Reference& a, const Reference& b) { return a.target < b.target; };
+        // The first definition of each name stays.
+        std::stable_sort(labels_.begin(), labels_.end(), byName);
+        labels_.erase(std::unique(labels_.begin(), labels_.end(),
+                                  [](const Reference& a, const Reference& b) {
+                                      return a.target == b.target;
+                                  }),
+                      labels_.end());
+        std::vector<bool> reached(labels_.size());
+        for (const Reference& ref : jumps_) {
+            const auto at = std::lower_bound(labels_.begin(), labels_.end(), ref, byName);
+            if (at == labels_.end() || at->target != ref.target)
+                Report(ref.line, true, "label " + Quoted(ref.target) + " is not in this script");
+            else
+                reached[static_cast<std::size_t>(at - labels_.begin())] = true;
+        }
+        for (std::size_t i = 0; i < labels_.size(); ++i)
+            if (!reached[i])
+                Warn(labels_[i].line, "unused-label",
+                     "label " + Quoted(labels_[i].target) + " is never jumped to");
+    }
+
     void Report(int line, bool error, std::string message) {
         out_->push_back({file_.shown, line, error, std::move(message), ""});
     }
@@ -202,8 +228,7 @@ class ScriptLint {
             return taken;
         }
         if (first.ends_with(":") && !first.starts_with("@") && !first.starts_with("#")) {
-            const std::string label = first.substr(0, first.size() - 1);
-            if (!labels_.contains(label)) labels_[label] = number;
+            labels_.push_back({first.substr(0, first.size() - 1), number});
             return 1;
         }
         return Command(number, rest);
@@ -488,7 +513,6 @@ class ScriptLint {
     void Jump(const std::string& target, int line) {
         const std::string label = target.starts_with("*") ? target.substr(1) : target;
         jumps_.push_back({label, line});
-        reached_.insert(label);
     }
 
     void Script(const std::string& name, int line) {
@@ -515,8 +539,7 @@ class ScriptLint {
     const save::GalleryList* cgs_;  // null when the game has no CG list
     std::vector<LintFinding>* out_;
     std::vector<OpenBlock> blocks_;
-    std::map<std::string, int> labels_;  // label -> line of its first definition
-    std::set<std::string> reached_;
+    std::vector<Reference> labels_;  // every definition: label and line
     std::vector<Reference> jumps_;
 };
 
@@ -525,8 +548,8 @@ std::set<int> DefinedSpeakers(const LintInput& input) {
     std::set<int> speakers;
     for (const LintScriptFile& file : input.scripts) {
         bool inTable = false;
-        for (const Line& line : ReadLines(file)) {
-            if (line.tokens.empty()) continue;
+        ForEachLine(file, [&](const Line& line) {
+            if (line.tokens.empty()) return;
             const std::string& first = line.tokens.front();
             if (inTable) {
                 if (first.starts_with("}"))
@@ -536,7 +559,7 @@ std::set<int> DefinedSpeakers(const LintInput& input) {
             } else if (first == "@def_text") {
                 inTable = true;
             }
-        }
+        });
     }
     return speakers;
 }

@@ -1,5 +1,6 @@
 #include "advtool/SourceText.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/Sjis.h"
@@ -39,7 +40,9 @@ int BadColumn(std::string_view line) {
 // One line at a time, so that a failure names its line and column.
 std::optional<std::string> SourceToSjis(std::string_view text, SjisFailure* failure) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // Shift-JIS never takes more bytes than UTF-8, and each LF gains a CR.
     std::string out;
+    out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     int line = 1;
     for (std::size_t start = 0; start < text.size(); ++line) {
         std::size_t end = text.find('\n', start);
