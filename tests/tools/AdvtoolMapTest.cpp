@@ -130,6 +130,7 @@ TEST(AdvtoolMapTest, WritesSvgAndReplacesTheNamedFile) {
     testsupport::WriteFile(out, "old");
     auto r = Map({game.string(), "-o", out.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // a small story: the layered layout, nothing to report
     const std::string svg = testsupport::ReadFile(out);
     EXPECT_TRUE(svg.starts_with("<?xml") || svg.starts_with("<svg")) << svg.substr(0, 80);
     EXPECT_NE(svg.find("<svg"), std::string::npos);
@@ -149,6 +150,77 @@ TEST(AdvtoolMapTest, DrawsTheDemo) {
     const std::string svg = testsupport::ReadFile(dir / "demo.svg");
     for (const char* name : {"startup.scp", "afternoon.scp", "quiz_late:"})
         EXPECT_NE(svg.find(name), std::string::npos) << name;
+}
+
+// A story of labels that jump across their script, as authors' stories of a
+// few hundred labels do: the layered layout took minutes over it.
+fs::path WriteCrossingStory(const fs::path& dir, int labels) {
+    std::string script;
+    for (int i = 0; i < labels; ++i)
+        script += "l" + std::to_string(i) + ":\nif( $[1] == " + std::to_string(i) +
+                  " ){\n  @jump *l" + std::to_string(i * 37 % labels) + "\n}\n";
+    testsupport::WriteFile(dir / "system" / "SCP" / "startup.scp", script);
+    return dir;
+}
+
+// One column per script when asked, and for a story whose layered layout
+// would take long, which the progress lines on stderr say.
+TEST(AdvtoolMapTest, DrawsColumnsWhenAskedOrWhenTheStoryIsLarge) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* what;
+        fs::path game;
+        std::vector<std::string> options;
+        std::string reason;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"asked",
+         WriteSourceTree(dir / "small", "\n"),
+         {"--columns"},
+         "advtool: map: 9 nodes and 11 edges: one column per script, as asked",
+         {"startup.scp", "choose:", "nothere.scp", "左へ", "timeout 5 s", "if $[1] == 1"}},
+        {"large",
+         WriteCrossingStory(dir / "large", 300),
+         {},
+         "advtool: map: 302 nodes and 601 edges: more than the layered layout draws in good "
+         "time; one column per script",
+         {"startup.scp", "l0:", "l299:", "if $[1] == 299"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = dir / (std::string(c.what) + ".svg");
+        std::vector<std::string> args = {c.game.string(), "-o", out.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        auto r = Map(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("advtool: map: written to " + out.string()), std::string::npos)
+            << r.err;
+        const std::string svg = testsupport::ReadFile(out);
+        EXPECT_NE(svg.find("<svg"), std::string::npos);
+        for (const std::string& name : c.names)
+            EXPECT_NE(svg.find(name), std::string::npos) << name;
+    }
+}
+
+// Past what the SVG map draws the tool says so and names the DOT text,
+// which it still writes.
+TEST(AdvtoolMapTest, LeavesStoriesTooLargeForTheSvgToTheDotText) {
+    testsupport::TempDir dir;
+    std::string script;
+    for (int i = 0; i < 121000; ++i) script += "l" + std::to_string(i) + ":\n";
+    testsupport::WriteFile(dir / "game" / "system" / "SCP" / "startup.scp", script);
+    auto r = Map({(dir / "game").string(), "-o", (dir / "story.svg").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the story has 121002 nodes and 121001 edges; the SVG map draws at most "
+                         "120000 nodes"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--dot"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "story.svg"));
+    r = Map({(dir / "game").string(), "--dot", "-o", (dir / "story.dot").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(testsupport::ReadFile(dir / "story.dot").starts_with("digraph story {"));
 }
 
 TEST(AdvtoolMapTest, RefusesWhatItCannotReadOrMustNotWrite) {

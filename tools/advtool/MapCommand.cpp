@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@ struct MapOptions {
     std::string dir;
     std::string out;
     bool dot = false;
+    bool columns = false;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -49,22 +51,43 @@ void Write(const std::string& out, const std::string& text) {
         Fail("cannot write " + out + ": " + why);
 }
 
+// The map's progress on long work, with the seconds since it started.
+class Progress {
+  public:
+    void Say(const std::string& text) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        std::fprintf(stderr, "advtool: map: %s (%.1f s)\n", text.c_str(), seconds);
+        said_ = true;
+    }
+    bool Said() const { return said_; }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    bool said_ = false;
+};
+
 void RunMap(const MapOptions& opt) {
     if (!opt.dot && opt.out.empty()) Fail("map: the SVG needs a file: give -o FILE (or --dot)");
     if (!opt.out.empty() && Inside(opt.out, opt.dir))
         Fail("map: " + opt.out + " is inside the game folder " + opt.dir +
              "; the map is never written there");
+    Progress progress;
     const GameScripts game = LoadGameScripts(opt.dir);
     for (const auto& problem : game.problems)
         std::fprintf(stderr, "advtool: %s\n", problem.c_str());
     if (game.scripts.empty())
         std::fprintf(stderr, "advtool: %s holds no script\n", opt.dir.c_str());
-    const std::string dot = StoryDot(BuildStoryGraph(game.scripts));
-    if (opt.dot) return Write(opt.out, dot);
+    const StoryGraph graph = BuildStoryGraph(game.scripts);
+    if (opt.dot) return Write(opt.out, StoryDot(graph));
+    MapDrawing drawing;
+    drawing.columns = opt.columns;
+    drawing.progress = [&progress](const std::string& text) { progress.Say(text); };
     std::string why;
-    auto svg = DotToSvg(dot, &why);
+    auto svg = StoryToSvg(graph, drawing, &why);
     if (!svg) Fail("map: " + why);
     Write(opt.out, *svg);
+    if (progress.Said()) progress.Say("written to " + opt.out);
 }
 
 }  // namespace
@@ -81,6 +104,9 @@ void AddMapCommand(CLI::App& app) {
     cmd->add_option("-o,--output", opt->out,
                     "file to write (replaced if it exists; never inside DIR); required for SVG");
     cmd->add_flag("--dot", opt->dot, "write the graph as DOT text (to stdout without -o)");
+    cmd->add_flag("--columns", opt->columns,
+                  "draw one column per script, labels in script order, whatever the story's size "
+                  "(larger stories are always drawn so)");
     cmd->callback([opt] { RunMap(*opt); });
 }
 

@@ -4,12 +4,10 @@
 
 namespace advtool {
 
-namespace {
-
 // A DOT quoted string. A backslash is doubled (entry names hold them) and a
 // line end becomes the centred line break; other control characters are
 // dropped.
-std::string Quoted(const std::string& text) {
+std::string DotQuoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') {
@@ -23,6 +21,8 @@ std::string Quoted(const std::string& text) {
     }
     return out + "\"";
 }
+
+namespace {
 
 std::string NodeLabel(const StoryNode& node) {
     switch (node.kind) {
@@ -42,10 +42,12 @@ std::string NodeLabel(const StoryNode& node) {
     return node.id;
 }
 
+}  // namespace
+
 std::string NodeAttributes(const StoryNode& node) {
     std::string label = NodeLabel(node);
     if (node.ending) label += "\n(ending)";
-    std::string a = "label=" + Quoted(label);
+    std::string a = "label=" + DotQuoted(label);
     switch (node.kind) {
         case NodeKind::kScriptStart:
             a += ", shape=folder";
@@ -96,40 +98,39 @@ std::string EdgeAttributes(const StoryGraph& graph, const StoryEdge& edge) {
         if (!a.empty()) a += ", ";
         a += attribute;
     };
-    if (!label.empty()) add("label=" + Quoted(label));
+    if (!label.empty()) add("label=" + DotQuoted(label));
     if (!style.empty()) add("style=" + style);
     if (!colour.empty()) add("color=" + colour + ", fontcolor=" + colour);
     return a;
 }
 
-void Statement(std::string* out, const std::string& indent, const std::string& head,
-               const std::string& attributes) {
+void DotStatement(std::string* out, const std::string& indent, const std::string& head,
+                  const std::string& attributes) {
     *out += indent + head;
     if (!attributes.empty()) *out += " [" + attributes + "]";
     *out += ";\n";
 }
-
-}  // namespace
 
 std::string StoryDot(const StoryGraph& graph) {
     std::string out = "digraph story {\n  node [shape=box];\n";
     int cluster = 0;
     for (const auto& [script, nodes] : graph.scripts) {
         out += "  subgraph cluster_" + std::to_string(cluster++) + " {\n";
-        out += "    label=" + Quoted(script) + ";\n";
+        out += "    label=" + DotQuoted(script) + ";\n";
         for (int n : nodes) {
             const StoryNode& node = graph.nodes[static_cast<std::size_t>(n)];
-            Statement(&out, "    ", Quoted(node.id), NodeAttributes(node));
+            DotStatement(&out, "    ", DotQuoted(node.id), NodeAttributes(node));
         }
         out += "  }\n";
     }
     for (const auto& node : graph.nodes) {
-        if (node.script.empty()) Statement(&out, "  ", Quoted(node.id), NodeAttributes(node));
+        if (node.script.empty()) DotStatement(&out, "  ", DotQuoted(node.id), NodeAttributes(node));
     }
     for (const auto& edge : graph.edges) {
-        const std::string head = Quoted(graph.nodes[static_cast<std::size_t>(edge.from)].id) +
-                                 " -> " + Quoted(graph.nodes[static_cast<std::size_t>(edge.to)].id);
-        Statement(&out, "  ", head, EdgeAttributes(graph, edge));
+        const std::string head = DotQuoted(graph.nodes[static_cast<std::size_t>(edge.from)].id) +
+                                 " -> " +
+                                 DotQuoted(graph.nodes[static_cast<std::size_t>(edge.to)].id);
+        DotStatement(&out, "  ", head, EdgeAttributes(graph, edge));
     }
     return out + "}\n";
 }

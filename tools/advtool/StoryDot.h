@@ -11,4 +11,13 @@ namespace advtool {
 // and grey, missing and unreadable scripts and labels red.
 std::string StoryDot(const StoryGraph& graph);
 
+// The pieces of that text, for other forms of the same graph: a DOT quoted
+// string, a node's and an edge's attributes (label, shape, style, colours),
+// and one statement with its attributes.
+std::string DotQuoted(const std::string& text);
+std::string NodeAttributes(const StoryNode& node);
+std::string EdgeAttributes(const StoryGraph& graph, const StoryEdge& edge);
+void DotStatement(std::string* out, const std::string& indent, const std::string& head,
+                  const std::string& attributes);
+
 }  // namespace advtool
