@@ -171,10 +171,29 @@ TEST_F(StoryLayoutTest, ArcsPassBesideTheirColumn) {
     EXPECT_NE(bToA[0]->label.y, bToA[1]->label.y);
 }
 
-// The layered layout's work: small for a story like the demo's, beyond the
-// budget for the shapes that made it take minutes.
+// The layered layout's work: within the budget for small stories and for a
+// story of 200 labels that jump a few labels on (with a label after each
+// choice that no jump reaches, which the layout ranks beside the next one),
+// beyond it for the shapes that made the layout take minutes.
 TEST(StoryLayoutCost, BudgetSeparatesSmallStoriesFromSlowOnes) {
     EXPECT_LE(LayeredLayoutCost(BuildStoryGraph(kScripts)), kLayeredLayoutBudget);
+    std::vector<ScriptSource> chapters;
+    for (int s = 0; s < 10; ++s) {
+        std::string script;
+        for (int i = 0; i < 20; ++i) {
+            const std::string next = std::to_string(std::min(i + 1 + i % 4, 19));
+            script +=
+                "l" + std::to_string(i) + ":\r\nif( $[1] == 1 ){\r\n@jump *l" + next + "\r\n}\r\n";
+            if (i % 10 == 5)
+                script += "@select {\r\na,*l" + next + "\r\nb,*l19\r\n}\r\nafter" +
+                          std::to_string(i) + ":\r\n";
+        }
+        script += "@load c" + std::to_string(s + 1) + "\r\n";
+        chapters.push_back(
+            {"SCP\\" + std::string(s == 0 ? "startup" : "c" + std::to_string(s)) + ".scp", script,
+             true});
+    }
+    EXPECT_LE(LayeredLayoutCost(BuildStoryGraph(chapters)), kLayeredLayoutBudget);
 
     std::string crossing, chain;
     for (int i = 0; i < 100; ++i)

@@ -293,13 +293,13 @@ std::string NodeStatement(const StoryGraph& graph, const StoryLayout& layout, st
 }  // namespace
 
 std::size_t LayeredLayoutCost(const StoryGraph& graph) {
-    std::vector<std::vector<int>> out(graph.nodes.size());
+    const std::size_t count = graph.nodes.size();
+    std::vector<std::vector<int>> out(count);
     for (std::size_t e = 0; e < graph.edges.size(); ++e)
         out[Index(graph.edges[e].from)].push_back(static_cast<int>(e));
     const std::vector<bool> back = BackEdges(graph, out);
-    // Longest-path ranks over the edges as turned (a node's own edges left out).
-    std::vector<std::vector<int>> next(graph.nodes.size());
-    std::vector<int> waiting(graph.nodes.size(), 0);
+    // The edges as turned, a node's own edges left out.
+    std::vector<std::vector<int>> next(count), previous(count);
     bool text = false;
     for (std::size_t e = 0; e < graph.edges.size(); ++e) {
         const StoryEdge& edge = graph.edges[e];
@@ -308,24 +308,45 @@ std::size_t LayeredLayoutCost(const StoryGraph& graph) {
         const int from = back[e] ? edge.to : edge.from;
         const int to = back[e] ? edge.from : edge.to;
         next[Index(from)].push_back(to);
-        ++waiting[Index(to)];
+        previous[Index(to)].push_back(from);
     }
-    std::vector<std::size_t> rank(graph.nodes.size(), 0);
-    std::vector<int> ready;
-    for (std::size_t n = 0; n < graph.nodes.size(); ++n)
-        if (waiting[n] == 0) ready.push_back(static_cast<int>(n));
-    std::size_t steps = 0;
-    while (!ready.empty()) {
-        const int node = ready.back();
-        ready.pop_back();
+    // Longest paths from the top, in an order where every edge points on.
+    std::vector<long long> rank(count, 0);
+    std::vector<int> order;
+    std::vector<std::size_t> waiting(count);
+    for (std::size_t n = 0; n < count; ++n)
+        if ((waiting[n] = previous[n].size()) == 0) order.push_back(static_cast<int>(n));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int node = order[i];
         for (int to : next[Index(node)]) {
             rank[Index(to)] = std::max(rank[Index(to)], rank[Index(node)] + 1);
-            if (--waiting[Index(to)] == 0) ready.push_back(to);
+            if (--waiting[Index(to)] == 0) order.push_back(to);
         }
     }
-    for (std::size_t n = 0; n < graph.nodes.size(); ++n)
-        for (int to : next[n]) steps += rank[Index(to)] - rank[n];
-    return graph.nodes.size() + steps * (text ? 2 : 1);
+    // Then each node moves as far as its neighbours allow towards the side
+    // where more of its edges lie, which shortens the edges in all: a rough
+    // form of the layered layout's own ranking, which puts a label no jump
+    // reaches beside the next one rather than at the top.
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const auto& below = next[Index(*it)];
+            if (below.size() <= previous[Index(*it)].size()) continue;
+            long long lowest = rank[Index(below.front())];
+            for (int to : below) lowest = std::min(lowest, rank[Index(to)]);
+            rank[Index(*it)] = lowest - 1;
+        }
+        for (int node : order) {
+            const auto& above = previous[Index(node)];
+            if (above.size() <= next[Index(node)].size()) continue;
+            long long highest = rank[Index(above.front())];
+            for (int from : above) highest = std::max(highest, rank[Index(from)]);
+            rank[Index(node)] = highest + 1;
+        }
+    }
+    long long steps = 0;
+    for (std::size_t n = 0; n < count; ++n)
+        for (int to : next[n]) steps += std::max(rank[Index(to)] - rank[n], 0LL);
+    return count + static_cast<std::size_t>(steps) * (text ? 2 : 1);
 }
 
 StoryGraph EndPerScript(const StoryGraph& graph) {

@@ -49,8 +49,8 @@ struct StoryLayout {
 
 // The work the layered layout would do, in its units: the nodes and the
 // steps between ranks its edges would cross (each a node it adds), ranked
-// by longest paths after cycles are broken; twice that when edges carry
-// text, which takes a rank of its own. Linear in the graph.
+// roughly as it ranks them after cycles are broken; twice that when edges
+// carry text, which takes a rank of its own. Linear in the graph.
 std::size_t LayeredLayoutCost(const StoryGraph& graph);
 
 // Up to this cost the layered layout takes about a second at most.
