@@ -4,6 +4,13 @@
 
 namespace audio {
 
+// The sample rates of the sounds the engine plays, music and effects alike.
+// Sounds of other rates are refused rather than converted: at a rate of a
+// few hertz a few kilobytes would become hundreds of megabytes at the device
+// rate.
+inline constexpr int kMinSourceRate = 4000;
+inline constexpr int kMaxSourceRate = 384000;
+
 // Brings 16-bit PCM of another rate (22050, 48000 Hz...) to the device rate,
 // keeping its channels, before a feeder writes it into a sound buffer. The
 // converter keeps state between calls, so a stream converts piece by piece

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/Log.h"
@@ -18,6 +20,22 @@ constexpr std::uint32_t kFadeTickMs = 32;
 // larger file (or a sparse one claiming any size) is refused unread.
 constexpr std::uint64_t kMaxWavFileBytes = 64 * 1024 * 1024;
 
+// The most a sound may take in its buffer, as 16-bit samples at the device
+// rate: ten minutes of stereo. Effects are short; a file that would grow past
+// this in the conversion (a long one at a low rate) is refused before it is
+// converted.
+constexpr std::uint64_t kMaxSoundBytes = 10ULL * 60 * SoundDevice::kSampleRate * 4;
+
+// What the samples of `wav` (as read, any width and rate) take as 16-bit
+// samples at the device rate; the conversion may give a frame more or less.
+std::uint64_t DeviceBytes(const audio::WavSound& wav) {
+    const audio::WavFormat& f = wav.format;
+    const std::uint64_t frames = wav.samples.size() / f.blockAlign;
+    const std::uint64_t converted =
+        (frames * SoundDevice::kSampleRate + f.samplesPerSec - 1) / f.samplesPerSec;
+    return converted * f.channels * 2;
+}
+
 // Brings the samples to the device rate; false when they cannot be.
 bool ToDeviceRate(audio::WavSound& wav) {
     const int channels = wav.format.channels;
@@ -32,6 +50,7 @@ bool ToDeviceRate(audio::WavSound& wav) {
     if (!converter.Valid() || !converter.Put(in.data(), frames)) return false;
     converter.Flush();
     std::vector<std::int16_t> out;
+    out.reserve(static_cast<std::size_t>(frames) * SoundDevice::kSampleRate / rate * channels);
     std::vector<std::int16_t> piece(4096 * static_cast<std::size_t>(channels));
     while (const int got = converter.Get(piece.data(), 4096))
         out.insert(out.end(), piece.begin(), piece.begin() + got * channels);
@@ -80,6 +99,12 @@ bool CStaticSound::Load(const std::string& path) {
     audio::WavSound wav;
     if (!audio::ReadWav(file.bytes, wav, why)) {
         loadFailure_ = why;
+        return false;
+    }
+    if (const std::uint64_t bytes = DeviceBytes(wav); bytes > kMaxSoundBytes) {
+        loadFailure_ = "the sound would take " + std::to_string(bytes) + " bytes at " +
+                       std::to_string(SoundDevice::kSampleRate) + " Hz, more than the " +
+                       std::to_string(kMaxSoundBytes) + " an effect may take";
         return false;
     }
     if (wav.cut)

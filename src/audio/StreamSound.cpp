@@ -12,9 +12,6 @@ namespace {
 
 // What the decoding thread asks of the decoder at a time.
 constexpr std::size_t kPieceBytes = 4096;
-// Streams of rates outside this range are refused rather than converted.
-constexpr std::int64_t kMinRate = 4000;
-constexpr std::int64_t kMaxRate = 384000;
 // A looping stream that rewinds this often in a row without giving a sample
 // is empty: it ends instead of spinning.
 constexpr int kMaxEmptyRewinds = 2;
@@ -85,7 +82,8 @@ int CStreamSound::Load(const std::string& path) {
     }
     const std::int64_t rate = decoder_.Rate();
     channels_ = decoder_.Channels();
-    if (channels_ < 1 || channels_ > 2 || rate < kMinRate || rate > kMaxRate) {
+    if (channels_ < 1 || channels_ > 2 || rate < audio::kMinSourceRate ||
+        rate > audio::kMaxSourceRate) {
         loadFailure_ = "a stream of " + std::to_string(channels_) + " channels at " +
                        std::to_string(rate) + " Hz is not played";
         decoder_.Close();

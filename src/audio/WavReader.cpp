@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
+
+#include "audio/PcmConverter.h"
 
 namespace audio {
 
@@ -38,9 +42,9 @@ std::size_t Find(std::span<const std::uint8_t> bytes, std::size_t from, const ch
     return static_cast<std::size_t>(it - bytes.begin());
 }
 
-bool Refuse(WavSound& out, std::string& reason, const char* why) {
+bool Refuse(WavSound& out, std::string& reason, std::string why) {
     out = WavSound{};
-    reason = why;
+    reason = std::move(why);
     return false;
 }
 
@@ -57,8 +61,8 @@ bool PlayableBits(std::uint16_t bits) {
 }
 
 // Reads the format chunk at `fmt` into `format`; the reason of a refusal
-// otherwise.
-const char* ReadFormat(std::span<const std::uint8_t> bytes, std::size_t fmt, WavFormat& format) {
+// otherwise, empty when the format is taken.
+std::string ReadFormat(std::span<const std::uint8_t> bytes, std::size_t fmt, WavFormat& format) {
     if (bytes.size() - fmt < 8) return "no format chunk";
     const std::uint32_t fmtSize = Read32(bytes.data() + fmt + 4);
     const std::size_t fmtBody = fmt + 8;
@@ -75,17 +79,19 @@ const char* ReadFormat(std::span<const std::uint8_t> bytes, std::size_t fmt, Wav
     if (format.bitsPerSample == 0) format.bitsPerSample = 16;
 
     // Other codings (float, compressed) would play as noise if taken for PCM.
-    // Mono and any non-zero rate are fine: the mixer spreads mono over both
-    // sides and resamples to the device rate.
+    // Mono and the rates music may have are fine: the mixer spreads mono
+    // over both sides, and the sound is resampled to the device rate.
     if (format.formatTag != kFormatPcm) return "not a PCM format";
     if (!PlayableBits(format.bitsPerSample)) return "not 8, 16, 24 or 32 bits per sample";
     if (format.channels == 0 || format.channels > 2) return "not one or two channels";
-    if (format.samplesPerSec == 0) return "sample rate of 0";
+    if (format.samplesPerSec < kMinSourceRate || format.samplesPerSec > kMaxSourceRate)
+        return "sample rate of " + std::to_string(format.samplesPerSec) + " Hz, outside " +
+               std::to_string(kMinSourceRate) + ".." + std::to_string(kMaxSourceRate) + " Hz";
     // The file's own block alignment and bytes per second are not trusted:
     // the frames are as wide as the bits and channels make them.
     format.blockAlign = static_cast<std::uint16_t>(format.bitsPerSample / 8 * format.channels);
     format.avgBytesPerSec = BytesPerSecond(format);
-    return nullptr;
+    return {};
 }
 
 }  // namespace
@@ -96,7 +102,8 @@ bool ReadWav(std::span<const std::uint8_t> bytes, WavSound& out, std::string& re
 
     const std::size_t fmt = Find(bytes, 0, "fmt ");
     WavFormat format;
-    if (const char* why = ReadFormat(bytes, fmt, format)) return Refuse(out, reason, why);
+    if (std::string why = ReadFormat(bytes, fmt, format); !why.empty())
+        return Refuse(out, reason, std::move(why));
 
     const std::size_t data = Find(bytes, fmt + 8, "data");
     if (bytes.size() - data < 8) return Refuse(out, reason, "no data chunk");

@@ -220,4 +220,22 @@ TEST_F(SoundCommandsTest, EffectCommandsActOnTheirChannel) {
     EXPECT_EQ(gEffects[7].Attenuation(), -5338);
 }
 
+// A WAV file of 1 Hz (4 KB of it would become 766 MB at the device rate) is
+// refused at once with the load's failure line, as a system sound at start-up
+// and as a script's effect; the channel then holds no sound.
+TEST_F(SoundCommandsTest, AOneHertzWavIsRefusedAtOnceWithTheLoadsFailureLine) {
+    const std::vector<std::uint8_t> wav = synth::EncodeWav(synth::ToPcm(1, 1, synth::Signal(2048)));
+    const std::string bytes(wav.begin(), wav.end());
+    Put("SOUND/SE/SYSTEM/ok.wav", bytes);
+    Put("SOUND/SE/slow.wav", bytes);
+
+    audio::LoadSystemSounds();
+    EXPECT_TRUE(Logged("system sound load failed. SOUND\\SE\\SYSTEM\\ok.wav (sample rate of 1 Hz"));
+    EXPECT_EQ(gSystemSounds[0].Name(), "");
+
+    Run("@se_load 3,slow.wav\r\n@wait 1\r\n");
+    EXPECT_TRUE(Logged("@se_load failed. SOUND\\SE\\slow.wav (sample rate of 1 Hz"));
+    EXPECT_EQ(gEffects[3].Name(), "");
+}
+
 }  // namespace

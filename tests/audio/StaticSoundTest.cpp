@@ -138,6 +138,36 @@ TEST(StaticSound, LoadRefusesFilesItCannotPlay) {
     }
 }
 
+// Rates outside those music is played at are refused as the file is read,
+// before anything is converted: 4 KB at 1 Hz would become 766 MB at the
+// device rate. A sound that would grow past ten minutes of stereo in the
+// conversion is refused before it is converted too. Nothing is left loaded.
+TEST(StaticSound, RefusesOddRatesAndSoundsTooLongOnceConverted) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"one-hertz.wav", soundtest::WavBytes(Ramp(2048), 1, 1), "rate of 1 Hz"},
+        {"three-999.wav", soundtest::WavBytes(Ramp(2048), 2, 3999), "rate of 3999 Hz"},
+        {"fast.wav", soundtest::WavBytes(Ramp(2048), 2, 400000), "rate of 400000 Hz"},
+        // 4.9 M frames at 4000 Hz: 108 MB as 16-bit samples at 44100 Hz.
+        {"long.wav", soundtest::WavBytes(Samples(4'900'000, 0), 1, 4000, 8),
+         "would take 108045000 bytes at 44100 Hz, more than the 105840000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectRig rig;
+        rig.Put(std::string("SOUND/SE/") + c.name, c.bytes);
+        EXPECT_FALSE(rig.sound.Load(std::string("SOUND\\SE\\") + c.name));
+        EXPECT_NE(rig.sound.LoadFailure().find(c.why), std::string::npos)
+            << rig.sound.LoadFailure();
+        EXPECT_EQ(rig.sound.Name(), "");
+        EXPECT_FALSE(rig.sound.Play(false));
+    }
+}
+
 // Fades tick every 33 ms with step 8, 3 or 1; the sound then stops and no
 // longer counts as playing.
 TEST(StaticSound, FadeTypesEndAfterTheirTicks) {

@@ -106,7 +106,8 @@ TEST(WavReader, AcceptsEveryPcmWidthMonoOtherRatesAndShortFormatChunks) {
     };
     const std::vector<Case> cases = {
         {"mono 22050", {.channels = 1, .rate = 22050, .blockAlign = 2}, 1, 22050, 16, 8},
-        {"odd rate", {.rate = 7}, 2, 7, 16, 8},
+        {"lowest rate", {.rate = 4000}, 2, 4000, 16, 8},
+        {"highest rate", {.rate = 384000}, 2, 384000, 16, 8},
         {"8-bit mono", {.channels = 1, .blockAlign = 1, .bits = 8}, 1, 44100, 8, 8},
         {"8-bit stereo", {.blockAlign = 2, .bits = 8}, 2, 44100, 8, 8},
         {"24-bit stereo", {.blockAlign = 6, .bits = 24}, 2, 44100, 24, 6},
@@ -218,7 +219,11 @@ TEST(WavReader, RefusesFormatsAndChunksItCannotUse) {
         {"three channels", Build({.channels = 3, .blockAlign = 6}), "channels"},
         {"no channels", Build({.channels = 0, .blockAlign = 0}), "channels"},
         {"65535 channels", Build({.channels = 0xFFFF}), "channels"},
-        {"rate of 0", Build({.rate = 0}), "rate of 0"},
+        {"rate of 0", Build({.rate = 0}), "rate of 0 Hz"},
+        {"rate of 1", Build({.rate = 1}), "rate of 1 Hz, outside 4000..384000"},
+        {"rate just below music's", Build({.rate = 3999}), "rate of 3999 Hz"},
+        {"rate just above music's", Build({.rate = 384001}), "rate of 384001 Hz"},
+        {"rate of 4 G", Build({.rate = 0xFFFFFFFF}), "rate of 4294967295 Hz"},
         {"no data tag", noDataTag, "no data chunk"},
         {"data tag without size", dataTagOnly, "no data chunk"},
         {"data chunk only before the format", dataFirst, "no data chunk"},
