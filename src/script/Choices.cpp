@@ -5,6 +5,7 @@
 // until the player decides, and the decision jumps to a label or opens a
 // script (GoToTarget).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -50,6 +51,22 @@ bool SkipToOpeningBrace(ScriptReader* reader) {
         if (token == kEof) return false;
     }
     return true;
+}
+
+// The time limit in milliseconds of a limit given in seconds, worked out
+// wide and held within the 32-bit field: a limit of more than about 24 days
+// waits that long instead of wrapping round to a negative limit that times
+// out at once.
+int LimitMs(int seconds) {
+    const std::int64_t ms = std::int64_t{seconds} * 1000;
+    return static_cast<int>(std::clamp<std::int64_t>(ms, INT_MIN, INT_MAX));
+}
+
+// The battle timer after one more frame, held at the largest value rather
+// than wrapping round.
+int AddFrame(int timer, int frameMs) {
+    const std::int64_t sum = std::int64_t{timer} + frameMs;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
 }
 
 bool AltReturnHeld(CInput* input) {
@@ -219,7 +236,7 @@ void CADV::CmdBattleSelect(std::string_view command) {
             if (items.size() < 2)
                 LogScriptError(
                     script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, token));
-            found.battleLimitMs = script::ParseInt(items[0]) * 1000;
+            found.battleLimitMs = LimitMs(script::ParseInt(items[0]));
             if (items.size() > 1) found.timeoutTarget = items[1];
             break;
         }
@@ -252,14 +269,15 @@ void CADV::DrawChoiceRows() {
     const int count = std::clamp(Choice.count, 1, kChoiceMax);
     const int* offsets = kRowOffsets[count - 1];
     const int left = Choice.originX;
-    device_->SetDepthTest(false);
+    // The story also runs without a device (tests): then nothing is drawn.
+    if (device_ != nullptr) device_->SetDepthTest(false);
     for (int k = 0; k < count; ++k) {
         const bool selected = k == Choice.selected;
         const float top = static_cast<float>(Choice.originY + offsets[k]);
         DrawFramedBox(device_, SysTex[1], static_cast<float>(left), top, kRowWidth, kRowHeight,
                       selected ? kBoxBlue : 0x000000, selected ? 0xFFFFFF : kBoxBlue);
     }
-    device_->SetDepthTest(true);
+    if (device_ != nullptr) device_->SetDepthTest(true);
     for (int k = 0; k < count; ++k) {
         CGlyphString& line = ChoiceStrings[static_cast<std::size_t>(k)];
         line.SetPosition(left + (kRowWidth - line.Width()) / 2, Choice.originY + offsets[k]);
@@ -377,7 +395,7 @@ void CADV::BattleHandler() {
         }
     }
 
-    Choice.battleTimer += FrameMs;
+    Choice.battleTimer = AddFrame(Choice.battleTimer, FrameMs);
     MoveSelection(input_, count, &Choice.selected);
     bool decided = false;
     if (!AltReturnHeld(input_) && WindowActive() && !ConfirmOpen)

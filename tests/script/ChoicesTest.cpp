@@ -2,6 +2,7 @@
 // block, what they drop, and the auto and skip buttons they switch off.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,40 @@ TEST_F(ChoicesTest, BattleSelectTakesAnswersLimitAndTimeoutTarget) {
     EXPECT_EQ(choice.battleTimer, 0);
     EXPECT_EQ(choice.highestLitCell, 0);
     EXPECT_EQ(adv_->ChoiceStrings[2].Text(), "");
+}
+
+// The limit is worked out in 64 bits and held within the 32-bit field: a
+// limit of more than about 24 days no longer wraps round to a negative one
+// that times the choice out in its first frame. The timer is held at the
+// largest value too.
+TEST_F(ChoicesTest, BattleTimeLimitDoesNotWrap) {
+    struct Case {
+        const char* seconds;
+        int limitMs;
+    } cases[] = {
+        {"10", 10000},         {"2147483", 2147483000},
+        {"2147484", INT_MAX},  {"99999999999", INT_MAX},
+        {"-2147484", INT_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        adv_ = std::make_unique<CADV>();
+        Run(std::string("@battle_select { a,*a,0 },") + c.seconds + ",*late\r\n");
+        EXPECT_EQ(adv_->Choice.battleLimitMs, c.limitMs);
+    }
+
+    // The longest limit: the first frame does not time out, nor does a
+    // timer that has run almost as long.
+    adv_ = std::make_unique<CADV>();
+    Run("@battle_select { a,*a,0 },2147484,*late\r\n*late\r\n@wait 1\r\n");
+    adv_->FrameMs = 16;
+    adv_->BattleHandler();
+    EXPECT_EQ(adv_->AdvState, 50);
+    EXPECT_EQ(adv_->Choice.battleTimer, 16);
+    adv_->Choice.battleTimer = INT_MAX - 5;
+    adv_->BattleHandler();
+    EXPECT_EQ(adv_->Choice.battleTimer, INT_MAX);
+    EXPECT_EQ(adv_->AdvState, 50);
 }
 
 TEST_F(ChoicesTest, BlocksWithoutAChoiceShowNothing) {
