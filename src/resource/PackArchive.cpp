@@ -1,6 +1,7 @@
 #include "resource/PackArchive.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -199,6 +200,28 @@ std::optional<Fit> FitOf(const std::vector<std::uint8_t>& records, PackCipher ci
     return Fit{KnownNameScore(decoded), LayoutScore(decoded, dirEnd, fileSize), names.value_or(-1)};
 }
 
+// The stored bytes that can end a name, in increasing order: a pair (P, K)
+// turns the stored byte K - P into 0, and a plausible name (see
+// RecordPlausible) has its first 0 after its first byte and within its field.
+// A pair whose K - P is not among them cannot decode every record plausibly,
+// so the search below does not try it: a cheap test that leaves out most
+// pairs for a directory of names, and all of them for most damaged ones.
+std::vector<int> NameEnds(const std::vector<std::uint8_t>& records) {
+    std::array<bool, 256> possible;
+    possible.fill(true);
+    for (std::size_t pos = 0; pos < records.size(); pos += kPackRecordSize) {
+        std::array<bool, 256> here{};
+        for (int i = 1; i < kPackNameSize; ++i)
+            here[records[pos + static_cast<std::size_t>(i)]] = true;
+        here[records[pos]] = false;
+        for (std::size_t v = 0; v < possible.size(); ++v) possible[v] = possible[v] && here[v];
+    }
+    std::vector<int> ends;
+    for (int v = 0; v < 256; ++v)
+        if (possible[static_cast<std::size_t>(v)]) ends.push_back(v);
+    return ends;
+}
+
 // The transform of a package whose directory does not decode plausibly with
 // the default pair, such as one written with other constants. Pairs (P, K)
 // and (P + 128, K ^ 128) are the same transform, so offsets up to 127 cover
@@ -211,8 +234,14 @@ PackCipher ChooseCipher(const std::vector<std::uint8_t>& records, std::int64_t d
                         std::int64_t fileSize) {
     PackCipher best = kDefaultPackCipher;
     Fit bestFit = FitOf(records, best, dirEnd, fileSize, /*anyNames=*/true).value_or(Fit{});
-    for (int offset = 0; offset < 128; ++offset) {
-        for (int key = 0; key < 256; ++key) {
+    const std::vector<int> ends = NameEnds(records);
+    for (int offset = 0; offset < 128 && !ends.empty(); ++offset) {
+        // The keys K = end + offset in increasing order, as a plain count
+        // over all keys would meet them: the ends that wrap past 255 first.
+        const auto wrap = std::lower_bound(ends.begin(), ends.end(), 256 - offset) - ends.begin();
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            const int end = ends[(static_cast<std::size_t>(wrap) + i) % ends.size()];
+            const int key = (end + offset) & 0xFF;
             PackCipher cipher{static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(key)};
             if (cipher == kDefaultPackCipher) continue;
             if (!DirectoryPlausible(records, cipher, dirEnd, fileSize)) continue;

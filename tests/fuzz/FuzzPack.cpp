@@ -1,41 +1,30 @@
 // Opens arbitrary bytes as a package file and reads every entry it lists:
 // nothing may crash, read out of bounds, leak, or stall in the read retries
 // (the file does not change, so an entry that has a size must read).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "app/Log.h"
 #include "resource/PackArchive.h"
 
 namespace {
 
-// Writes the input to a fresh scratch file; the caller removes it.
-std::string WriteScratch(const std::uint8_t* data, std::size_t size) {
-    char name[] = "/tmp/fuzz_pack_XXXXXX";
-    int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return name;
-}
+std::string gPackPath;  // the input, written for each run in a scratch folder
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    gPackPath = fuzz::MakeScratchFolder("fuzz_pack") + "/input.pkd";
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = WriteScratch(data, size);
+    fuzz::WriteBytes(gPackPath, data, size);
 
     PackArchive pack;
-    if (pack.Open(path)) {
+    if (pack.Open(gPackPath)) {
         for (const auto& [key, entry] : pack.Directory()) {
             const int expected = pack.EntrySize(key);
             auto bytes = pack.ReadEntryBytes(key);
@@ -45,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
         }
     }
-    std::remove(path.c_str());
     app::gLog.Clear();  // the log keeps every line; do not let it grow across runs
     return 0;
 }

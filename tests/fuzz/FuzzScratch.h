@@ -6,16 +6,42 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace fuzz {
 
-// A fresh folder below /tmp for the whole run (left behind: the next run
-// makes its own). Aborts when none can be made, since nothing can be tested.
+// A fresh folder for the whole run, removed when the run ends normally (a
+// crash leaves it for a look). In memory under /dev/shm where there is one:
+// the engine's file writes flush to the disk, which would take most of an
+// input's time, and in memory a flush costs nothing. Else below /tmp. Aborts
+// when none can be made, since nothing can be tested.
 inline std::string MakeScratchFolder(const char* prefix) {
-    std::string pattern = std::string("/tmp/") + prefix + "_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
+    struct Remover {
+        std::vector<std::string> folders;
+        ~Remover() {
+            std::error_code ec;
+            for (const std::string& f : folders) std::filesystem::remove_all(f, ec);
+        }
+    };
+    static Remover remover;
+    for (const char* base : {"/dev/shm/", "/tmp/"}) {
+        std::string pattern = std::string(base) + prefix + "_XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) continue;
+        remover.folders.push_back(pattern);
+        return pattern;
+    }
+    std::abort();
+}
+
+// Removes everything inside the folder, which stays: what one input wrote
+// there must not be found by the next.
+inline void EmptyFolder(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 // Replaces path with exactly the given bytes.

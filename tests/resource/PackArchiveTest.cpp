@@ -302,6 +302,25 @@ TEST_F(PackArchiveTest, PackagesWithOtherConstantsOpen) {
     }
 }
 
+// The search tries only the pairs whose terminator byte occurs in every
+// record's name field, in the order of a plain count over all pairs: across
+// offsets and keys, those that wrap past 255 included, the package's own
+// transform is found.
+TEST_F(PackArchiveTest, PackagesWithAnyPairOpen) {
+    const std::vector<std::pair<std::string, std::string>> entries = {{"SCP\\a.scp", "@wait 1"},
+                                                                      {"BG\\b.png", "png"}};
+    for (int offset = 0; offset < 256; offset += 17) {
+        for (int key = 0; key < 256; key += 37) {
+            const PackCipher cipher{static_cast<std::uint8_t>(offset),
+                                    static_cast<std::uint8_t>(key)};
+            SCOPED_TRACE(std::to_string(offset) + "/" + std::to_string(key));
+            ASSERT_TRUE(OpenBytes(Written(entries, cipher)));
+            EXPECT_TRUE(SameTransform(pack_.Cipher(), cipher));
+            EXPECT_EQ(Read("SCP\\a.scp"), "@wait 1");
+        }
+    }
+}
+
 TEST_F(PackArchiveTest, WriterFollowsTheLayoutAndReaderReadsItBack) {
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
