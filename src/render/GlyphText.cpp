@@ -217,11 +217,17 @@ struct GlyphFont::Impl {
     }
 };
 
-GlyphFont::GlyphFont() : impl_(std::make_unique<Impl>()) {}
+// The face and its caches are made by the first Open: a font that is never
+// opened (the choice rows and the message window of runs without a device)
+// takes no memory.
+GlyphFont::GlyphFont() = default;
 GlyphFont::~GlyphFont() = default;
 
 bool GlyphFont::Open(std::string_view sjisFace, int height, int weight, std::string* why) {
-    impl_->face.Close();
+    if (impl_)
+        impl_->face.Close();
+    else
+        impl_ = std::make_unique<Impl>();
     const FontLocator locator(FontMap::FromEnvironment());
     std::string reason;
     const std::optional<LocatedFont> found = locator.Locate(sjisFace, weight, false, &reason);
@@ -240,17 +246,17 @@ bool GlyphFont::Open(std::string_view sjisFace, int height, int weight, std::str
 }
 
 bool GlyphFont::IsOpen() const {
-    return impl_->face.IsOpen();
+    return impl_ && impl_->face.IsOpen();
 }
 
 int GlyphFont::Ascent() const {
-    return impl_->face.Ascent();
+    return impl_ ? impl_->face.Ascent() : 0;
 }
 
 bool GlyphFont::Render(std::uint16_t sjisCode, Levels* out) const {
     *out = Levels{};
     GlyphBitmap bitmap;
-    if (!impl_->face.Rasterize(impl_->ToUnicode(sjisCode), &bitmap)) return false;
+    if (!impl_ || !impl_->face.Rasterize(impl_->ToUnicode(sjisCode), &bitmap)) return false;
     out->width = bitmap.width;
     out->height = bitmap.height;
     out->left = bitmap.left;

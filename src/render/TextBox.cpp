@@ -49,9 +49,9 @@ int CTEXTBOX::Random::Next() {
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-CTEXTBOX::CTEXTBOX() {
-    glyphScratch_.Create(kCell, kCell);
-}
+// The glyph cell is made by the first glyph drawn: a window that never
+// draws one (runs without a device) takes no memory for it.
+CTEXTBOX::CTEXTBOX() = default;
 
 CTEXTBOX::~CTEXTBOX() = default;
 
@@ -195,6 +195,7 @@ int CTEXTBOX::LineLength(int line) const {
 }
 
 void CTEXTBOX::UploadGlyph(std::string_view ch, CTexture* texture, int x, int y) {
+    if (!glyphScratch_.Pixels()) glyphScratch_.Create(kCell, kCell);
     glyphScratch_.Fill(0);
     render::RasterizeGlyph(&glyphScratch_, ch, baseColour_, 0, 0, font_, externalGlyphs_.get());
     texture->UploadRect(glyphScratch_.Pixels(), x, y, kCell, kCell);

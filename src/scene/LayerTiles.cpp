@@ -87,6 +87,8 @@ void SetChannelAlpha(ChrChannel& channel, int alpha) {
 }
 
 void DrawTiles(RenderDevice* device, std::span<CSprite> tiles, int columns, int x, int y) {
+    // Without a device there is nothing to queue the tiles on.
+    if (device == nullptr) return;
     const int count = static_cast<int>(tiles.size());
     // A waiting page draws the same layer frame after frame, with the tiles
     // gone from the cache in between: they are fetched a few tiles ahead.
