@@ -166,7 +166,8 @@ void RunFrame(std::uint8_t control) {
 
 // The commands write data.dat and text.dat into the current folder: keep
 // them in a scratch folder of their own.
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::KeepPathsFromHere(argc, argv);
     gScratch = fuzz::MakeScratchFolder("fuzz_interpreter");
     if (chdir(gScratch.c_str()) != 0) std::abort();
     gGame = new fuzz::PristineObject<CADV>("fuzz_interpreter");

@@ -1,6 +1,7 @@
 #pragma once
 // Scratch files for fuzz targets whose code under test reads from disk.
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -42,6 +43,28 @@ inline void EmptyFolder(const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         std::filesystem::remove_all(entry.path(), ec);
+}
+
+// For targets that change the current folder (the engine reads its game
+// files from it): called from LLVMFuzzerInitialize before the change, makes
+// the run's corpus folders and files absolute and, unless the command line
+// names one, puts crash inputs into the folder the run was started in, so
+// that both mean what they meant on the command line. libFuzzer reads its
+// arguments after LLVMFuzzerInitialize. The new strings live for the run.
+inline void KeepPathsFromHere(int* argc, char*** argv) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    bool prefix = false;
+    static auto* args = new std::vector<char*>(*argv, *argv + *argc);
+    for (std::size_t i = 1; i < args->size(); ++i) {
+        const std::string arg = (*args)[i];
+        if (arg.rfind("-artifact_prefix=", 0) == 0) prefix = true;
+        if (arg.empty() || arg[0] == '-' || arg[0] == '/') continue;
+        (*args)[i] = ::strdup((here / arg).c_str());
+    }
+    if (!prefix) args->push_back(::strdup(("-artifact_prefix=" + here.string() + "/").c_str()));
+    args->push_back(nullptr);
+    *argc = static_cast<int>(args->size() - 1);
+    *argv = args->data();
 }
 
 // Replaces path with exactly the given bytes.
