@@ -2,7 +2,8 @@
 # the starting inputs of fuzz target NAME: the small seeds kept for it in
 # tests/fuzz/corpus/NAME, then real inputs where there are some (the demo
 # game's packages, the PNG test suite, the WAV and Ogg test files, the demo's
-# scripts). Needs $dir (the build folder) and $root (the source tree).
+# scripts and CONFIG lists). Needs $dir (the build folder) and $root (the
+# source tree).
 seed() {
     local name=$1 corpus=$2
     if [ -d "$root/tests/fuzz/corpus/$name" ]; then
@@ -15,5 +16,9 @@ seed() {
         fuzz_ogg) find "$root/tests/data/vorbis" -name '*.ogg' -size -8k -exec cp {} "$corpus"/ \; ;;
         fuzz_tokenizer | fuzz_interpreter)
             find "$root/demo/source" -name '*.scp' -exec cp {} "$corpus"/ \; ;;
+        # The demo's smaller scripts (lint and map skip inputs over 4 KB) and
+        # its CONFIG lists.
+        fuzz_lint | fuzz_map) find "$root/demo/source" -name '*.scp' -size -4k -exec cp {} "$corpus"/ \; ;;
+        fuzz_config_lists) find "$root/demo/source" -path '*CONFIG/*MODE.TXT' -exec cp {} "$corpus"/ \; ;;
     esac
 }
