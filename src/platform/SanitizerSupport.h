@@ -14,9 +14,11 @@ void PinGraphicsDrivers();
 // drops its list of stream serial numbers when it refuses a file at open (a
 // few bytes per refused file; its stripped frames give no function to name,
 // so the whole library is named); the graph library advtool map draws with
-// keeps its plugins' and fonts' data after its context is freed. The
-// engine's, the test programs', advtool's and the
-// Ogg fuzz target's __lsan_default_suppressions return this.
+// keeps its plugins' and fonts' data after its context is freed; under a
+// real X display the D-Bus library SDL reaches the session bus through keeps
+// a block of about 1 KB for the life of the process. The engine's, the test
+// programs', advtool's and the Ogg fuzz target's __lsan_default_suppressions
+// return this.
 inline constexpr const char* kLeakSuppressions =
     "leak:libfontconfig.so\n"
     "leak:libEGL_mesa.so\n"
@@ -26,5 +28,6 @@ inline constexpr const char* kLeakSuppressions =
     "leak:libLLVM\n"
     "leak:libvorbisfile.so\n"
     "leak:libgvc.so\n"
-    "leak:libcgraph.so\n";
+    "leak:libcgraph.so\n"
+    "leak:libdbus-1.so\n";
 }  // namespace platform
