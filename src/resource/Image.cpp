@@ -1,5 +1,6 @@
 #include "resource/Image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -47,10 +48,22 @@ void PixelBuffer::Release() {
     byteSize = 0;
 }
 
+// Whole pixels only: the first is written, then what is written so far is
+// copied after itself until the picture is full, a few long copies instead of
+// one short copy for each pixel.
 void PixelBuffer::Fill(const std::uint8_t* pixel, int bytesPerPixel) {
-    if (!pixels) return;
-    for (std::int32_t i = 0; i + bytesPerPixel <= byteSize; i += bytesPerPixel)
-        std::memcpy(pixels.get() + i, pixel, static_cast<std::size_t>(bytesPerPixel));
+    if (!pixels || bytesPerPixel <= 0) return;
+    const auto unit = static_cast<std::size_t>(bytesPerPixel);
+    const auto size = static_cast<std::size_t>(byteSize);
+    const std::size_t whole = size - size % unit;
+    if (whole == 0) return;
+    std::uint8_t* out = pixels.get();
+    std::memcpy(out, pixel, unit);
+    for (std::size_t done = unit; done < whole;) {
+        const std::size_t n = std::min(done, whole - done);
+        std::memcpy(out + done, out, n);
+        done += n;
+    }
 }
 
 bool CImage32::Create(int width, int height) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -513,6 +514,23 @@ TEST(CImage32Buffer, FillWritesLittleEndianArgb) {
     image.Fill(0x80112233);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_EQ(Bgra(image, x, y), "33221180");
+}
+
+// The fill copies what it has written after itself: every size gets every
+// pixel, and nothing past the picture is written.
+TEST(CImage32Buffer, FillReachesEveryPixelAndNoFurther) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 1}, {5, 3}, {17, 13}, {257, 131}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        CImage32 image;
+        ASSERT_TRUE(image.Create(w, h));
+        image.Fill(0x80112233);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) wrong += Bgra(image, x, y) == "33221180" ? 0 : 1;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(image.Pixels()[image.ByteSize()], 0) << "the spare byte after the pixels";
+    }
 }
 
 class CopyRectTest : public testing::Test {
