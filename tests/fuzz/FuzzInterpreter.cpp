@@ -73,7 +73,7 @@ constexpr int kKeys[] = {platform::key::Return,
                          0x0F,
                          0x2A};
 
-constexpr std::size_t kMinFrames = 8;  // 8 to 23 frames an input
+constexpr std::size_t kMinFrames = 4;  // 4 to 19 frames an input
 constexpr std::size_t kMaxScript = 8192;
 
 fuzz::PristineObject<CADV>* gGame = nullptr;
