@@ -32,9 +32,10 @@ struct WavSound {
 // format chunk, the first "data" bytes from the start of its contents give the
 // samples. Taken: PCM of 8, 16, 24 or 32 bits per sample (8 bits unsigned, the
 // others signed), one or two channels, the rates music is taken at
-// (kMinSourceRate..kMaxSourceRate; the sound is resampled). A data chunk that claims more bytes
-// than follow is taken up to the file's end and marked `cut`. On refusal returns false, leaves
-// `out` empty and puts the reason (ASCII, no file name) in `reason`.
+// (kMinSourceRate..kMaxSourceRate; the sound is resampled). A data chunk
+// that claims more bytes than follow is taken up to the file's end and
+// marked `cut`. On refusal returns false, leaves `out` empty and puts the
+// reason (ASCII, no file name) in `reason`.
 bool ReadWav(std::span<const std::uint8_t> bytes, WavSound& out, std::string& reason);
 
 // Turns the samples of a sound read by ReadWav into signed 16-bit
