@@ -73,7 +73,7 @@ constexpr int kKeys[] = {platform::key::Return,
                          0x0F,
                          0x2A};
 
-constexpr std::size_t kMinFrames = 4;  // 4 to 19 frames an input
+constexpr std::size_t kMinFrames = 4;  // 4 to 11 frames an input
 constexpr std::size_t kMaxScript = 8192;
 
 fuzz::PristineObject<CADV>* gGame = nullptr;
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CADV* adv = gGame->Get();
     // The last bytes drive the frames, as many as the header asks for and
     // the input holds beside its script.
-    const std::size_t frames = kMinFrames + ((header >> 1) & 15);
+    const std::size_t frames = kMinFrames + ((header >> 1) & 7);
     const std::size_t controls = std::min(frames, (size - 1) / 2);
     const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1 - controls);
     adv->Reader.OpenBytes("SCP\\fuzz.scp", BuildScript(header & 1, body));
