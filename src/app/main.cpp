@@ -12,5 +12,8 @@ int main(int argc, char** argv) {
 extern "C" const char* __lsan_default_suppressions() {
     return platform::kLeakSuppressions;
 }
+extern "C" const char* __lsan_default_options() {
+    return platform::kLeakOptions;
+}
 #endif
 #endif

@@ -30,4 +30,11 @@ inline constexpr const char* kLeakSuppressions =
     "leak:libgvc.so\n"
     "leak:libcgraph.so\n"
     "leak:libdbus-1.so\n";
+
+// Leak-checker options of the same programs: a run whose only leaks are
+// suppressed ones prints nothing at exit. By default the checker lists the
+// suppressions it used on stderr, which the tests of advtool's and the
+// engine's output would read as the program's own words (whether it lists
+// any depends on what the machine's fontconfig caches hold).
+inline constexpr const char* kLeakOptions = "print_suppressions=0";
 }  // namespace platform

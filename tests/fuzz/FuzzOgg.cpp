@@ -39,6 +39,9 @@ std::size_t Drain(audio::OggDecoder& d, std::vector<std::uint8_t>& half, std::si
 extern "C" const char* __lsan_default_suppressions() {
     return platform::kLeakSuppressions;
 }
+extern "C" const char* __lsan_default_options() {
+    return platform::kLeakOptions;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     audio::OggDecoder d;

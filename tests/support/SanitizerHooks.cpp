@@ -7,6 +7,9 @@
 extern "C" const char* __lsan_default_suppressions() {
     return platform::kLeakSuppressions;
 }
+extern "C" const char* __lsan_default_options() {
+    return platform::kLeakOptions;
+}
 
 namespace {
 

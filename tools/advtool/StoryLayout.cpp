@@ -369,19 +369,21 @@ StoryGraph EndPerScript(const StoryGraph& graph) {
         copy.to = moved[Index(edge.to)];
         if (copy.from < 0) continue;  // the end leads nowhere
         if (copy.to < 0) {
-            const StoryNode& from = out.nodes[Index(copy.from)];
-            auto [it, added] = ends.emplace(from.script, 0);
+            // Copies, not a reference: adding the end node may move out.nodes.
+            const std::string script = out.nodes[Index(copy.from)].script;
+            const bool reachable = out.nodes[Index(copy.from)].reachable;
+            auto [it, added] = ends.emplace(script, 0);
             if (added) {
                 StoryNode end = graph.nodes[Index(edge.to)];
-                end.script = from.script;
+                end.script = script;
                 end.reachable = false;
                 // An id of its own: the end's, made unique among the story's.
-                end.id = "end " + from.script;
+                end.id = "end " + script;
                 while (!ids.insert(end.id).second) end.id += "'";
                 it->second = add(std::move(end));
             }
             copy.to = it->second;
-            if (from.reachable) out.nodes[Index(copy.to)].reachable = true;
+            if (reachable) out.nodes[Index(copy.to)].reachable = true;
         }
         out.edges.push_back(std::move(copy));
     }
