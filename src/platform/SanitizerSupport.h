@@ -11,12 +11,15 @@ void PinGraphicsDrivers();
 // Leak-checker suppressions for system libraries the engine cannot fix:
 // fontconfig keeps its parsed configuration for the life of the process, the
 // software GL driver keeps per-context data, and the Ogg Vorbis file reader
-// drops its list of stream serial numbers when it refuses a file at open (a
-// few bytes per refused file; its stripped frames give no function to name,
-// so the whole library is named); the graph library advtool map draws with
-// keeps its plugins' and fonts' data after its context is freed; under a
-// real X display the D-Bus library SDL reaches the session bus through keeps
-// a block of about 1 KB for the life of the process. The engine's, the test
+// loses a few KB on some damaged files it refuses (its list of stream serial
+// numbers, the stream headers it read; the decoder calls ov_clear on every
+// file it opened). Its stripped frames give no function to name, so the
+// whole library is named, and the Vorbis library below it too: the leak
+// checker's fast stack walk can stop inside that one before it reaches the
+// file reader's frames. The graph library advtool map draws with keeps its
+// plugins' and fonts' data after its context is freed; under a real X
+// display the D-Bus library SDL reaches the session bus through keeps a
+// block of about 1 KB for the life of the process. The engine's, the test
 // programs', advtool's and the Ogg fuzz target's __lsan_default_suppressions
 // return this.
 inline constexpr const char* kLeakSuppressions =
@@ -27,6 +30,7 @@ inline constexpr const char* kLeakSuppressions =
     "leak:libglapi.so\n"
     "leak:libLLVM\n"
     "leak:libvorbisfile.so\n"
+    "leak:libvorbis.so\n"
     "leak:libgvc.so\n"
     "leak:libcgraph.so\n"
     "leak:libdbus-1.so\n";

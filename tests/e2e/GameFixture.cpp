@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/Sjis.h"
@@ -86,6 +88,17 @@ std::vector<std::string> LogLines(const std::string& stderrText) {
     while (std::getline(in, line))
         if (line.rfind("[", 0) == 0) lines.push_back(line);
     return lines;
+}
+
+long PeakOf(const std::string& wav, double from, double to) {
+    long peak = 0;
+    const auto first = static_cast<std::size_t>(from * 44100) * 4 + 44;
+    const auto last = std::min(wav.size(), static_cast<std::size_t>(to * 44100) * 4 + 44);
+    for (std::size_t i = first; i + 1 < last; i += 2)
+        peak = std::max<long>(
+            peak, std::abs(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) |
+                                                     static_cast<std::uint8_t>(wav[i + 1]) << 8)));
+    return peak;
 }
 
 std::string PngOf(int width, int height, const std::vector<std::uint32_t>& argb) {

@@ -49,6 +49,10 @@ std::filesystem::path ProgramDir();
 // The lines of the log echoed to stderr, in order, converted to UTF-8.
 std::vector<std::string> LogLines(const std::string& stderrText);
 
+// The loudest sample of a dumped mix (the bytes of a 16-bit stereo WAV file
+// with a 44-byte header) between two times in seconds.
+long PeakOf(const std::string& wav, double from, double to);
+
 // PNG pictures for test games, written with libpng's simplified interface.
 // Pixels are 0xAARRGGBB values, rows top first.
 std::string PngOf(int width, int height, const std::vector<std::uint32_t>& argb);

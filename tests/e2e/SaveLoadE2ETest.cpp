@@ -336,18 +336,6 @@ TEST(SaveLoadE2E, MissingPicturesAreLoggedAndAPlainScreenStillWorks) {
     EXPECT_NE(plain, game.At(12, 700, 50)) << "save and load differ";
 }
 
-// The loudest sample of the dumped mix between two times (seconds).
-long PeakOf(const std::string& wav, double from, double to) {
-    long peak = 0;
-    const auto first = static_cast<std::size_t>(from * 44100) * 4 + 44;
-    const auto last = std::min(wav.size(), static_cast<std::size_t>(to * 44100) * 4 + 44);
-    for (std::size_t i = first; i + 1 < last; i += 2)
-        peak = std::max<long>(
-            peak, std::abs(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) |
-                                                     static_cast<std::uint8_t>(wav[i + 1]) << 8)));
-    return peak;
-}
-
 // The screen's only interface sound is the cancel sound of the way back:
 // opening it, choosing a cell, the overwrite question's answers, a load and
 // an empty slot are silent. Every interface sound here is 0.1 s of tone.

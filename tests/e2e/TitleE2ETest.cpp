@@ -367,18 +367,6 @@ TEST(TitleE2E, QuitToOpAndTheEndingReturnToTheTitle) {
     }
 }
 
-// The loudest sample of the dumped mix between two times (seconds).
-long PeakOf(const std::string& wav, double from, double to) {
-    long peak = 0;
-    const auto first = static_cast<std::size_t>(from * 44100) * 4 + 44;
-    const auto last = std::min(wav.size(), static_cast<std::size_t>(to * 44100) * 4 + 44);
-    for (std::size_t i = first; i + 1 < last; i += 2)
-        peak = std::max<long>(
-            peak, std::abs(static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[i]) |
-                                                     static_cast<std::uint8_t>(wav[i + 1]) << 8)));
-    return peak;
-}
-
 // A tone for `on` seconds, then silence up to `seconds`.
 synth::Pcm Burst(double hz, double on, double seconds) {
     synth::Signal s(static_cast<std::size_t>(seconds * 44100));
