@@ -38,7 +38,8 @@ for name in "${targets[@]}"; do
     status=$?
     # The last status line libFuzzer printed ("#N ... cov: C ft: F ...").
     last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
-    execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$')
+    # A run that ends on a leak prints its final figures twice: the first count.
+    execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | head -n 1)
     [ -n "$execs" ] || execs=$(echo "$last" | sed -nE 's/^#([0-9]+).*/\1/p')
     cov=$(echo "$last" | sed -nE 's/.* cov: ([0-9]+).*/\1/p')
     ft=$(echo "$last" | sed -nE 's/.* ft: ([0-9]+).*/\1/p')
