@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PadInput.h"
+#include "input/PadInput.h"
 #include "movie/MoviePlayer.h"
 #include "render/DirectLine.h"
 #include "render/GlyphString.h"
@@ -764,21 +764,21 @@ class CADV {
     // and no. Empty where the screen has no buttons (the story with its
     // window off or hidden, the opening, moving menus): the D-pad moves
     // freely there.
-    std::vector<app::ButtonRect> ScreenButtonRects() const;
+    std::vector<input::ButtonRect> ScreenButtonRects() const;
     // Each screen's part, beside its own constants.
-    void TitleButtonRects(std::vector<app::ButtonRect>* out) const;
-    void ConfirmButtonRects(std::vector<app::ButtonRect>* out) const;
-    void SaveLoadButtonRects(std::vector<app::ButtonRect>* out) const;
-    void ConfigButtonRects(std::vector<app::ButtonRect>* out) const;
-    void CgGalleryButtonRects(std::vector<app::ButtonRect>* out) const;
-    void MemoriesGalleryButtonRects(std::vector<app::ButtonRect>* out) const;
-    void SoundModeButtonRects(std::vector<app::ButtonRect>* out) const;
-    void InGameMenuButtonRects(std::vector<app::ButtonRect>* out) const;
-    void ChoiceButtonRects(std::vector<app::ButtonRect>* out) const;
-    void BattleButtonRects(std::vector<app::ButtonRect>* out) const;
+    void TitleButtonRects(std::vector<input::ButtonRect>* out) const;
+    void ConfirmButtonRects(std::vector<input::ButtonRect>* out) const;
+    void SaveLoadButtonRects(std::vector<input::ButtonRect>* out) const;
+    void ConfigButtonRects(std::vector<input::ButtonRect>* out) const;
+    void CgGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
+    void MemoriesGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
+    void SoundModeButtonRects(std::vector<input::ButtonRect>* out) const;
+    void InGameMenuButtonRects(std::vector<input::ButtonRect>* out) const;
+    void ChoiceButtonRects(std::vector<input::ButtonRect>* out) const;
+    void BattleButtonRects(std::vector<input::ButtonRect>* out) const;
     // The icon and the auto and skip buttons, while the story reads them.
-    void StoryButtonRects(std::vector<app::ButtonRect>* out) const;
-    void TextHistoryButtonRects(std::vector<app::ButtonRect>* out) const;
+    void StoryButtonRects(std::vector<input::ButtonRect>* out) const;
+    void TextHistoryButtonRects(std::vector<input::ButtonRect>* out) const;
     // BUTTONRECTS-END
 
     // Dispatcher fields.

@@ -1,8 +1,8 @@
 #include "app/DirectX9.h"
 
 #include "app/Log.h"
-#include "app/ScreenshotKey.h"
 #include "audio/SoundDevice.h"
+#include "harness/ScreenshotKey.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
@@ -97,7 +97,7 @@ void DirectX9::TakeScreenshot() {
         window ? device_.ReadWindowRgb(&width, &height) : device_.ReadPixelsRgb();
     std::string why;
     const std::filesystem::path written =
-        app::SaveScreenshotPng(platform::SaveFolder(), width, height, rgb, &why);
+        harness::SaveScreenshotPng(platform::SaveFolder(), width, height, rgb, &why);
     if (written.empty())
         app::gLog.Line(2, "Screenshot", framesRun_, "not written: " + why);
     else

@@ -12,16 +12,16 @@
 
 #include "app/AppSettings.h"
 #include "app/DirectX9.h"
-#include "app/InputRecorder.h"
 #include "app/Log.h"
 #include "app/MainLoop.h"
 #include "app/Options.h"
-#include "app/Screenshot.h"
-#include "app/ScriptedInput.h"
 #include "app/Version.h"
 #include "app/WindowMemory.h"
 #include "audio/SoundChannels.h"
 #include "audio/SoundDevice.h"
+#include "harness/InputRecorder.h"
+#include "harness/Screenshot.h"
+#include "harness/ScriptedInput.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
@@ -45,9 +45,9 @@ struct Shell {
     app::AppSettings settings;
     platform::Window window;
     platform::SingleInstance instance;
-    std::unique_ptr<app::ScriptedInput> script;  // --input
-    app::InputRecorder recorder;                 // --record
-    std::vector<app::Screenshots::Request> screenshots;
+    std::unique_ptr<harness::ScriptedInput> script;  // --input
+    harness::InputRecorder recorder;                 // --record
+    std::vector<harness::Screenshots::Request> screenshots;
     std::string audioDump;  // --audio-dump, made absolute
     bool audioDumpOpen = false;
     platform::WindowPlacement placement;  // where the window opened
@@ -171,14 +171,14 @@ bool PrepareTestHooks(Shell& shell, int* exitCode) {
     auto absolute = [&](const std::string& p) { return fs::absolute(fs::path(p), ec); };
     const app::Options& o = shell.options;
     if (!o.inputFile.empty()) {
-        std::vector<app::InputEvent> events;
+        std::vector<harness::InputEvent> events;
         std::string error;
-        if (!app::LoadInputScript(absolute(o.inputFile), &events, &error)) {
+        if (!harness::LoadInputScript(absolute(o.inputFile), &events, &error)) {
             std::fprintf(stderr, "advplay: %s\n", error.c_str());
             *exitCode = 2;
             return false;
         }
-        shell.script = std::make_unique<app::ScriptedInput>(std::move(events));
+        shell.script = std::make_unique<harness::ScriptedInput>(std::move(events));
     }
     if (!o.recordFile.empty()) {
         std::string why;
@@ -278,7 +278,7 @@ bool ChooseSaveFolder(const Shell& shell) {
     return true;
 }
 
-int RunStartedEngine(Shell& shell, app::Screenshots& screenshots) {
+int RunStartedEngine(Shell& shell, harness::Screenshots& screenshots) {
     if (!gSystemPack.Open("system.pkd")) {
         Box("system.pkd not found. Initialize failed.", "");
         return -1;
@@ -360,7 +360,7 @@ int RunEngine(int argc, char** argv) {
     Shell shell;
     int exitCode = 0;
     if (!PrepareProcess(shell, argc, argv, &exitCode)) return exitCode;
-    app::Screenshots screenshots(std::move(shell.screenshots));
+    harness::Screenshots screenshots(std::move(shell.screenshots));
     int code = RunStartedEngine(shell, screenshots);
     // A deterministic run whose requested picture is missing (not writable,
     // or the run ended before its frame) has failed, even when it ended

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/DirectX9.h"
-#include "app/InputRecorder.h"
-#include "app/InputRoute.h"
 #include "app/Log.h"
-#include "app/ScriptedInput.h"
+#include "harness/InputRecorder.h"
+#include "harness/InputRoute.h"
+#include "harness/ScriptedInput.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
@@ -18,6 +18,10 @@
 
 namespace app {
 namespace {
+
+using harness::InputRoute;
+using harness::ScriptedInput;
+using harness::ScriptedWindowChange;
 
 // Keeps an idle engine from burning a core. With vsync the present already
 // waits for the display; the short floor only guards against drivers that
@@ -203,7 +207,8 @@ void SetFramePointer(platform::Window& window, const LoopInput& io, InputRoute& 
 int RunMainLoop(platform::Window& window, platform::SingleInstance& instance, bool headless,
                 const LoopInput& io) {
     FramePacer pacer(!headless && window.EnableVsync(), headless);
-    InputRoute route{&gInput, &gDirectX9.Adv(), io.recorder, CloseMainWindow};
+    InputRoute route{&gInput, [](bool active) { gDirectX9.Adv().SetWindowActive(active); },
+                     io.recorder, CloseMainWindow};
     route.screenshotKey = [](bool windowPicture) { gDirectX9.RequestScreenshot(windowPicture); };
     platform::Gamepads pads;
     StartPads(pads);

@@ -5,19 +5,21 @@ class SingleInstance;
 class Window;
 }  // namespace platform
 
-namespace app {
-
+namespace harness {
 class InputRecorder;
 class ScriptedInput;
+}  // namespace harness
+
+namespace app {
 
 // Test and debugging hooks of the loop's input; both may be null.
 struct LoopInput {
     // Plays scripted input: the window's keyboard, mouse, wheel and focus
     // events are then ignored (closing the window still works) and the
     // pointer is the script's.
-    ScriptedInput* script = nullptr;
+    harness::ScriptedInput* script = nullptr;
     // Writes down every input the frames receive.
-    InputRecorder* recorder = nullptr;
+    harness::InputRecorder* recorder = nullptr;
 };
 
 // Drains window events; whenever none waits, runs one frame of gDirectX9.

@@ -4,8 +4,8 @@
 
 // Which screen's buttons the pad's D-pad jumps between: the one that holds
 // the input now. A confirmation box holds it over any screen.
-std::vector<app::ButtonRect> CADV::ScreenButtonRects() const {
-    std::vector<app::ButtonRect> rects;
+std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
+    std::vector<input::ButtonRect> rects;
     if (ConfirmOpen) {
         ConfirmButtonRects(&rects);
         return rects;

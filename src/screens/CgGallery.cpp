@@ -39,7 +39,7 @@ gallery::Layout CgLayout(const save::GalleryList& lists, const save::GalleryData
 
 }  // namespace
 
-void CADV::CgGalleryButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::CgGalleryButtonRects(std::vector<input::ButtonRect>* out) const {
     *out = gallery::HitRects(CgLayout(GalleryLists, Gallery, CgSeenCounts), CgScreen.page);
 }
 

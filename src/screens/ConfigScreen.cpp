@@ -209,7 +209,7 @@ void CADV::EnsureDialogTexture() {
     DialogTexture.Upload(page.Pixels());
 }
 
-void CADV::ConfigButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::ConfigButtonRects(std::vector<input::ButtonRect>* out) const {
     for (int row = 0; row < RowCount(ConfigTab); ++row) {
         const RowShape shape = ShapeOf(ConfigTab, row);
         for (int j = 0; j < shape.count; ++j)

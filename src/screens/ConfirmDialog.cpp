@@ -60,7 +60,7 @@ void CADV::RequestQuit() {
     ConfirmChoice = 1;
 }
 
-void CADV::ConfirmButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::ConfirmButtonRects(std::vector<input::ButtonRect>* out) const {
     for (const int left : {kYesLeft, kNoLeft})
         out->push_back({left, kButtonTop, kButtonWidth, kButtonHeight});
 }

@@ -80,8 +80,8 @@ int PageButtonX(const Layout& layout, int p) {
     return std::max(start, 0) + kPageButtonSize * p;
 }
 
-std::vector<app::ButtonRect> HitRects(const Layout& layout, int page) {
-    std::vector<app::ButtonRect> rects{{kBackHitX, kBackHitY, kBackSize, kBackSize}};
+std::vector<input::ButtonRect> HitRects(const Layout& layout, int page) {
+    std::vector<input::ButtonRect> rects{{kBackHitX, kBackHitY, kBackSize, kBackSize}};
     for (int k = 0; k < layout.perPage; ++k) {
         const int item = layout.ItemAt(page, k);
         if (item >= 0 && layout.Unlocked(item))

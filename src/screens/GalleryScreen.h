@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/PadInput.h"
+#include "input/PadInput.h"
 
 // What the CG gallery and the memories gallery share: the layout of a page
 // (four thumbnails a row), the page buttons, the back button, the hit test
@@ -56,7 +56,7 @@ struct Hover {
 Hover HitTest(const Layout& layout, int page, int x, int y);
 
 // The rectangles HitTest reacts to, for the pad's D-pad.
-std::vector<app::ButtonRect> HitRects(const Layout& layout, int page);
+std::vector<input::ButtonRect> HitRects(const Layout& layout, int page);
 
 enum class Arrow { Left, Right, Up, Down };
 // Moves the hover to the nearest item in that direction among the shown

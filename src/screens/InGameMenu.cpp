@@ -207,7 +207,7 @@ void CADV::RunInGameMenu() {
     if (still) InGameMenuInput(first);
 }
 
-void CADV::InGameMenuButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::InGameMenuButtonRects(std::vector<input::ButtonRect>* out) const {
     for (int j = FullMenuAllowed ? 0 : 2; j < 4; ++j)
         out->push_back({static_cast<int>(MenuButtonX[static_cast<std::size_t>(j)]), kMenuY,
                         kMenuButtonW, kMenuButtonH});
@@ -215,7 +215,7 @@ void CADV::InGameMenuButtonRects(std::vector<app::ButtonRect>* out) const {
 
 // The same conditions as StoryControls: the controls take clicks only
 // while the window shows, the page is not fading and no menu or box is open.
-void CADV::StoryButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::StoryButtonRects(std::vector<input::ButtonRect>* out) const {
     if (MoviePlaying || !TextWindowOn || WindowHiddenByPlayer || AdvState >= 10 || MenuOpen ||
         ConfirmOpen)
         return;

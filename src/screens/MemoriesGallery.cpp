@@ -26,7 +26,7 @@ gallery::Layout MemoriesLayout(const save::GalleryList& lists, const save::Galle
 
 }  // namespace
 
-void CADV::MemoriesGalleryButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::MemoriesGalleryButtonRects(std::vector<input::ButtonRect>* out) const {
     *out = gallery::HitRects(MemoriesLayout(GalleryLists, Gallery), MemoryScreen.page);
 }
 

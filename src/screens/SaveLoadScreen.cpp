@@ -145,7 +145,7 @@ void CADV::BuildSlotList() {
     }
 }
 
-void CADV::SaveLoadButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::SaveLoadButtonRects(std::vector<input::ButtonRect>* out) const {
     if (SaveRequested) return;
     // The overwrite question holds the input: only its yes and no.
     if (SaveLoadSaving && System.confirmOverwrite != 0 && OverwriteOpen) {

@@ -118,7 +118,7 @@ void CADV::ReleaseSoundMode() {
     SoundModeBackgroundOk = false;
 }
 
-void CADV::SoundModeButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::SoundModeButtonRects(std::vector<input::ButtonRect>* out) const {
     for (const PlayerButton& button : kButtons)
         out->push_back({button.x, kButtonY, button.w, kButtonH});
     out->push_back({kBackHitX, kBackHitY, kBackSize, kBackSize});

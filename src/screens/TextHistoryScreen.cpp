@@ -41,7 +41,7 @@ constexpr int kUpY = 446, kDownY = 533, kArrowSize = 16;
 constexpr std::uint32_t kTint = 0xFFB060, kWhite = 0xFFFFFF;
 // Where the cursor itself (not its box) points at the jump and back buttons:
 // wider and taller than their pictures.
-constexpr app::ButtonRect kJumpHit{577, 557, 127, 47}, kBackHit{705, 557, 63, 47};
+constexpr input::ButtonRect kJumpHit{577, 557, 127, 47}, kBackHit{705, 557, 63, 47};
 
 // Dragging the thumb: the bar from kDragTop down is cut into bands of
 // DragStep(count) rows, one an entry.
@@ -50,7 +50,7 @@ int DragStep(int count) {
     return kDragSpan / (count - 1);
 }
 
-bool Inside(const app::ButtonRect& r, int x, int y) {
+bool Inside(const input::ButtonRect& r, int x, int y) {
     return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
@@ -261,7 +261,7 @@ void CADV::HistoryDraw() {
 
 // The controls once the buttons stand: the jump button where the page has
 // one, the back button, the scroll bar's arrows and its thumb.
-void CADV::TextHistoryButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::TextHistoryButtonRects(std::vector<input::ButtonRect>* out) const {
     if (HistorySliding) return;
     if (HistoryJumpable(HistoryShown)) out->push_back(kJumpHit);
     out->push_back(kBackHit);

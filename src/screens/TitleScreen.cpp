@@ -260,7 +260,7 @@ void CADV::TitleUpdate() {
     }
 }
 
-void CADV::TitleButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::TitleButtonRects(std::vector<input::ButtonRect>* out) const {
     for (int item = 0; item < kTitleItems; ++item)
         out->push_back({kMenuLeft, kMenuTop + kMenuRowStep * item, kMenuWidth, kMenuRowHeight});
 }

@@ -287,7 +287,7 @@ void CADV::DrawChoiceRows() {
     }
 }
 
-void CADV::ChoiceButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::ChoiceButtonRects(std::vector<input::ButtonRect>* out) const {
     const int count = std::clamp(Choice.count, 1, kChoiceMax);
     for (int k = 0; k < count; ++k)
         out->push_back(
@@ -338,7 +338,7 @@ void DrawBattlePanel(RenderDevice* device, std::span<CSprite> tiles) {
 }  // namespace
 
 // The rows of the answers that can be chosen, as BattleHandler tests them.
-void CADV::BattleButtonRects(std::vector<app::ButtonRect>* out) const {
+void CADV::BattleButtonRects(std::vector<input::ButtonRect>* out) const {
     const int count = std::clamp(Choice.count, 0, kChoiceMax);
     for (int k = 0; k < count; ++k)
         if (AnswerOpen(*this, k))

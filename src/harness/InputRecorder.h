@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace app {
+namespace harness {
 
 // Writes the input of a session as lines of the scripted-input format
 // ("FRAME EVENT ARGS"), so that a run can be played again with --input and
@@ -42,4 +42,4 @@ class InputRecorder {
     int pointerY_ = 0;
 };
 
-}  // namespace app
+}  // namespace harness

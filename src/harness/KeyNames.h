@@ -5,7 +5,7 @@
 // "Space", "Left Ctrl", "PageUp", "S", ...), matched without regard to case;
 // a name written with blanks that the plain match misses ("Page Up") is
 // tried again without them.
-namespace app {
+namespace harness {
 
 // The game key code of a key name; 0 when the name is unknown or the game
 // has no code for that key.
@@ -15,4 +15,4 @@ int GameKeyFromName(std::string_view name);
 // (a few national keys have no SDL name; the game never asks for them).
 const char* KeyNameOfGameKey(int gameKey);
 
-}  // namespace app
+}  // namespace harness

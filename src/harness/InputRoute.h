@@ -1,13 +1,12 @@
 #pragma once
 #include <functional>
 
-#include "app/PadInput.h"
+#include "input/PadInput.h"
 #include "platform/Clock.h"
 
-class CADV;
 class CInput;
 
-namespace app {
+namespace harness {
 
 class InputRecorder;
 
@@ -17,7 +16,7 @@ class InputRecorder;
 // number of the frame the input is for.
 struct InputRoute {
     CInput* input = nullptr;
-    CADV* adv = nullptr;
+    std::function<void(bool)> windowActive;  // the game's active flag
     InputRecorder* recorder = nullptr;
     std::function<void()> closeWindow;  // the player's close road
     // The screenshot key (F12; with Shift held, the window's picture): the
@@ -46,14 +45,14 @@ struct InputRoute {
     // One frame of pointer movement by the pad among the screen's buttons
     // (none: the D-pad moves freely), by the time the engine's clock has
     // moved since the last frame; false when it does not move.
-    bool PadStep(int* x, int* y, const std::vector<ButtonRect>& buttons = {}) {
+    bool PadStep(int* x, int* y, const std::vector<input::ButtonRect>& buttons = {}) {
         return padPointer.Step(x, y, platform::TimeGetTime(), buttons);
     }
 
-    PadPointer padPointer;
-    bool padHeld[pad::kButtonCount] = {};
-    int padAxis[pad::kAxisCount] = {};
+    input::PadPointer padPointer;
+    bool padHeld[input::pad::kButtonCount] = {};
+    int padAxis[input::pad::kAxisCount] = {};
     bool padTriggerSkip = false;  // the right trigger holds the skip key
 };
 
-}  // namespace app
+}  // namespace harness

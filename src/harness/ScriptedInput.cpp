@@ -1,14 +1,15 @@
-#include "app/ScriptedInput.h"
+#include "harness/ScriptedInput.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "app/InputRoute.h"
-#include "app/KeyNames.h"
-#include "app/PadInput.h"
+#include "harness/InputRoute.h"
+#include "harness/KeyNames.h"
+#include "input/PadInput.h"
 #include "platform/GameFiles.h"
 
-namespace app {
+namespace harness {
+namespace pad = input::pad;
 namespace {
 
 constexpr long long kMaxFrame = 1000000000;
@@ -85,10 +86,10 @@ bool OnlyWord(std::string_view rest, std::string_view* word) {
 bool ParsePad(std::string_view event, std::string_view rest, InputEvent* out, std::string* reason) {
     using Kind = InputEvent::Kind;
     std::string_view name = NextWord(&rest);
-    out->padButton = PadButtonFromName(name);
+    out->padButton = input::PadButtonFromName(name);
     if (event == "padaxis") {
         out->kind = Kind::PadAxis;
-        out->padAxis = PadAxisFromName(name);
+        out->padAxis = input::PadAxisFromName(name);
         std::string_view value = NextWord(&rest);
         if (out->padAxis < 0 || !ToNumber(value, pad::kAxisMin, pad::kAxisMax, &out->padValue) ||
             !Trim(rest).empty()) {
@@ -108,7 +109,7 @@ bool ParsePad(std::string_view event, std::string_view rest, InputEvent* out, st
         return true;
     }
     out->kind = Kind::PadHold;
-    const int axis = PadAxisFromName(name);
+    const int axis = input::PadAxisFromName(name);
     const bool trigger = axis == pad::LeftTrigger || axis == pad::RightTrigger;
     std::string_view state;
     if ((out->padButton < 0 && !trigger) || !OnlyWord(rest, &state) ||
@@ -334,4 +335,4 @@ void ScriptedInput::Apply(const InputEvent& e, InputRoute& route) {
     }
 }
 
-}  // namespace app
+}  // namespace harness

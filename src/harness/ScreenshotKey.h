@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace harness {
 
 // The player's screenshot key: the picture goes as a PNG into the folder
 // "screenshots" under `folder` (made when missing), named by the local date
@@ -14,4 +14,4 @@ namespace app {
 std::filesystem::path SaveScreenshotPng(const std::filesystem::path& folder, int width, int height,
                                         const std::vector<std::uint8_t>& rgb, std::string* why);
 
-}  // namespace app
+}  // namespace harness

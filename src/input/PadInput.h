@@ -7,7 +7,7 @@
 // SDL's game controller API (the platform layer hands them on unchanged),
 // their names in scripted and recorded input, and the pointer that the left
 // stick and the D-pad move.
-namespace app {
+namespace input {
 
 namespace pad {
 enum Button {
@@ -106,4 +106,4 @@ class PadPointer {
     long long restX_ = 0, restY_ = 0;  // sub-pixel remainders (PadInput.cpp: kMoveUnit a pixel)
 };
 
-}  // namespace app
+}  // namespace input

@@ -6,7 +6,7 @@
 
 class RenderDevice;
 
-namespace app {
+namespace harness {
 
 // Encodes RGB rows (top row first, 3 bytes a pixel, no padding) as an 8-bit
 // RGB PNG and writes it through a temporary file renamed over the target,
@@ -44,4 +44,4 @@ class Screenshots {
     std::vector<Outcome> outcome_;
 };
 
-}  // namespace app
+}  // namespace harness

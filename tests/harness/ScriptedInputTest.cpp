@@ -5,14 +5,14 @@
 
 #include "TestSupport.h"
 #include "app/Adv.h"
-#include "app/InputRecorder.h"
-#include "app/InputRoute.h"
-#include "app/KeyNames.h"
-#include "app/ScriptedInput.h"
+#include "harness/InputRecorder.h"
+#include "harness/InputRoute.h"
+#include "harness/KeyNames.h"
+#include "harness/ScriptedInput.h"
 #include "input/CInput.h"
 
 namespace {
-using app::InputEvent;
+using harness::InputEvent;
 using Kind = InputEvent::Kind;
 
 TEST(InputScript, GoodLines) {
@@ -49,7 +49,8 @@ TEST(InputScript, GoodLines) {
         InputEvent e;
         bool isEvent = false;
         std::string reason;
-        ASSERT_TRUE(app::ParseInputLine(c.line, &e, &isEvent, &reason)) << c.line << ": " << reason;
+        ASSERT_TRUE(harness::ParseInputLine(c.line, &e, &isEvent, &reason))
+            << c.line << ": " << reason;
         ASSERT_TRUE(isEvent) << c.line;
         EXPECT_EQ(e.frame, c.frame) << c.line;
         EXPECT_EQ(e.kind, c.kind) << c.line;
@@ -64,7 +65,7 @@ TEST(InputScript, GoodLines) {
         InputEvent e;
         bool isEvent = true;
         std::string reason;
-        EXPECT_TRUE(app::ParseInputLine(quiet, &e, &isEvent, &reason)) << quiet;
+        EXPECT_TRUE(harness::ParseInputLine(quiet, &e, &isEvent, &reason)) << quiet;
         EXPECT_FALSE(isEvent) << quiet;
     }
 }
@@ -109,7 +110,7 @@ TEST(InputScript, MalformedLinesAreRefusedWithAReason) {
         InputEvent e;
         bool isEvent = false;
         std::string reason;
-        EXPECT_FALSE(app::ParseInputLine(c.line, &e, &isEvent, &reason)) << c.line;
+        EXPECT_FALSE(harness::ParseInputLine(c.line, &e, &isEvent, &reason)) << c.line;
         EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << c.line << " gave: " << reason;
     }
 }
@@ -118,11 +119,11 @@ TEST(InputScript, ErrorNamesFileAndLine) {
     std::vector<InputEvent> events;
     std::string error;
     EXPECT_FALSE(
-        app::ParseInputScript("# start\n1 keydown S\n\n4 jump\n", "play.txt", &events, &error));
+        harness::ParseInputScript("# start\n1 keydown S\n\n4 jump\n", "play.txt", &events, &error));
     EXPECT_EQ(error, "play.txt:4: unknown event 'jump'");
 
     testsupport::TempDir dir;
-    EXPECT_FALSE(app::LoadInputScript(dir / "missing.txt", &events, &error));
+    EXPECT_FALSE(harness::LoadInputScript(dir / "missing.txt", &events, &error));
     EXPECT_NE(error.find("missing.txt"), std::string::npos);
 }
 
@@ -132,22 +133,22 @@ struct Player {
     // The game object is megabytes large (the scene's tiles): never on the stack.
     std::unique_ptr<CADV> owned = std::make_unique<CADV>();
     CADV& adv = *owned;
-    app::InputRoute route;
+    harness::InputRoute route;
     int closes = 0;
     Player() {
         input.Create();
         route.input = &input;
-        route.adv = &adv;
+        route.windowActive = [this](bool active) { adv.SetWindowActive(active); };
         route.closeWindow = [this] { ++closes; };
     }
-    std::unique_ptr<app::ScriptedInput> Load(const char* text) {
+    std::unique_ptr<harness::ScriptedInput> Load(const char* text) {
         std::vector<InputEvent> events;
         std::string error;
-        EXPECT_TRUE(app::ParseInputScript(text, "t", &events, &error)) << error;
-        return std::make_unique<app::ScriptedInput>(std::move(events));
+        EXPECT_TRUE(harness::ParseInputScript(text, "t", &events, &error)) << error;
+        return std::make_unique<harness::ScriptedInput>(std::move(events));
     }
     // One frame as the main loop runs it: script, then the polls.
-    void Frame(app::ScriptedInput& s, int frame) {
+    void Frame(harness::ScriptedInput& s, int frame) {
         s.BeginFrame(frame, route);
         input.PollKeyboard();
         input.PollMouse();
@@ -196,13 +197,13 @@ TEST(InputScript, WheelFocusAndQuit) {
 // Expose and resize lines are handed to the main loop (which has the window
 // make them) in the frame they name, in line order, and only once.
 TEST(InputScript, WindowLinesAreHandedOverInTheirFrame) {
-    using What = app::ScriptedWindowChange::What;
+    using What = harness::ScriptedWindowChange::What;
     Player p;
     auto s = p.Load("3 resize 640 480\n2 expose\n3 expose\n");
     p.Frame(*s, 1);
     EXPECT_TRUE(s->TakeWindowChanges().empty());
     p.Frame(*s, 2);
-    std::vector<app::ScriptedWindowChange> changes = s->TakeWindowChanges();
+    std::vector<harness::ScriptedWindowChange> changes = s->TakeWindowChanges();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].what, What::Expose);
     EXPECT_TRUE(s->TakeWindowChanges().empty());
@@ -257,7 +258,7 @@ TEST(InputScript, RecordReadsBackAsTheSameInput) {
         "5 mousedown middle\n6 mouseup middle\n6 focus off\n7 focus on\n7 move -3 650\n8 quit\n";
     auto record = [&](const char* text, const std::filesystem::path& out) {
         Player p;
-        app::InputRecorder recorder;
+        harness::InputRecorder recorder;
         std::string why;
         EXPECT_TRUE(recorder.Open(out, &why)) << why;
         p.route.recorder = &recorder;
@@ -281,19 +282,19 @@ TEST(InputScript, RecordReadsBackAsTheSameInput) {
 TEST(KeyNames, EveryNamedKeyReadsBack) {
     std::set<int> named;
     for (int code = 1; code < 256; ++code) {
-        const char* name = app::KeyNameOfGameKey(code);
+        const char* name = harness::KeyNameOfGameKey(code);
         if (!name) continue;
-        EXPECT_EQ(app::GameKeyFromName(name), code) << name;
+        EXPECT_EQ(harness::GameKeyFromName(name), code) << name;
         named.insert(code);
     }
     // Every key the game asks for can be scripted and recorded.
     for (int code : {0x01, 0x02, 0x03, 0x04, 0x05, 0x0E, 0x0F, 0x11, 0x1C, 0x1D, 0x1F, 0x2A, 0x36,
                      0x38, 0x39, 0x49, 0x51, 0x9C, 0x9D, 0xB8, 0xC8, 0xC9, 0xCB, 0xCD, 0xD0, 0xD1})
         EXPECT_TRUE(named.count(code)) << std::hex << code;
-    EXPECT_EQ(app::KeyNameOfGameKey(0), nullptr);
-    EXPECT_EQ(app::KeyNameOfGameKey(256), nullptr);
-    EXPECT_EQ(app::GameKeyFromName(""), 0);
-    EXPECT_EQ(app::GameKeyFromName("   "), 0);
+    EXPECT_EQ(harness::KeyNameOfGameKey(0), nullptr);
+    EXPECT_EQ(harness::KeyNameOfGameKey(256), nullptr);
+    EXPECT_EQ(harness::GameKeyFromName(""), 0);
+    EXPECT_EQ(harness::GameKeyFromName("   "), 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace app {
+namespace harness {
 
 struct InputRoute;
 
@@ -103,4 +103,4 @@ class ScriptedInput {
     int y_ = 0;
 };
 
-}  // namespace app
+}  // namespace harness

@@ -1,10 +1,10 @@
-#include "app/PadInput.h"
+#include "input/PadInput.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-namespace app {
+namespace input {
 namespace {
 
 constexpr std::array<const char*, pad::kButtonCount> kButtonNames = {"a",
@@ -212,4 +212,4 @@ bool PadPointer::Step(int* x, int* y, std::uint32_t nowMs, const std::vector<But
     return true;
 }
 
-}  // namespace app
+}  // namespace input

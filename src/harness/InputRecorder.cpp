@@ -1,12 +1,12 @@
-#include "app/InputRecorder.h"
+#include "harness/InputRecorder.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/KeyNames.h"
-#include "app/PadInput.h"
+#include "harness/KeyNames.h"
+#include "input/PadInput.h"
 
-namespace app {
+namespace harness {
 namespace {
 
 const char* ButtonName(int button) {
@@ -78,12 +78,12 @@ void InputRecorder::Quit(int frame) {
 }
 
 void InputRecorder::PadButton(int frame, int button, bool down) {
-    if (const char* name = PadButtonName(button))
+    if (const char* name = input::PadButtonName(button))
         Write(frame, std::string("padhold ") + name + (down ? " on" : " off"));
 }
 
 void InputRecorder::PadAxis(int frame, int axis, int value) {
-    if (const char* name = PadAxisName(axis))
+    if (const char* name = input::PadAxisName(axis))
         Write(frame, std::string("padaxis ") + name + ' ' + std::to_string(value));
 }
 
@@ -95,4 +95,4 @@ void InputRecorder::Pointer(int frame, int x, int y) {
     Write(frame, "move " + std::to_string(x) + ' ' + std::to_string(y));
 }
 
-}  // namespace app
+}  // namespace harness

@@ -1,10 +1,10 @@
-#include "app/InputRoute.h"
+#include "harness/InputRoute.h"
 
-#include "app/Adv.h"
-#include "app/InputRecorder.h"
+#include "harness/InputRecorder.h"
 #include "input/CInput.h"
 
-namespace app {
+namespace harness {
+namespace pad = input::pad;
 
 namespace {
 constexpr int kLeftShift = 0x2A, kRightShift = 0x36, kF12 = 0x58;
@@ -63,7 +63,7 @@ void InputRoute::Focus(bool active) {
     if (recorder) recorder->Focus(frame, active);
     // Activation starts the input devices afresh.
     if (active && input) input->Reacquire();
-    if (adv) adv->SetWindowActive(active);
+    if (windowActive) windowActive(active);
 }
 
 void InputRoute::PadButton(int button, bool down) {
@@ -107,4 +107,4 @@ void InputRoute::Close() {
     if (closeWindow) closeWindow();
 }
 
-}  // namespace app
+}  // namespace harness

@@ -1,4 +1,4 @@
-#include "app/Screenshot.h"
+#include "harness/Screenshot.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "render/RenderDevice.h"
 #include "resource/PngWriter.h"
 
-namespace app {
+namespace harness {
 
 bool WritePngRgb(const std::filesystem::path& path, int width, int height,
                  const std::vector<std::uint8_t>& rgb, std::string* why) {
@@ -36,7 +36,7 @@ void Screenshots::AfterDraw(int frame, const RenderDevice& device) {
                                           RenderDevice::kHeight, device.ReadPixelsRgb(), &why);
         if (!outcome_[i].written) {
             outcome_[i].problem = why;
-            gLog.Line(2, "Screenshot", frame, requests_[i].path.string() + ": " + why);
+            app::gLog.Line(2, "Screenshot", frame, requests_[i].path.string() + ": " + why);
         }
     }
 }
@@ -48,8 +48,8 @@ bool Screenshots::Finish() const {
         all = false;
         const std::string path = requests_[i].path.string();
         if (outcome_[i].problem.empty()) {
-            gLog.Line(2, "Screenshot", requests_[i].frame,
-                      path + ": the run ended before this frame");
+            app::gLog.Line(2, "Screenshot", requests_[i].frame,
+                           path + ": the run ended before this frame");
             std::fprintf(stderr,
                          "advplay: screenshot %s not written: the run ended before frame %d\n",
                          path.c_str(), requests_[i].frame);
@@ -61,4 +61,4 @@ bool Screenshots::Finish() const {
     return all;
 }
 
-}  // namespace app
+}  // namespace harness

@@ -11,18 +11,18 @@
 
 #include "TestSupport.h"
 #include "app/Adv.h"
-#include "app/InputRecorder.h"
-#include "app/InputRoute.h"
 #include "app/Log.h"
-#include "app/PadInput.h"
-#include "app/ScriptedInput.h"
+#include "harness/InputRecorder.h"
+#include "harness/InputRoute.h"
+#include "harness/ScriptedInput.h"
 #include "input/CInput.h"
+#include "input/PadInput.h"
 #include "platform/Sjis.h"
 
 namespace {
-using app::InputEvent;
+using harness::InputEvent;
 using Kind = InputEvent::Kind;
-namespace pad = app::pad;
+namespace pad = input::pad;
 
 TEST(PadLines, GoodAndMalformed) {
     struct Good {
@@ -42,7 +42,8 @@ TEST(PadLines, GoodAndMalformed) {
         InputEvent e;
         bool isEvent = false;
         std::string reason;
-        ASSERT_TRUE(app::ParseInputLine(c.line, &e, &isEvent, &reason)) << c.line << ": " << reason;
+        ASSERT_TRUE(harness::ParseInputLine(c.line, &e, &isEvent, &reason))
+            << c.line << ": " << reason;
         EXPECT_EQ(e.kind, c.kind) << c.line;
         EXPECT_EQ(e.padButton, c.button) << c.line;
         EXPECT_EQ(e.padAxis, c.axis) << c.line;
@@ -55,25 +56,25 @@ TEST(PadLines, GoodAndMalformed) {
         InputEvent e;
         bool isEvent = false;
         std::string reason;
-        EXPECT_FALSE(app::ParseInputLine(bad, &e, &isEvent, &reason)) << bad;
+        EXPECT_FALSE(harness::ParseInputLine(bad, &e, &isEvent, &reason)) << bad;
         EXPECT_NE(reason.find("pad"), std::string::npos) << bad << " gave: " << reason;
     }
 }
 
 struct Road {
     CInput input;
-    app::InputRoute route;
+    harness::InputRoute route;
     Road() {
         input.Create();
         route.input = &input;
     }
-    std::unique_ptr<app::ScriptedInput> Load(const char* text) {
+    std::unique_ptr<harness::ScriptedInput> Load(const char* text) {
         std::vector<InputEvent> events;
         std::string error;
-        EXPECT_TRUE(app::ParseInputScript(text, "t", &events, &error)) << error;
-        return std::make_unique<app::ScriptedInput>(std::move(events));
+        EXPECT_TRUE(harness::ParseInputScript(text, "t", &events, &error)) << error;
+        return std::make_unique<harness::ScriptedInput>(std::move(events));
     }
-    void Frame(app::ScriptedInput& s, int frame) {
+    void Frame(harness::ScriptedInput& s, int frame) {
         s.BeginFrame(frame, route);
         input.PollKeyboard();
         input.PollMouse();
@@ -142,7 +143,7 @@ TEST(PadRoad, ReleaseAllLetsGoOfHeldButtonsAndTheTrigger) {
 
 // Steps of frameMs each, from the top left (the first step starts the
 // clock); the distance moved after each.
-std::vector<int> Travel(app::PadPointer& p, int steps, int frameMs = 16) {
+std::vector<int> Travel(input::PadPointer& p, int steps, int frameMs = 16) {
     std::vector<int> moved;
     int x = 0, y = 0;
     p.Step(&x, &y, 0);
@@ -154,15 +155,15 @@ std::vector<int> Travel(app::PadPointer& p, int steps, int frameMs = 16) {
 }
 
 TEST(PadPointer, DeadZoneThenSpeedGrowsWithDeflectionAndHolding) {
-    app::PadPointer still;
-    still.SetAxis(pad::LeftX, app::PadPointer::kDeadZone);
-    still.SetAxis(pad::LeftY, -app::PadPointer::kDeadZone);
+    input::PadPointer still;
+    still.SetAxis(pad::LeftX, input::PadPointer::kDeadZone);
+    still.SetAxis(pad::LeftY, -input::PadPointer::kDeadZone);
     int x = 400, y = 300;
     EXPECT_FALSE(still.Step(&x, &y, 0));
     EXPECT_FALSE(still.Step(&x, &y, 16)) << "inside the dead zone the stick rests";
     EXPECT_EQ(x, 400);
 
-    app::PadPointer slight, full;
+    input::PadPointer slight, full;
     slight.SetAxis(pad::LeftX, 12000);
     full.SetAxis(pad::LeftX, 32767);
     const std::vector<int> slow = Travel(slight, 40), fast = Travel(full, 40);
@@ -173,7 +174,7 @@ TEST(PadPointer, DeadZoneThenSpeedGrowsWithDeflectionAndHolding) {
     EXPECT_GT(fast[39] - fast[38], fast[1] - fast[0]);
     ASSERT_LT(fast.back(), 799) << "the edge would stop the pointer";
     EXPECT_LE(fast[39] - fast[38],
-              app::PadPointer::kStickSpeed * app::PadPointer::kMaxAcceleration * 16 / 1000 + 1);
+              input::PadPointer::kStickSpeed * input::PadPointer::kMaxAcceleration * 16 / 1000 + 1);
 }
 
 // The same hold covers the same distance at any frame rate, and at 60
@@ -189,25 +190,25 @@ TEST(PadPointer, DistanceDependsOnTimeHeldNotOnTheFrameRate) {
     } holds[] = {
         {"D-pad", pad::DpRight, 0, 480, 85},
         {"stick fully out", -1, 32767, 480, 426},
-        {"stick just outside the dead zone", -1, app::PadPointer::kDeadZone + 1, 2400, 441},
+        {"stick just outside the dead zone", -1, input::PadPointer::kDeadZone + 1, 2400, 441},
     };
     for (const Hold& h : holds) {
         for (int frameMs : {32, 16, 10, 8, 6}) {
-            app::PadPointer p;
+            input::PadPointer p;
             if (h.button >= 0) p.SetDpad(h.button, true);
             p.SetAxis(pad::LeftX, h.axisValue);
             const std::vector<int> moved = Travel(p, h.ms / frameMs, frameMs);
             EXPECT_EQ(moved.back(), h.distance) << h.what << " at " << frameMs << " ms a frame";
         }
     }
-    app::PadPointer p;
+    input::PadPointer p;
     p.SetDpad(pad::DpDown, true);
     int x = 400, y = 0;
     p.Step(&x, &y, 0);
     p.Step(&x, &y, 5000);
-    app::PadPointer reference;
+    input::PadPointer reference;
     reference.SetDpad(pad::DpDown, true);
-    EXPECT_EQ(y, Travel(reference, 1, app::PadPointer::kMaxStepMs).back())
+    EXPECT_EQ(y, Travel(reference, 1, input::PadPointer::kMaxStepMs).back())
         << "five seconds without a frame move the pointer as one long frame";
 }
 
@@ -217,7 +218,7 @@ TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
     } cases[] = {
         {pad::DpUp, 0, -1}, {pad::DpDown, 0, 1}, {pad::DpLeft, -1, 0}, {pad::DpRight, 1, 0}};
     for (const Case& c : cases) {
-        app::PadPointer p;
+        input::PadPointer p;
         p.SetDpad(c.button, true);
         int x = 400, y = 300;
         ASSERT_TRUE(p.Step(&x, &y, 0));
@@ -229,7 +230,7 @@ TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
         EXPECT_TRUE(c.dx == 0 || x == (c.dx < 0 ? 0 : 799)) << c.button;
         EXPECT_TRUE(c.dy == 0 || y == (c.dy < 0 ? 0 : 599)) << c.button;
     }
-    app::PadPointer p;
+    input::PadPointer p;
     p.SetDpad(pad::DpRight, true);
     int x = 0, y = 0;
     std::uint32_t now = 0;
@@ -245,7 +246,7 @@ TEST(PadPointer, DpadMovesEachWayStaysInsideAndStartsSlowAgain) {
 // Four buttons in a square, one nearer to the first but off to the side, and
 // one below the lower left: the choice must weigh the sideways offset, not
 // take the nearest centre.
-const std::vector<app::ButtonRect> kSquare = {
+const std::vector<input::ButtonRect> kSquare = {
     {100, 100, 100, 50},  // 0: centre (150, 125)
     {100, 300, 100, 50},  // 1: (150, 325)
     {400, 100, 100, 50},  // 2: (450, 125)
@@ -272,19 +273,19 @@ TEST(PadJumpTarget, ChoosesTheNearestAheadWithASidewaysPenalty) {
         {150, 125, pad::A, -1},  // not a direction
     };
     for (const Case& c : cases)
-        EXPECT_EQ(app::PadJumpTarget(kSquare, c.x, c.y, c.direction), c.expected)
+        EXPECT_EQ(input::PadJumpTarget(kSquare, c.x, c.y, c.direction), c.expected)
             << "from (" << c.x << ", " << c.y << ") way " << c.direction;
-    EXPECT_EQ(app::PadJumpTarget({}, 10, 10, pad::DpDown), -1);
+    EXPECT_EQ(input::PadJumpTarget({}, 10, 10, pad::DpDown), -1);
 }
 
 TEST(PadPointer, DpadJumpsBetweenButtonsOnPressThenRepeatsWhileHeld) {
-    std::vector<app::ButtonRect> column;
+    std::vector<input::ButtonRect> column;
     for (int k = 0; k < 8; ++k) column.push_back({100, 10 + 60 * k, 200, 40});
     // At any frame rate a hold jumps at once, then on the first frame at or
     // after 300 ms, 450, 600 ... after the press.
     for (int frameMs : {16, 8, 10, 33, 7}) {
         SCOPED_TRACE(testing::Message() << frameMs << " ms a frame");
-        app::PadPointer p;
+        input::PadPointer p;
         int x = 200, y = 30;  // on row 0
         p.Step(&x, &y, 0, column);
         p.SetDpad(pad::DpDown, true);
@@ -298,7 +299,7 @@ TEST(PadPointer, DpadJumpsBetweenButtonsOnPressThenRepeatsWhileHeld) {
         EXPECT_EQ(y, 30 + 60 * 4) << "four jumps land on the centre of row 4";
     }
 
-    app::PadPointer p;
+    input::PadPointer p;
     int x = 200, y = 30 + 60 * 4;
     std::uint32_t now = 0;
     p.Step(&x, &y, now, column);
@@ -340,10 +341,10 @@ struct PadScreens {
         adv.ScreenMode = 2;
         adv.TextWindowOn = true;
     }
-    std::vector<app::ButtonRect> Rects() const { return adv.ScreenButtonRects(); }
+    std::vector<input::ButtonRect> Rects() const { return adv.ScreenButtonRects(); }
 };
 
-std::pair<int, int> Centre(const app::ButtonRect& r) {
+std::pair<int, int> Centre(const input::ButtonRect& r) {
     return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
@@ -366,7 +367,7 @@ TEST(ScreenButtonRects, StoryButtonsOnlyWhileTheyTakeClicks) {
         SCOPED_TRACE(c.what);
         PadScreens s;
         c.set(s.adv);
-        const std::vector<app::ButtonRect> rects = s.Rects();
+        const std::vector<input::ButtonRect> rects = s.Rects();
         ASSERT_EQ(rects.size(), c.count);
         // The story's own three come last; a click at each centre hits it.
         for (std::size_t i = c.count < 3 ? c.count : c.count - 3; i < c.count; ++i) {
@@ -383,7 +384,7 @@ TEST(ScreenButtonRects, BattleChoiceOffersOnlyItsOpenAnswers) {
     s.adv.Choice.count = 3;
     s.adv.Choice.battleValues = {0, -1, 1, 0};
     s.adv.ScriptVars[99] = 1;  // an answer is open from this value up
-    std::vector<app::ButtonRect> rects = s.Rects();
+    std::vector<input::ButtonRect> rects = s.Rects();
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(Centre(rects[0]), std::make_pair(399, 220 + 2 * 32 + 16)) << "the third row";
     s.adv.ScriptVars[99] = 0;
@@ -417,7 +418,7 @@ TEST(ScreenButtonRects, TextHistoryControlsAndAThumbThatKeepsItsPage) {
         SCOPED_TRACE(shown);
         adv.HistoryShown = shown;
         adv.HistoryShowEntry(shown);
-        const std::vector<app::ButtonRect> rects = s.Rects();
+        const std::vector<input::ButtonRect> rects = s.Rects();
         // Jump (on pages with rollback), back, the two arrows, the thumb.
         ASSERT_EQ(rects.size(), shown < 2 ? 5u : 4u);
         // A held on the thumb takes hold of it without turning the page.
@@ -437,7 +438,7 @@ TEST(PadRecord, PadSessionReadsBackAsTheSameInput) {
     testsupport::TempDir dir;
     auto record = [&](const char* text, const std::filesystem::path& out) {
         Road r;
-        app::InputRecorder recorder;
+        harness::InputRecorder recorder;
         std::string why;
         EXPECT_TRUE(recorder.Open(out, &why)) << why;
         r.route.recorder = &recorder;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/Screenshot.h"
+#include "harness/Screenshot.h"
 #include "resource/PngReader.h"
 
 namespace {
@@ -12,7 +12,7 @@ TEST(Screenshot, WritesAnRgbPngThatDecodesToTheSamePixels) {
     std::vector<std::uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 11);
     std::string why;
-    ASSERT_TRUE(app::WritePngRgb(dir / "shot.png", w, h, rgb, &why)) << why;
+    ASSERT_TRUE(harness::WritePngRgb(dir / "shot.png", w, h, rgb, &why)) << why;
 
     std::string file = testsupport::ReadFile(dir / "shot.png");
     std::vector<std::uint8_t> bytes(file.begin(), file.end());
@@ -33,10 +33,10 @@ TEST(Screenshot, WritesAnRgbPngThatDecodesToTheSamePixels) {
 TEST(Screenshot, RefusesWrongSizesAndUnwritablePaths) {
     testsupport::TempDir dir;
     std::string why;
-    EXPECT_FALSE(app::WritePngRgb(dir / "a.png", 2, 2, std::vector<std::uint8_t>(11), &why));
-    EXPECT_FALSE(app::WritePngRgb(dir / "a.png", 0, 2, {}, &why));
+    EXPECT_FALSE(harness::WritePngRgb(dir / "a.png", 2, 2, std::vector<std::uint8_t>(11), &why));
+    EXPECT_FALSE(harness::WritePngRgb(dir / "a.png", 0, 2, {}, &why));
     EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
-    EXPECT_FALSE(app::WritePngRgb(dir / "no" / "such" / "a.png", 1, 1, {1, 2, 3}, &why));
+    EXPECT_FALSE(harness::WritePngRgb(dir / "no" / "such" / "a.png", 1, 1, {1, 2, 3}, &why));
     EXPECT_FALSE(why.empty());
 }
 

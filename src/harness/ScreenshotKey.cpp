@@ -1,4 +1,4 @@
-#include "app/ScreenshotKey.h"
+#include "harness/ScreenshotKey.h"
 
 #include <ctime>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "platform/GameFiles.h"
 #include "resource/PngWriter.h"
 
-namespace app {
+namespace harness {
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,4 +72,4 @@ fs::path SaveScreenshotPng(const fs::path& folder, int width, int height,
     return written;
 }
 
-}  // namespace app
+}  // namespace harness

@@ -1,11 +1,11 @@
-#include "app/KeyNames.h"
+#include "harness/KeyNames.h"
 
 #include <array>
 #include <string>
 
 #include "platform/KeyCodes.h"
 
-namespace app {
+namespace harness {
 namespace {
 
 // The SDL name of every key that has a game code.
@@ -173,4 +173,4 @@ const char* KeyNameOfGameKey(int gameKey) {
     return byCode[static_cast<std::size_t>(gameKey)];
 }
 
-}  // namespace app
+}  // namespace harness
