@@ -1,7 +1,7 @@
 # Sourced by the fuzz scripts. seed NAME CORPUS fills the folder CORPUS with
 # the starting inputs of fuzz target NAME: the small seeds kept for it in
 # tests/fuzz/corpus/NAME, then real inputs where there are some (the demo
-# game's packages, the PNG test suite, the WAV and Ogg test files, the demo's
+# game's small packages, the PNG test suite, the WAV and Ogg test files, the demo's
 # scripts and CONFIG lists). Needs $dir (the build folder) and $root (the
 # source tree).
 seed() {
@@ -10,7 +10,8 @@ seed() {
         cp "$root/tests/fuzz/corpus/$name"/* "$corpus"/ 2>/dev/null || true
     fi
     case "$name" in
-        fuzz_pack) cp "$dir"/demo-game/*.pkd "$corpus"/ 2>/dev/null || true ;;
+        # The demo's packages small enough for the target's input bound.
+        fuzz_pack) find "$dir/demo-game" -name '*.pkd' -size -16k -exec cp {} "$corpus"/ \; 2>/dev/null || true ;;
         fuzz_png) find "$root/tests/data/pngsuite" -name '*.png' -size -2k -exec cp {} "$corpus"/ \; ;;
         fuzz_wav) find "$root/tests/data/wav" -name '*.wav' -size -5k -exec cp {} "$corpus"/ \; ;;
         fuzz_ogg) find "$root/tests/data/vorbis" -name '*.ogg' -size -8k -exec cp {} "$corpus"/ \; ;;

@@ -13,6 +13,11 @@ namespace {
 
 std::string gPackPath;  // the input, written for each run in a scratch folder
 
+// Inputs past this size are left out: a directory and a few entries show
+// every path of the reader, and the constant search scores each record, so a
+// large input only slows every run that follows from it.
+constexpr std::size_t kMaxInput = 16 * 1024;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -21,6 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxInput) return 0;
     fuzz::WriteBytes(gPackPath, data, size);
 
     PackArchive pack;
