@@ -42,6 +42,10 @@ void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input)
     input_ = input;
 }
 
+bool CADV::Windowed() const {
+    return !window_ || !window_->IsFullscreen();
+}
+
 namespace {
 
 // A 256 x 256 system texture from "SYSTEM\\systex%d.png" of the system
@@ -109,7 +113,7 @@ void CADV::CreateDeviceResources() {
     ready_ = true;
     CSprite::SetDepth(0.9f);
     GalleryLists.Read(&gSystemPack);
-    SoundTracks.Read(&gSystemPack);
+    SoundMode.ReadTracks(&gSystemPack);
     // "--start" goes straight into the story on the first frame; otherwise
     // the opening plays (the system data is read by now).
     if (StartScript.empty()) StartOpening();
@@ -142,9 +146,8 @@ void CADV::ReleaseDeviceObjects() {
     DialogTextureState = 0;
     SaveLoadBackground = -1;
     // So does the configuration screen.
-    for (CTexture& texture : ConfigTilePages) texture.Release();
-    ConfigBackgroundState = 0;
-    ReleaseSoundMode();
+    Config.Release();
+    SoundMode.Release();
     ReleaseGalleryTextures();
 }
 

@@ -19,9 +19,10 @@
 #include "save/ReadTextData.h"
 #include "save/SaveSlots.h"
 #include "save/SystemData.h"
-#include "save/TrackList.h"
 #include "scene/SceneState.h"
 #include "scene/ScreenEffects.h"
+#include "screens/ConfigScreen.h"
+#include "screens/SoundModeScreen.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
 
@@ -88,6 +89,8 @@ class CADV {
     void ClearPointerOverride() { pointerOverride_ = false; }
 
     RenderDevice* Device() const { return device_; }
+    // The window's actual state: windowed (or no window), not full screen.
+    bool Windowed() const;
     CInput* Input() const { return input_; }
 
     // ---- Story scene (ScreenMode 2) -------------------------------------
@@ -547,6 +550,9 @@ class CADV {
     // the first opening (0 not yet, 1 read, -1 missing: plain boxes instead).
     CTexture DialogTexture;
     int DialogTextureState = 0;
+    // Reads "SYSTEM\dialog_base1.png" into DialogTexture unless it is there
+    // (DialogTextureState tells). (app/ScreenHost.cpp)
+    void EnsureDialogTexture();
     CTexture SaveLoadTilePages[kSaveLoadTilePages];
     std::array<CSprite, kSaveLoadTileColumns * kSaveLoadTileRows> SaveLoadTiles;
     // SAVELOAD-END
@@ -597,47 +603,14 @@ class CADV {
     // MENU-END
 
     // CONFIG-BEGIN
-    // The configuration screen, ScreenMode 4. (screens/ConfigScreen.cpp)
-    static constexpr int kConfigTilePages = 8;  // 50 x 38 tiles, 256 per page
+    // The configuration screen, ScreenMode 4: a screen that owns its state
+    // (screens/ConfigScreen.h), reached through GameScreenHost
+    // (app/ScreenHost.cpp).
+    screens::ConfigScreen Config;
     // Opens it; returnMode is 6 (title) or 2 (story).
     void OpenConfig(int returnMode);
     void ConfigInput();
     void ConfigUpdate();
-    // Reads "SYSTEM\dialog_base1.png" into DialogTexture unless it is there
-    // (shared with the save/load screen; DialogTextureState tells).
-    void EnsureDialogTexture();
-    void ConfigLoadBackground();
-    // The hit test of the cursor box: true when anything was hit; *tabHit
-    // when a tab was.
-    bool ConfigHitTest(bool* tabHit);
-    // The arrow keys and Tab of keyboard-only play.
-    void ConfigKeyboard();
-    void ConfigDecide(bool tabHit);
-    // Stores the value of button `button` of row `row` of the shown tab and
-    // applies it at once.
-    void ConfigStore(int row, int button);
-    // Leaves to the return mode, writing system.dat.
-    void ConfigLeave();
-    void ConfigDrawFrame();
-    void ConfigDrawTabs();
-    void ConfigDrawRow(int row);
-    int ConfigReturnMode = 6;
-    int ConfigTab = 0;                       // shown tab, kept between visits
-    int ConfigHoveredTab = 0;                // tab under the cursor at the last hit
-    int ConfigHoveredRow = -1;               // row under the cursor this frame, -1 none
-    int ConfigHoveredButton = 0;             // -1 after the back button, 0 after a tab
-    std::array<int, 4> ConfigHoveredRect{};  // left, top, right, bottom
-    // Keyboard-only play: a focus moved by the arrow keys stands in for the
-    // cursor until the pointer moves or a mouse button is pressed. Row
-    // ConfigFocusRow == row count of the tab is the back button.
-    bool ConfigKeyFocus = false;
-    int ConfigFocusRow = 0;
-    int ConfigFocusButton = 0;
-    int ConfigLastCursorX = -1;
-    int ConfigLastCursorY = -1;
-    int ConfigBackgroundState = 0;  // 0 not read, 1 read, -1 missing (nothing drawn)
-    CTexture ConfigTilePages[kConfigTilePages];
-    std::array<CSprite, 50 * 38> ConfigTiles;
     // CONFIG-END
 
     // GALLERY-BEGIN
@@ -724,37 +697,14 @@ class CADV {
     // GALLERY-END
 
     // SOUNDMODE-BEGIN
-    // The sound mode, ScreenMode 12. (screens/SoundModeScreen.cpp)
-    static constexpr int kSoundModeTileColumns = 50;
-    static constexpr int kSoundModeTileRows = 38;
-    static constexpr int kSoundModeTilePages = 8;  // 1900 tiles, 256 per page
-    // Selects the first track, sets the music volume and reads the
-    // background; the title enters ScreenMode 12 after it.
+    // The sound mode, ScreenMode 12: a screen that owns its state
+    // (screens/SoundModeScreen.h), reached through GameScreenHost
+    // (app/ScreenHost.cpp).
+    screens::SoundModeScreen SoundMode;
+    // Opens it; the title enters ScreenMode 12 after it.
     void PrepareSoundMode();
-    void ReleaseSoundMode();
     void SoundModeInput();
     void SoundModeUpdate();
-    // The arrow keys of keyboard-only play.
-    void SoundModeKeys();
-    void SoundModeDecide();
-    // Previous (-1) or next (1), wrapping; a playing track is switched at once.
-    void SoundModeStep(int delta);
-    // Plays the selected track looping; one that cannot be opened is logged.
-    void SoundModePlay();
-    // Back to the title, which starts its own music again.
-    void SoundModeLeave();
-    save::TrackList SoundTracks;     // "CONFIG\SOUNDMODE.TXT", read at start-up
-    int SoundModeHoveredKind = 0;    // 0 a player button, 3 the back button
-    int SoundModeHoveredButton = 0;  // 0 previous, 1 play, 4 stop, 5 next
-    int SoundModeTrack = 0;          // the selected track
-    int SoundModePulse = 0;          // ms, 0..3599: the highlight's pulse
-    // Left or Right chose the hovered button and the cursor has not moved since.
-    bool SoundModeKeysLead = false;
-    int SoundModeCursorSeenX = -1;
-    int SoundModeCursorSeenY = -1;
-    bool SoundModeBackgroundOk = false;
-    CTexture SoundModeTilePages[kSoundModeTilePages];
-    std::array<CSprite, kSoundModeTileColumns * kSoundModeTileRows> SoundModeTiles;
     // SOUNDMODE-END
 
     // BUTTONRECTS-BEGIN
@@ -769,10 +719,8 @@ class CADV {
     void TitleButtonRects(std::vector<input::ButtonRect>* out) const;
     void ConfirmButtonRects(std::vector<input::ButtonRect>* out) const;
     void SaveLoadButtonRects(std::vector<input::ButtonRect>* out) const;
-    void ConfigButtonRects(std::vector<input::ButtonRect>* out) const;
     void CgGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
     void MemoriesGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
-    void SoundModeButtonRects(std::vector<input::ButtonRect>* out) const;
     void InGameMenuButtonRects(std::vector<input::ButtonRect>* out) const;
     void ChoiceButtonRects(std::vector<input::ButtonRect>* out) const;
     void BattleButtonRects(std::vector<input::ButtonRect>* out) const;

@@ -27,7 +27,7 @@ std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
             SaveLoadButtonRects(&rects);
             break;
         case 4:
-            ConfigButtonRects(&rects);
+            Config.ButtonRects(&rects);
             break;
         case 6:
             if (TitleState == 21) TitleButtonRects(&rects);
@@ -39,7 +39,7 @@ std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
             MemoriesGalleryButtonRects(&rects);
             break;
         case 12:
-            SoundModeButtonRects(&rects);
+            SoundMode.ButtonRects(&rects);
             break;
         default:
             break;

@@ -17,19 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
-#include "input/CInput.h"
-#include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 #include "platform/Sjis.h"
-#include "platform/Window.h"
+#include "render/InterfaceFont.h"
 #include "render/RenderDevice.h"
 #include "render/TextLayout.h"
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
+#include "save/SystemData.h"
 #include "scene/LayerTiles.h"
+#include "screens/ConfigScreen.h"
 #include "screens/ScreenDraw.h"
 
 namespace {
@@ -153,65 +152,51 @@ using screens::Hit;
 
 }  // namespace
 
-void CADV::OpenConfig(int returnMode) {
+namespace screens {
+
+void ConfigScreen::Open(ScreenArt& art, int returnMode, FramePointer pointer) {
     // Only the title and the story open this screen; any other return mode
     // would leave the game in a mode without handlers, so it goes to the title.
     if (returnMode != 2 && returnMode != 6) {
         app::gLog.Line(2, kSource, returnMode, "no screen to return to; the title is used");
         returnMode = 6;
     }
-    ConfigReturnMode = returnMode;
-    ConfigHoveredRow = -1;
-    ConfigHoveredButton = 0;
-    ConfigKeyFocus = false;
-    ConfigTab = std::clamp(ConfigTab, 0, 1);
-    ConfigLastCursorX = CursorX;
-    ConfigLastCursorY = CursorY;
-    ScreenMode = 4;
-    ConfigLoadBackground();
-    EnsureDialogTexture();
+    returnMode_ = returnMode;
+    hoveredRow_ = -1;
+    hoveredButton_ = 0;
+    keyFocus_ = false;
+    tab_ = std::clamp(tab_, 0, 1);
+    lastCursorX_ = pointer.x;
+    lastCursorY_ = pointer.y;
+    LoadBackground(art.Device());
+    art.LoadDialogSheet();
 }
 
-void CADV::ConfigLoadBackground() {
-    if (ConfigBackgroundState != 0) return;
+void ConfigScreen::LoadBackground(RenderDevice* device) {
+    if (backgroundState_ != 0) return;
     const char* name = "CONFIG\\OPTION.png";
     CImage32 picture;
     if (picture.LoadPngFromPack(name, &gSystemPack) != kImageOk) {
         // An empty canvas: nothing of the background is drawn.
         app::gLog.Line(2, kSource, 0, std::string(name) + ": no such picture, the canvas is empty");
-        ConfigBackgroundState = -1;
+        backgroundState_ = -1;
         return;
     }
-    for (CTexture& page : ConfigTilePages)
-        if (!page.Valid()) page.Create(device_, 256, 256, kFormatA8R8G8B8);
-    scene::SetupTiles(ConfigTiles, kTileColumns, ConfigTilePages, device_, 0);
-    scene::UploadTiles(picture, kTileColumns, kTileRows, ConfigTilePages, kConfigTilePages);
-    ConfigBackgroundState = 1;
+    for (CTexture& page : tilePages_)
+        if (!page.Valid()) page.Create(device, 256, 256, kFormatA8R8G8B8);
+    scene::SetupTiles(tiles_, kTileColumns, tilePages_, device, 0);
+    scene::UploadTiles(picture, kTileColumns, kTileRows, tilePages_, kTilePages);
+    backgroundState_ = 1;
 }
 
-void CADV::EnsureDialogTexture() {
-    if (DialogTextureState != 0) return;
-    CImage32 picture;
-    const char* name = "SYSTEM\\dialog_base1.png";
-    DialogTextureState = picture.LoadPngFromPack(name, &gSystemPack) == kImageOk &&
-                                 DialogTexture.Create(device_, 256, 256, kFormatA8R8G8B8)
-                             ? 1
-                             : -1;
-    if (DialogTextureState != 1) {
-        app::gLog.Line(2, kSource, 0,
-                       std::string(name) + ": no such picture, plain pieces are drawn");
-        return;
-    }
-    CImage32 page;
-    page.Create(256, 256);
-    page.CopyRect(picture, 0, 0, std::min(picture.Width(), 256), std::min(picture.Height(), 256), 0,
-                  0);
-    DialogTexture.Upload(page.Pixels());
+void ConfigScreen::Release() {
+    for (CTexture& texture : tilePages_) texture.Release();
+    backgroundState_ = 0;
 }
 
-void CADV::ConfigButtonRects(std::vector<input::ButtonRect>* out) const {
-    for (int row = 0; row < RowCount(ConfigTab); ++row) {
-        const RowShape shape = ShapeOf(ConfigTab, row);
+void ConfigScreen::ButtonRects(std::vector<input::ButtonRect>* out) const {
+    for (int row = 0; row < RowCount(tab_); ++row) {
+        const RowShape shape = ShapeOf(tab_, row);
         for (int j = 0; j < shape.count; ++j)
             out->push_back({shape.x0 + j * shape.step, 64 * (row + 1), shape.width, 16});
     }
@@ -219,38 +204,38 @@ void CADV::ConfigButtonRects(std::vector<input::ButtonRect>* out) const {
     out->push_back({kBackX, kBackY, kBackSize, kBackSize});
 }
 
-bool CADV::ConfigHitTest(bool* tabHit) {
-    const int x = CursorX, y = CursorY;
+bool ConfigScreen::HitTest(FramePointer pointer, bool* tabHit) {
+    const int x = pointer.x, y = pointer.y;
     bool hit = false;
     *tabHit = false;
-    ConfigHoveredRow = -1;
+    hoveredRow_ = -1;
     if (Hit(x, y, kBackX, kBackY, kBackX + kBackSize, kBackY + kBackSize)) {
-        ConfigHoveredButton = -1;
+        hoveredButton_ = -1;
         hit = true;
     }
     for (int k = 0; k < 2; ++k) {
         if (!Hit(x, y, kTabX, 54 + 128 * k, kTabX + kTabHitWidth, 150 + 128 * k)) continue;
-        ConfigHoveredTab = k;
-        ConfigHoveredButton = 0;
+        hoveredTab_ = k;
+        hoveredButton_ = 0;
         *tabHit = hit = true;
     }
-    for (int row = 0; row < RowCount(ConfigTab); ++row) {
-        const RowShape shape = ShapeOf(ConfigTab, row);
+    for (int row = 0; row < RowCount(tab_); ++row) {
+        const RowShape shape = ShapeOf(tab_, row);
         // Only the upper 16 pixels of a button's label area react.
         const int top = 64 * (row + 1), bottom = top + 16;
         for (int j = 0; j < shape.count; ++j) {
             const int left = shape.x0 + j * shape.step;
             if (!Hit(x, y, left, top, left + shape.width, bottom)) continue;
-            ConfigHoveredRow = row;
-            ConfigHoveredButton = j;
-            ConfigHoveredRect = {left, top, left + shape.width, bottom};
+            hoveredRow_ = row;
+            hoveredButton_ = j;
+            hoveredRect_ = {left, top, left + shape.width, bottom};
             hit = true;
         }
     }
     return hit;
 }
 
-void CADV::ConfigKeyboard() {
+void ConfigScreen::Keyboard(ScreenInput& in, const ScreenSettings& settings) {
     // Keys of keyboard-only play, beside the decide keys and Escape:
     //   Up, Down     the previous / next row; the back button comes after
     //                the last row and before the first
@@ -258,122 +243,129 @@ void CADV::ConfigKeyboard() {
     //   Tab          the other tab (with the ok sound, as a click on it)
     // A decide key then acts on the focused button as on a hovered one.
     // The focus ends when the mouse is used again.
-    if (CursorX != ConfigLastCursorX || CursorY != ConfigLastCursorY || LeftClick || RightClick)
-        ConfigKeyFocus = false;
-    ConfigLastCursorX = CursorX;
-    ConfigLastCursorY = CursorY;
-    if (!ScreenInputAccepted()) return;
-    const int rows = RowCount(ConfigTab);
-    const bool windowed = !window_ || !window_->IsFullscreen();
+    const FramePointer pointer = in.Pointer();
+    if (pointer.x != lastCursorX_ || pointer.y != lastCursorY_ || pointer.leftClick ||
+        pointer.rightClick)
+        keyFocus_ = false;
+    lastCursorX_ = pointer.x;
+    lastCursorY_ = pointer.y;
+    if (!in.Accepted()) return;
+    const int rows = RowCount(tab_);
+    const bool windowed = settings.Windowed();
     // Entering a row focuses the button of its stored value.
     auto focusRow = [&](int row) {
-        ConfigFocusRow = row;
-        ConfigFocusButton = row < RowCount(ConfigTab)
-                                ? std::max(0, CurrentButton(System, windowed, ConfigTab, row))
-                                : 0;
+        focusRow_ = row;
+        focusButton_ = row < RowCount(tab_)
+                           ? std::max(0, CurrentButton(settings.Settings(), windowed, tab_, row))
+                           : 0;
     };
-    if (input_->KeyPressed(kKeyTab)) {
+    if (in.KeyPressed(kKeyTab)) {
         audio::PlaySystemSound(audio::SystemSound::Ok, false);
-        ConfigTab = 1 - ConfigTab;
-        ConfigKeyFocus = true;
+        tab_ = 1 - tab_;
+        keyFocus_ = true;
         focusRow(0);
         return;
     }
-    const bool up = input_->KeyPressed(kKeyUp), down = input_->KeyPressed(kKeyDown);
-    const bool left = input_->KeyPressed(kKeyLeft), right = input_->KeyPressed(kKeyRight);
+    const bool up = in.KeyPressed(kKeyUp), down = in.KeyPressed(kKeyDown);
+    const bool left = in.KeyPressed(kKeyLeft), right = in.KeyPressed(kKeyRight);
     if (!up && !down && !left && !right) return;
-    if (!ConfigKeyFocus) {
+    if (!keyFocus_) {
         // The first arrow key only shows the focus: on what the cursor last
         // hovered, else on the first row.
-        ConfigKeyFocus = true;
-        if (ConfigHoveredRow >= 0) {
-            ConfigFocusRow = ConfigHoveredRow;
-            ConfigFocusButton = ConfigHoveredButton;
+        keyFocus_ = true;
+        if (hoveredRow_ >= 0) {
+            focusRow_ = hoveredRow_;
+            focusButton_ = hoveredButton_;
         } else {
-            focusRow(ConfigHoveredButton == -1 ? rows : 0);
+            focusRow(hoveredButton_ == -1 ? rows : 0);
         }
         return;
     }
-    if (up) focusRow((ConfigFocusRow + rows) % (rows + 1));
-    if (down) focusRow((ConfigFocusRow + 1) % (rows + 1));
-    if (up || down || ConfigFocusRow >= rows) return;
+    if (up) focusRow((focusRow_ + rows) % (rows + 1));
+    if (down) focusRow((focusRow_ + 1) % (rows + 1));
+    if (up || down || focusRow_ >= rows) return;
     // Left and Right stay at the ends of a row.
-    const int count = ShapeOf(ConfigTab, ConfigFocusRow).count;
-    ConfigFocusButton =
-        std::clamp(ConfigFocusButton + (right ? 1 : 0) - (left ? 1 : 0), 0, count - 1);
+    const int count = ShapeOf(tab_, focusRow_).count;
+    focusButton_ = std::clamp(focusButton_ + (right ? 1 : 0) - (left ? 1 : 0), 0, count - 1);
 }
 
-void CADV::ConfigInput() {
+void ConfigScreen::FocusAsHover() {
+    const int rows = RowCount(tab_);
+    focusRow_ = std::clamp(focusRow_, 0, rows);
+    if (focusRow_ == rows) {
+        hoveredRow_ = -1;
+        hoveredButton_ = -1;
+        return;
+    }
+    const RowShape shape = ShapeOf(tab_, focusRow_);
+    focusButton_ = std::clamp(focusButton_, 0, shape.count - 1);
+    const int left = shape.x0 + focusButton_ * shape.step;
+    const int top = 64 * (focusRow_ + 1);
+    hoveredRow_ = focusRow_;
+    hoveredButton_ = focusButton_;
+    hoveredRect_ = {left, top, left + shape.width, top + 16};
+}
+
+void ConfigScreen::Input(ScreenInput& in, ScreenSettings& settings, ScreenFlow& flow) {
     // 1. An open confirmation holds the input.
-    if (ConfirmOpen || !input_) return;
-    ConfigKeyboard();
+    if (in.Held()) return;
+    Keyboard(in, settings);
     // 2. Hit tests; the keyboard focus stands in for the cursor while it lasts.
     bool tabHit = false;
-    bool hit = ConfigHitTest(&tabHit);
-    if (ConfigKeyFocus) {
-        const int rows = RowCount(ConfigTab);
+    bool hit = HitTest(in.Pointer(), &tabHit);
+    if (keyFocus_) {
         tabHit = hit = false;
-        ConfigFocusRow = std::clamp(ConfigFocusRow, 0, rows);
-        if (ConfigFocusRow == rows) {
-            ConfigHoveredRow = -1;
-            ConfigHoveredButton = -1;
-        } else {
-            const RowShape shape = ShapeOf(ConfigTab, ConfigFocusRow);
-            ConfigFocusButton = std::clamp(ConfigFocusButton, 0, shape.count - 1);
-            const int left = shape.x0 + ConfigFocusButton * shape.step;
-            const int top = 64 * (ConfigFocusRow + 1);
-            ConfigHoveredRow = ConfigFocusRow;
-            ConfigHoveredButton = ConfigFocusButton;
-            ConfigHoveredRect = {left, top, left + shape.width, top + 16};
-        }
+        FocusAsHover();
     }
-    const bool inWindow = CursorX >= 0 && CursorX < 800 && CursorY >= 0 && CursorY < 600;
+    const FramePointer pointer = in.Pointer();
+    const bool inWindow = pointer.x >= 0 && pointer.x < 800 && pointer.y >= 0 && pointer.y < 600;
     // 3. Cancel: a right click in the window or Escape.
-    if (ScreenInputAccepted() &&
-        ((RightClick && inWindow) || input_->KeyPressed(platform::key::Escape))) {
-        ConfigLeave();
+    if (in.Accepted() &&
+        ((pointer.rightClick && inWindow) || in.KeyPressed(platform::key::Escape))) {
+        Leave(settings, flow);
         return;
     }
     // 4. A decision: a click on something hit, or a decide key.
-    const bool click = LeftClick && inWindow && windowActive_ && hit;
-    if (!ScreenInputAccepted() || !(click || ScreenDecideKey())) return;
-    ConfigDecide(tabHit);
+    // (The input gate below holds the window's active state too.)
+    const bool click = pointer.leftClick && inWindow && hit;
+    if (!in.Accepted() || !(click || in.DecideKey())) return;
+    Decide(tabHit, settings, flow);
 }
 
-void CADV::ConfigDecide(bool tabHit) {
-    const bool onBack = !tabHit && ConfigHoveredRow < 0 && ConfigHoveredButton == -1;
+void ConfigScreen::Decide(bool tabHit, ScreenSettings& settings, ScreenFlow& flow) {
+    const bool onBack = !tabHit && hoveredRow_ < 0 && hoveredButton_ == -1;
     if (!onBack) audio::PlaySystemSound(audio::SystemSound::Ok, false);
     if (tabHit) {
-        ConfigTab = ConfigHoveredTab;
-        ConfigHoveredRow = -1;
+        tab_ = hoveredTab_;
+        hoveredRow_ = -1;
         return;
     }
     if (onBack) {
-        ConfigLeave();
+        Leave(settings, flow);
         return;
     }
     // A decide key with nothing under the cursor and no back button last
     // hovered does nothing more than the sound.
-    if (ConfigHoveredRow >= 0) ConfigStore(ConfigHoveredRow, ConfigHoveredButton);
+    if (hoveredRow_ >= 0) Store(hoveredRow_, hoveredButton_, settings);
 }
 
-void CADV::ConfigStore(int row, int button) {
-    if (row < 0 || row >= RowCount(ConfigTab) || button < 0 ||
-        button >= ShapeOf(ConfigTab, row).count)
+void ConfigScreen::Store(int row, int button, ScreenSettings& settings) {
+    save::SystemData& system = settings.Settings();
+    if (row < 0 || row >= RowCount(tab_) || button < 0 || button >= ShapeOf(tab_, row).count)
         return;
-    if (ConfigTab == 1) {
+    if (tab_ == 1) {
         // Volume steps go to the channels through the volume tables.
         if (row == 0) {
-            System.musicVolume = button;
-            gMusic.SetVolume(audio::MusicVolume(button, System.musicEnabled != 0));
+            system.musicVolume = button;
+            gMusic.SetVolume(audio::MusicVolume(button, system.musicEnabled != 0));
         } else if (row == 1) {
-            System.seVolume = button;
-            const int volume = audio::EffectVolume(button, System.seEnabled != 0);
+            system.seVolume = button;
+            const int volume = audio::EffectVolume(button, system.seEnabled != 0);
             for (CStaticSound& effect : gEffects) effect.SetVolume(volume);
             for (CStaticSound& sound : gSystemSounds) sound.SetVolume(volume);
         } else {
-            System.voiceVolume = button;
-            const int volume = audio::VoiceVolume(button, System.voiceEnabled != 0);
+            system.voiceVolume = button;
+            const int volume = audio::VoiceVolume(button, system.voiceEnabled != 0);
             for (CStreamSound& voice : gVoices) voice.SetVolume(volume);
         }
         return;
@@ -382,136 +374,140 @@ void CADV::ConfigStore(int row, int button) {
         case 0: {
             // Only the button of the other display mode switches, exactly as
             // Alt+Return does at the end of the turn.
-            const bool windowed = !window_ || !window_->IsFullscreen();
-            if ((button == 0) != windowed) DisplaySwitchRequest = true;
+            const bool windowed = settings.Windowed();
+            if ((button == 0) != windowed) settings.RequestDisplaySwitch();
             break;
         }
         case 1:
-            System.textSpeed = button;
+            system.textSpeed = button;
             break;
         case 2:
-            System.textStyle = button;
-            TextBox.SetTextStyle(button);
+            system.textStyle = button;
+            settings.SetTextStyle(button);
             break;
         case 3:
-            System.autoSpeed = button;
+            system.autoSpeed = button;
             break;
         case 4:
-            System.skipUnread = static_cast<std::uint8_t>(button);
+            system.skipUnread = static_cast<std::uint8_t>(button);
             break;
         case 5:
-            System.keepAutoOnChoice = static_cast<std::uint8_t>(button);
+            system.keepAutoOnChoice = static_cast<std::uint8_t>(button);
             break;
         case 6:
-            System.keepSkipOnChoice = static_cast<std::uint8_t>(button);
+            system.keepSkipOnChoice = static_cast<std::uint8_t>(button);
             break;
         default:
-            System.effectSpeed = kEffectSpeedOfButton[static_cast<std::size_t>(button)];
+            system.effectSpeed = kEffectSpeedOfButton[static_cast<std::size_t>(button)];
             break;
     }
 }
 
-void CADV::ConfigLeave() {
+void ConfigScreen::Leave(ScreenSettings& settings, ScreenFlow& flow) {
     audio::PlaySystemSound(audio::SystemSound::Cancel, false);
-    ScreenMode = ConfigReturnMode;
-    ConfigKeyFocus = false;
-    save::WriteSystemData(platform::SaveFolder(), System, WindowModeCopy);
+    flow.ReturnToMode(returnMode_);
+    keyFocus_ = false;
+    settings.SaveSettings();
 }
 
-void CADV::ConfigUpdate() {
+void ConfigScreen::Update(ScreenArt& art, ScreenSettings& settings, int frameMs) {
     // The display setting follows the window's actual state while shown.
-    const bool windowed = !window_ || !window_->IsFullscreen();
-    System.windowMode = windowed ? 1 : 0;
-    if (ConfigBackgroundState == 1) scene::DrawTiles(device_, ConfigTiles, kTileColumns, 0, 0);
-    ConfigDrawFrame();
-    DrawPanel(device_, SysTex[1], 32, 32, 664, 512, 0x231206, 128);
-    ConfigDrawTabs();
+    const bool windowed = settings.Windowed();
+    settings.Settings().windowMode = windowed ? 1 : 0;
+    if (backgroundState_ == 1) scene::DrawTiles(art.Device(), tiles_, kTileColumns, 0, 0);
+    DrawDialogFrame(art);
+    DrawPanel(art.Device(), art.SystemSheet(), 32, 32, 664, 512, 0x231206, 128);
+    DrawTabs(art);
     // The back button, lit when it was the last thing hovered.
-    const bool backLit = ConfigHoveredRow < 0 && ConfigHoveredButton == -1;
-    screens::DrawBackButton(device_, DialogTextureState == 1 ? &DialogTexture : nullptr,
-                            PlainSprite, kBackX, kBackY, backLit);
-    for (int row = 0; row < RowCount(ConfigTab); ++row) ConfigDrawRow(row);
-    if (ConfigHoveredRow >= 0) {
-        const auto& r = ConfigHoveredRect;
-        screens::DrawFrame(Line, static_cast<float>(r[0] - 9), static_cast<float>(r[1] - 4),
+    const bool backLit = hoveredRow_ < 0 && hoveredButton_ == -1;
+    screens::DrawBackButton(art.Device(), art.DialogSheet(), art.Plain(), kBackX, kBackY, backLit);
+    for (int row = 0; row < RowCount(tab_); ++row) DrawRow(art, settings, row);
+    if (hoveredRow_ >= 0) {
+        const auto& r = hoveredRect_;
+        screens::DrawFrame(art.Line(), static_cast<float>(r[0] - 9), static_cast<float>(r[1] - 4),
                            static_cast<float>(r[2] + 7), static_cast<float>(r[3] + 2), 0xFFCC3300u,
-                           FrameMs);
+                           frameMs);
     }
 }
 
-void CADV::ConfigDrawFrame() {
+void ConfigScreen::DrawDialogFrame(ScreenArt& art) const {
+    const CTexture* dialog = art.DialogSheet();
     // 23 x 18 pieces of 32 x 32: corners, edges and the centre piece of the
     // dialog picture's 3 x 3 grid.
     constexpr int kColumns = 23, kRows = 18;
-    if (DialogTextureState != 1) {
-        PlainSprite.SetColor(0x202020);
-        PlainSprite.SetAlpha(kFrameOpacity);
-        PlainSprite.Draw(device_, 0, 0, 32 * kColumns, 32 * kRows);
+    if (dialog == nullptr) {
+        art.Plain().SetColor(0x202020);
+        art.Plain().SetAlpha(kFrameOpacity);
+        art.Plain().Draw(art.Device(), 0, 0, 32 * kColumns, 32 * kRows);
         return;
     }
     for (int r = 0; r < kRows; ++r) {
         const int v = r == 0 ? 0 : r == kRows - 1 ? 64 : 32;
         for (int c = 0; c < kColumns; ++c) {
             const int u = c == 0 ? 0 : c == kColumns - 1 ? 64 : 32;
-            DrawPiece(device_, DialogTexture, u, v, 32, 32, static_cast<float>(32 * c),
+            DrawPiece(art.Device(), *dialog, u, v, 32, 32, static_cast<float>(32 * c),
                       static_cast<float>(32 * r), {.alpha = kFrameOpacity});
         }
     }
 }
 
-void CADV::ConfigDrawTabs() {
+void ConfigScreen::DrawTabs(ScreenArt& art) const {
+    const CTexture* dialog = art.DialogSheet();
     // Tab 1 first so that tab 0 lies on top where they overlap.
     for (int k = 1; k >= 0; --k) {
-        const bool shown = k == ConfigTab;
+        const bool shown = k == tab_;
         const float x = kTabX, y = static_cast<float>(22 + 128 * k);
-        if (DialogTextureState == 1) {
+        if (dialog != nullptr) {
             const int u = shown ? 96 : 128;
             for (int p = 0; p < 5; ++p) {
                 const int v = p == 0 ? 0 : p == 4 ? 64 : 32;
-                DrawPiece(device_, DialogTexture, u, v, 32, 32, x, y + 32.0f * p);
+                DrawPiece(art.Device(), *dialog, u, v, 32, 32, x, y + 32.0f * p);
             }
-            DrawPiece(device_, DialogTexture, 160 + 16 * k, 0, 16, 96, 728,
+            DrawPiece(art.Device(), *dialog, 160 + 16 * k, 0, 16, 96, 728,
                       static_cast<float>(54 + 128 * k), {.alpha = shown ? 255 : 64});
         } else {
-            PlainSprite.SetColor(shown ? 0xFFB060 : 0x8F8F8F);
-            PlainSprite.SetAlpha(255);
-            PlainSprite.Draw(device_, x, y, 32, 160);
+            art.Plain().SetColor(shown ? 0xFFB060 : 0x8F8F8F);
+            art.Plain().SetAlpha(255);
+            art.Plain().Draw(art.Device(), x, y, 32, 160);
         }
     }
 }
 
-void CADV::ConfigDrawRow(int row) {
+void ConfigScreen::DrawRow(ScreenArt& art, const ScreenSettings& settings, int row) const {
     const ConfigTexts& texts = Texts();
     const std::string& label =
-        texts.rows[static_cast<std::size_t>(ConfigTab)][static_cast<std::size_t>(row)];
+        texts.rows[static_cast<std::size_t>(tab_)][static_cast<std::size_t>(row)];
     const int top = 32 + 64 * row;
     // The label: its shadow up-left then down-right, twice, then white.
     constexpr unsigned kLabel = kTextLeft | kTextSingleLine;
     for (int pass = 0; pass < 2; ++pass) {
         for (int d : {-1, 1})
-            Fonts.Draw(InterfaceFontId::Gothic20Bold, label.c_str(),
-                       TextRect{48 + d, top + d, 688 + d, top + 32 + d}, kLabel, 0xFFC47C50u);
+            art.Fonts().Draw(InterfaceFontId::Gothic20Bold, label.c_str(),
+                             TextRect{48 + d, top + d, 688 + d, top + 32 + d}, kLabel, 0xFFC47C50u);
     }
-    Fonts.Draw(InterfaceFontId::Gothic20Bold, label.c_str(), TextRect{48, top, 688, top + 32},
-               kLabel, 0xFFFFFFFFu);
+    art.Fonts().Draw(InterfaceFontId::Gothic20Bold, label.c_str(), TextRect{48, top, 688, top + 32},
+                     kLabel, 0xFFFFFFFFu);
     if (row != 0) {
-        PlainSprite.SetColor(0xFFB060);
-        PlainSprite.SetAlpha(128);
-        PlainSprite.Draw(device_, 48, static_cast<float>(28 + 64 * row), 624, 2);
+        art.Plain().SetColor(0xFFB060);
+        art.Plain().SetAlpha(128);
+        art.Plain().Draw(art.Device(), 48, static_cast<float>(28 + 64 * row), 624, 2);
     }
-    const RowShape shape = ShapeOf(ConfigTab, row);
-    const bool windowed = !window_ || !window_->IsFullscreen();
-    const int current = CurrentButton(System, windowed, ConfigTab, row);
+    const RowShape shape = ShapeOf(tab_, row);
+    const bool windowed = settings.Windowed();
+    const int current = CurrentButton(settings.Settings(), windowed, tab_, row);
     const auto& labels =
-        texts.buttons[static_cast<std::size_t>(ConfigTab)][static_cast<std::size_t>(row)];
+        texts.buttons[static_cast<std::size_t>(tab_)][static_cast<std::size_t>(row)];
     for (int j = 0; j < shape.count; ++j) {
         const int left = shape.x0 + j * shape.step;
-        DrawPanel(device_, SysTex[1], static_cast<float>(left), static_cast<float>(69 + 64 * row),
-                  static_cast<float>(shape.width), 6, j == current ? 0xFFB060 : 0x8F8F8F, 255);
+        DrawPanel(art.Device(), art.SystemSheet(), static_cast<float>(left),
+                  static_cast<float>(69 + 64 * row), static_cast<float>(shape.width), 6,
+                  j == current ? 0xFFB060 : 0x8F8F8F, 255);
         // The label is centred across its area and set at the area's top,
         // where the panel and the reacting upper half are.
-        Fonts.Draw(InterfaceFontId::Gothic16, labels[static_cast<std::size_t>(j)].c_str(),
-                   TextRect{left, 64 + 64 * row, left + shape.width, 96 + 64 * row},
-                   kTextCenter | kTextSingleLine, 0xFF000000u);
+        art.Fonts().Draw(InterfaceFontId::Gothic16, labels[static_cast<std::size_t>(j)].c_str(),
+                         TextRect{left, 64 + 64 * row, left + shape.width, 96 + 64 * row},
+                         kTextCenter | kTextSingleLine, 0xFF000000u);
     }
 }
+
+}  // namespace screens

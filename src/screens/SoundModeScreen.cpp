@@ -15,21 +15,22 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
-#include "input/CInput.h"
 #include "platform/KeyCodes.h"
+#include "render/InterfaceFont.h"
 #include "render/RenderDevice.h"
 #include "render/TextLayout.h"
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
 #include "screens/ScreenDraw.h"
+#include "screens/ScreenHost.h"
+#include "screens/SoundModeScreen.h"
 
 namespace {
 
-constexpr const char* kSource = "CADV::SoundMode";
+constexpr const char* kSource = "CADV::SoundMode";  // the log's name for this screen
 constexpr const char* kBackground = "CONFIG\\SOUNDMODE.png";
 
 // The hovered kinds.
@@ -86,117 +87,123 @@ void DrawBorderedPanel(RenderDevice* device, const CTexture& sheet, float x, flo
 
 }  // namespace
 
-void CADV::PrepareSoundMode() {
-    SoundModeHoveredButton = 0;
+namespace screens {
+
+void SoundModeScreen::ReadTracks(const PackArchive* pack) {
+    tracks_.Read(pack);
+}
+
+void SoundModeScreen::Open(ScreenArt& art, int musicVolume) {
+    hoveredButton_ = 0;
     // A visit starts on the player buttons: the back button hovered last
     // time would otherwise take the first decide key straight back out.
-    SoundModeHoveredKind = kKindButton;
-    SoundModeKeysLead = false;
-    SoundModePulse = 0;
-    SoundModeTrack = 0;
-    gMusic.SetVolume(audio::MusicVolume(System.musicVolume, System.musicEnabled != 0));
+    hoveredKind_ = kKindButton;
+    keysLead_ = false;
+    pulse_ = 0;
+    track_ = 0;
+    gMusic.SetVolume(musicVolume);
     // The background, read at every opening into textures of its own.
     CImage32 picture;
-    SoundModeBackgroundOk = picture.LoadPngFromPack(kBackground, &gSystemPack) == kImageOk;
-    if (SoundModeBackgroundOk) {
-        for (CTexture& page : SoundModeTilePages)
-            if (!page.Valid()) page.Create(device_, 256, 256, kFormatA8R8G8B8);
-        scene::SetupTiles(SoundModeTiles, kSoundModeTileColumns, SoundModeTilePages, device_, 0);
-        scene::UploadTiles(picture, kSoundModeTileColumns, kSoundModeTileRows, SoundModeTilePages,
-                           kSoundModeTilePages);
+    backgroundOk_ = picture.LoadPngFromPack(kBackground, &gSystemPack) == kImageOk;
+    if (backgroundOk_) {
+        for (CTexture& page : tilePages_)
+            if (!page.Valid()) page.Create(art.Device(), 256, 256, kFormatA8R8G8B8);
+        scene::SetupTiles(tiles_, kTileColumns, tilePages_, art.Device(), 0);
+        scene::UploadTiles(picture, kTileColumns, kTileRows, tilePages_, kTilePages);
     } else {
         // The screen is drawn over black without it.
         app::gLog.Line(2, kSource, 0,
                        std::string(kBackground) + ": no such picture, the background stays black");
     }
     // The back button is on the dialog picture, which other screens share.
-    EnsureDialogTexture();
+    art.LoadDialogSheet();
 }
 
-void CADV::ReleaseSoundMode() {
-    for (CTexture& page : SoundModeTilePages) page.Release();
-    SoundModeBackgroundOk = false;
+void SoundModeScreen::Release() {
+    for (CTexture& page : tilePages_) page.Release();
+    backgroundOk_ = false;
 }
 
-void CADV::SoundModeButtonRects(std::vector<input::ButtonRect>* out) const {
+void SoundModeScreen::ButtonRects(std::vector<input::ButtonRect>* out) const {
     for (const PlayerButton& button : kButtons)
         out->push_back({button.x, kButtonY, button.w, kButtonH});
     out->push_back({kBackHitX, kBackHitY, kBackSize, kBackSize});
 }
 
-void CADV::SoundModeInput() {
+void SoundModeScreen::Input(ScreenInput& in, ScreenFlow& flow) {
     // 1. An open confirmation holds the input.
-    if (ConfirmOpen || !input_) return;
+    if (in.Held()) return;
     // 2. Hit tests; what is hovered keeps its value when nothing is hit. A
     //    choice of the arrow keys stands until the cursor moves or clicks.
-    const int x = CursorX, y = CursorY;
-    if (x != SoundModeCursorSeenX || y != SoundModeCursorSeenY) SoundModeKeysLead = false;
-    SoundModeCursorSeenX = x;
-    SoundModeCursorSeenY = y;
-    const bool follow = !SoundModeKeysLead || LeftClick;
+    const FramePointer pointer = in.Pointer();
+    const int x = pointer.x, y = pointer.y;
+    if (x != cursorSeenX_ || y != cursorSeenY_) keysLead_ = false;
+    cursorSeenX_ = x;
+    cursorSeenY_ = y;
+    const bool follow = !keysLead_ || pointer.leftClick;
     bool hit = false;
     if (Hit(x, y, kBackHitX, kBackHitY, kBackHitX + kBackSize, kBackHitY + kBackSize)) {
-        if (follow) SoundModeHoveredKind = kKindBack;
+        if (follow) hoveredKind_ = kKindBack;
         hit = true;
     }
     for (const PlayerButton& button : kButtons) {
         if (!Hit(x, y, button.x, kButtonY, button.x + button.w, kButtonY + kButtonH)) continue;
         if (follow) {
-            SoundModeHoveredKind = kKindButton;
-            SoundModeHoveredButton = button.id;
+            hoveredKind_ = kKindButton;
+            hoveredButton_ = button.id;
         }
         hit = true;
     }
-    if (!ScreenInputAccepted()) return;
+    if (!in.Accepted()) return;
     // 3. Cancel: a right click in the window or Escape.
     const bool inWindow = x >= 0 && x < 800 && y >= 0 && y < 600;
-    if ((RightClick && inWindow) || input_->KeyPressed(platform::key::Escape)) {
-        SoundModeLeave();
+    if ((pointer.rightClick && inWindow) || in.KeyPressed(platform::key::Escape)) {
+        Leave(flow);
         return;
     }
-    SoundModeKeys();
+    Keys(in);
     // 4. A decision: a left click on something hit, or a decide key.
-    if ((LeftClick && inWindow && hit) || ScreenDecideKey()) SoundModeDecide();
+    if ((pointer.leftClick && inWindow && hit) || in.DecideKey()) Decide(flow);
 }
 
-void CADV::SoundModeKeys() {
-    if (input_->KeyPressed(platform::key::Up)) SoundModeStep(-1);
-    if (input_->KeyPressed(platform::key::Down)) SoundModeStep(1);
-    const int delta = input_->KeyPressed(platform::key::Left)    ? -1
-                      : input_->KeyPressed(platform::key::Right) ? 1
-                                                                 : 0;
+void SoundModeScreen::Keys(ScreenInput& in) {
+    if (in.KeyPressed(platform::key::Up)) Step(-1);
+    if (in.KeyPressed(platform::key::Down)) Step(1);
+    const int delta = in.KeyPressed(platform::key::Left)    ? -1
+                      : in.KeyPressed(platform::key::Right) ? 1
+                                                            : 0;
     if (delta == 0) return;
-    SoundModeKeysLead = true;
+    keysLead_ = true;
     // Positions 0..3 are the player buttons in screen order, 4 the back button.
     constexpr int kPositions = static_cast<int>(kButtons.size()) + 1;
     int position = kPositions - 1;
-    if (SoundModeHoveredKind != kKindBack)
+    if (hoveredKind_ != kKindBack)
         for (int i = 0; i < static_cast<int>(kButtons.size()); ++i)
-            if (kButtons[static_cast<std::size_t>(i)].id == SoundModeHoveredButton) position = i;
+            if (kButtons[static_cast<std::size_t>(i)].id == hoveredButton_) position = i;
     position = (position + delta + kPositions) % kPositions;
     if (position == kPositions - 1) {
-        SoundModeHoveredKind = kKindBack;
+        hoveredKind_ = kKindBack;
     } else {
-        SoundModeHoveredKind = kKindButton;
-        SoundModeHoveredButton = kButtons[static_cast<std::size_t>(position)].id;
+        hoveredKind_ = kKindButton;
+        hoveredButton_ = kButtons[static_cast<std::size_t>(position)].id;
     }
 }
 
-void CADV::SoundModeDecide() {
-    if (SoundModeHoveredKind == kKindBack) {
-        SoundModeLeave();
+void SoundModeScreen::Decide(ScreenFlow& flow) {
+    if (hoveredKind_ == kKindBack) {
+        Leave(flow);
         return;
     }
-    if (SoundModeHoveredKind != kKindButton) return;
-    switch (SoundModeHoveredButton) {
+    if (hoveredKind_ != kKindButton) return;
+    switch (hoveredButton_) {
         case kPrevious:
-            SoundModeStep(-1);
+            Step(-1);
             break;
         case kNext:
-            SoundModeStep(1);
+            Step(1);
             break;
         case kPlay:
-            SoundModePlay();
+            Play();
             break;
         case kStop:
             gMusic.Stop();
@@ -206,80 +213,75 @@ void CADV::SoundModeDecide() {
     }
 }
 
-void CADV::SoundModeStep(int delta) {
+void SoundModeScreen::Step(int delta) {
     // With an empty list there is nothing to select: the selection stays 0
     // and nothing is played.
-    const int count = static_cast<int>(SoundTracks.tracks.size());
+    const int count = static_cast<int>(tracks_.tracks.size());
     if (count == 0) return;
-    SoundModeTrack = ((SoundModeTrack + delta) % count + count) % count;
+    track_ = ((track_ + delta) % count + count) % count;
     if (!gMusic.IsPlaying()) return;
     gMusic.Stop();
-    SoundModePlay();
+    Play();
 }
 
-void CADV::SoundModePlay() {
-    const int count = static_cast<int>(SoundTracks.tracks.size());
-    if (SoundModeTrack < 0 || SoundModeTrack >= count) return;
-    const save::TrackList::Track& track =
-        SoundTracks.tracks[static_cast<std::size_t>(SoundModeTrack)];
+void SoundModeScreen::Play() {
+    const int count = static_cast<int>(tracks_.tracks.size());
+    if (track_ < 0 || track_ >= count) return;
+    const save::TrackList::Track& track = tracks_.tracks[static_cast<std::size_t>(track_)];
     // A track that cannot be opened leaves the music stopped; the screen
     // goes on.
     std::string why;
     if (audio::PlayMusic(track.file, true, &why)) {
-        app::gLog.Line(1, kSource, SoundModeTrack, "playing SOUND\\BGM\\" + track.file);
+        app::gLog.Line(1, kSource, track_, "playing SOUND\\BGM\\" + track.file);
     } else {
-        app::gLog.Line(2, kSource, SoundModeTrack,
+        app::gLog.Line(2, kSource, track_,
                        "SOUND\\BGM\\" + track.file + ": cannot be played (" + why + ")");
     }
 }
 
-void CADV::SoundModeLeave() {
+void SoundModeScreen::Leave(ScreenFlow& flow) {
     audio::PlaySystemSound(audio::SystemSound::Cancel, false);
-    ScreenMode = 6;
-    TitleState = 20;
-    SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
-    SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
-    FadeOverlay.SetAlpha(255);
-    FadeOverlay.SetBlendMode(0);
+    flow.ReturnToTitle();
     gMusic.Stop();
 }
 
-void CADV::SoundModeUpdate() {
+void SoundModeScreen::Update(ScreenArt& art, int frameMs) {
+    RenderDevice* device = art.Device();
+    const CTexture& sheet = art.SystemSheet();
+    CSprite& plain = art.Plain();
     // 1. The background.
-    if (SoundModeBackgroundOk)
-        scene::DrawTiles(device_, SoundModeTiles, kSoundModeTileColumns, 0, 0);
+    if (backgroundOk_) scene::DrawTiles(device, tiles_, kTileColumns, 0, 0);
     // 2. The list's panel.
-    DrawBorderedPanel(device_, SysTex[1], kListX, kListY, 672, 170, 0x333333, 0xA0A0FF);
+    DrawBorderedPanel(device, sheet, kListX, kListY, 672, 170, 0x333333, 0xA0A0FF);
     // 3. The back button.
-    const bool backLit = SoundModeHoveredKind == kKindBack;
-    screens::DrawBackButton(device_, DialogTextureState == 1 ? &DialogTexture : nullptr,
-                            PlainSprite, kBackX, kBackY, backLit);
+    DrawBackButton(device, art.DialogSheet(), plain, kBackX, kBackY, hoveredKind_ == kKindBack);
     // 4. The buttons' panel, 5. the buttons: the hovered button is lit
     //    whatever the hovered kind.
-    DrawBorderedPanel(device_, SysTex[1], 272, 528, 256, 72, 0xDBDBDB, 0x6D6D6D);
+    DrawBorderedPanel(device, sheet, 272, 528, 256, 72, 0xDBDBDB, 0x6D6D6D);
     for (const PlayerButton& button : kButtons) {
-        const bool lit = button.id == SoundModeHoveredButton;
-        screens::DrawPiece(device_, SysTex[1], lit ? button.litU : button.normalU,
-                           lit ? button.litV : button.normalV, button.w, kButtonH,
-                           static_cast<float>(button.x), kButtonY);
+        const bool lit = button.id == hoveredButton_;
+        DrawPiece(device, sheet, lit ? button.litU : button.normalU,
+                  lit ? button.litV : button.normalV, button.w, kButtonH,
+                  static_cast<float>(button.x), kButtonY);
     }
     // 6. The pulsing highlight of the selected track.
-    SoundModePulse = (SoundModePulse + FrameMs) % kPulseCycleMs;
-    if (SoundModePulse < 0) SoundModePulse += kPulseCycleMs;
-    const int count = static_cast<int>(SoundTracks.tracks.size());
+    pulse_ = (pulse_ + frameMs) % kPulseCycleMs;
+    if (pulse_ < 0) pulse_ += kPulseCycleMs;
+    const int count = static_cast<int>(tracks_.tracks.size());
     if (count > 0) {
         const int alpha = static_cast<int>(
-            96.0f + 96.0f * std::sin(static_cast<float>(SoundModePulse) * kPulseToRadians));
-        PlainSprite.SetColor(0xCC3300);
-        PlainSprite.SetAlpha(alpha);
-        PlainSprite.Draw(device_, kListX, static_cast<float>(kListY + kRowStep * SoundModeTrack),
-                         670, 16);
+            96.0f + 96.0f * std::sin(static_cast<float>(pulse_) * kPulseToRadians));
+        plain.SetColor(0xCC3300);
+        plain.SetAlpha(alpha);
+        plain.Draw(device, kListX, static_cast<float>(kListY + kRowStep * track_), 670, 16);
     }
     // 7. The titles.
     for (int i = 0; i < count; ++i) {
         const TextRect rect{70, kListY + kRowStep * i, 422, kListY + 22 + kRowStep * i};
-        Fonts.Draw(InterfaceFontId::Gothic14,
-                   SoundTracks.tracks[static_cast<std::size_t>(i)].title.c_str(), rect, kTextLeft,
-                   0xFFFFFFFF);
+        art.Fonts().Draw(InterfaceFontId::Gothic14,
+                         tracks_.tracks[static_cast<std::size_t>(i)].title.c_str(), rect, kTextLeft,
+                         0xFFFFFFFF);
     }
 }
+
+}  // namespace screens

@@ -1,0 +1,155 @@
+#include "app/ScreenHost.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/Adv.h"
+#include "app/Log.h"
+#include "audio/SoundChannels.h"
+#include "input/CInput.h"
+#include "platform/GameFiles.h"
+#include "platform/Window.h"
+#include "render/RenderDevice.h"
+#include "resource/Image.h"
+#include "resource/PackArchive.h"
+
+screens::FramePointer GameScreenHost::Pointer() const {
+    return {game_.CursorX, game_.CursorY, game_.LeftClick, game_.RightClick};
+}
+
+bool GameScreenHost::Held() const {
+    return game_.ConfirmOpen || game_.Input() == nullptr;
+}
+
+bool GameScreenHost::Accepted() const {
+    return game_.ScreenInputAccepted();
+}
+
+bool GameScreenHost::DecideKey() {
+    return game_.ScreenDecideKey();
+}
+
+bool GameScreenHost::KeyPressed(int key) const {
+    return game_.Input() != nullptr && game_.Input()->KeyPressed(key);
+}
+
+RenderDevice* GameScreenHost::Device() {
+    return game_.Device();
+}
+
+const CTexture& GameScreenHost::SystemSheet() {
+    return game_.SysTex[1];
+}
+
+void GameScreenHost::LoadDialogSheet() {
+    game_.EnsureDialogTexture();
+}
+
+const CTexture* GameScreenHost::DialogSheet() {
+    return game_.DialogTextureState == 1 ? &game_.DialogTexture : nullptr;
+}
+
+CSprite& GameScreenHost::Plain() {
+    return game_.PlainSprite;
+}
+
+InterfaceFonts& GameScreenHost::Fonts() {
+    return game_.Fonts;
+}
+
+CDirectLine& GameScreenHost::Line() {
+    return game_.Line;
+}
+
+save::SystemData& GameScreenHost::Settings() {
+    return game_.System;
+}
+
+const save::SystemData& GameScreenHost::Settings() const {
+    return game_.System;
+}
+
+bool GameScreenHost::Windowed() const {
+    return game_.Windowed();
+}
+
+void GameScreenHost::RequestDisplaySwitch() {
+    game_.DisplaySwitchRequest = true;
+}
+
+void GameScreenHost::SetTextStyle(int style) {
+    game_.TextBox.SetTextStyle(style);
+}
+
+void GameScreenHost::SaveSettings() {
+    save::WriteSystemData(platform::SaveFolder(), game_.System, game_.WindowModeCopy);
+}
+
+void GameScreenHost::ReturnToMode(int screenMode) {
+    game_.ScreenMode = screenMode;
+}
+
+void GameScreenHost::ReturnToTitle() {
+    game_.ScreenMode = 6;
+    game_.TitleState = 20;
+    game_.SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
+    game_.SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
+    game_.FadeOverlay.SetAlpha(255);
+    game_.FadeOverlay.SetBlendMode(0);
+}
+
+// The game object's entries into the screens that own their state.
+
+// The dialog picture, shared by the save/load screen, the configuration
+// screen, the galleries and the sound mode; its failure is logged under the
+// configuration screen's name, which read it first.
+void CADV::EnsureDialogTexture() {
+    if (DialogTextureState != 0) return;
+    CImage32 picture;
+    const char* name = "SYSTEM\\dialog_base1.png";
+    DialogTextureState = picture.LoadPngFromPack(name, &gSystemPack) == kImageOk &&
+                                 DialogTexture.Create(device_, 256, 256, kFormatA8R8G8B8)
+                             ? 1
+                             : -1;
+    if (DialogTextureState != 1) {
+        app::gLog.Line(2, "CADV::Config", 0,
+                       std::string(name) + ": no such picture, plain pieces are drawn");
+        return;
+    }
+    CImage32 page;
+    page.Create(256, 256);
+    page.CopyRect(picture, 0, 0, std::min(picture.Width(), 256), std::min(picture.Height(), 256), 0,
+                  0);
+    DialogTexture.Upload(page.Pixels());
+}
+
+void CADV::OpenConfig(int returnMode) {
+    GameScreenHost host(*this);
+    Config.Open(host, returnMode, host.Pointer());
+    ScreenMode = 4;
+}
+
+void CADV::ConfigInput() {
+    GameScreenHost host(*this);
+    Config.Input(host, host, host);
+}
+
+void CADV::ConfigUpdate() {
+    GameScreenHost host(*this);
+    Config.Update(host, host, FrameMs);
+}
+
+void CADV::PrepareSoundMode() {
+    GameScreenHost host(*this);
+    SoundMode.Open(host, audio::MusicVolume(System.musicVolume, System.musicEnabled != 0));
+}
+
+void CADV::SoundModeInput() {
+    GameScreenHost host(*this);
+    SoundMode.Input(host, host);
+}
+
+void CADV::SoundModeUpdate() {
+    GameScreenHost host(*this);
+    SoundMode.Update(host, FrameMs);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// What a screen other than the story needs from the game, as small
+// interfaces the game implements (app/ScreenHost.h): what this frame's
+// player did, the art the screens share, the player's settings, and where a
+// screen hands over when the player leaves it. A screen owns its own state
+// and reaches the rest of the game only through these, so it can be read,
+// changed and tested on its own (tests/screens use a host of their own).
+class CDirectLine;
+struct CSprite;
+class CTexture;
+class InterfaceFonts;
+class RenderDevice;
+namespace save {
+struct SystemData;
+}
+
+namespace screens {
+
+// The pointer as this frame read it, in logical pixels (800 x 600).
+struct FramePointer {
+    int x = 0;
+    int y = 0;
+    bool leftClick = false;   // a fresh left click this frame
+    bool rightClick = false;  // a fresh right click this frame
+};
+
+// What the player did this frame.
+class ScreenInput {
+  public:
+    virtual FramePointer Pointer() const = 0;
+    // An open confirmation box holds all input, or there is no input device.
+    virtual bool Held() const = 0;
+    // The screens' input gate: the window active, no confirmation box open,
+    // Alt+Return not held.
+    virtual bool Accepted() const = 0;
+    // A fresh press of Space, Return or keypad Enter; consumed by asking.
+    virtual bool DecideKey() = 0;
+    // A fresh press of the key (platform/KeyCodes.h).
+    virtual bool KeyPressed(int key) const = 0;
+
+  protected:
+    ~ScreenInput() = default;
+};
+
+// The device and the pictures, sprite and fonts all screens draw with.
+class ScreenArt {
+  public:
+    virtual RenderDevice* Device() = 0;
+    // System picture 2: the panels, corners and player buttons.
+    virtual const CTexture& SystemSheet() = 0;
+    // Reads the dialog picture (the back button, the save screen's boxes)
+    // unless it is there already; shared with other screens.
+    virtual void LoadDialogSheet() = 0;
+    // The dialog picture, or null when it could not be read.
+    virtual const CTexture* DialogSheet() = 0;
+    // The untextured sprite any screen may tint and draw with.
+    virtual CSprite& Plain() = 0;
+    virtual InterfaceFonts& Fonts() = 0;
+    // The line drawer of the dashed selection frame.
+    virtual CDirectLine& Line() = 0;
+
+  protected:
+    ~ScreenArt() = default;
+};
+
+// The player's settings, which the story reads live, and what applies them
+// beyond the settings block.
+class ScreenSettings {
+  public:
+    virtual save::SystemData& Settings() = 0;
+    virtual const save::SystemData& Settings() const = 0;
+    // The window's actual state: windowed, not full screen.
+    virtual bool Windowed() const = 0;
+    // Switches between window and full screen at the end of the turn, as
+    // Alt+Return does.
+    virtual void RequestDisplaySwitch() = 0;
+    // The message window's text style (plain, drop shadow, outline).
+    virtual void SetTextStyle(int style) = 0;
+    // Writes system.dat.
+    virtual void SaveSettings() = 0;
+
+  protected:
+    ~ScreenSettings() = default;
+};
+
+// Where a screen goes when the player leaves it.
+class ScreenFlow {
+  public:
+    // The title again: its pictures on the background layer, the screens'
+    // black fade full, the title waiting for a choice.
+    virtual void ReturnToTitle() = 0;
+    // Back to the screen that opened this one, by its ScreenMode: the title
+    // (6) or the story (2).
+    virtual void ReturnToMode(int screenMode) = 0;
+
+  protected:
+    ~ScreenFlow() = default;
+};
+
+}  // namespace screens

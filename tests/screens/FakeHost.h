@@ -1,0 +1,72 @@
+#pragma once
+// A host of the test's making for the screens that own their state: the
+// frame's input set by hand, the settings a plain block, and what the screen
+// asked of the game counted. The art has no device: a screen's input and
+// opening read none of it (the pictures are missing, which is logged), and
+// drawing is covered end to end.
+#include <cstdlib>
+#include <set>
+
+#include "save/SystemData.h"
+#include "screens/ScreenHost.h"
+
+namespace screens_test {
+
+class FakeHost final : public screens::ScreenInput,
+                       public screens::ScreenArt,
+                       public screens::ScreenSettings,
+                       public screens::ScreenFlow {
+  public:
+    // The frame's input; `keys` and `decide` hold for one frame (NextFrame).
+    screens::FramePointer pointer{400, 300, false, false};
+    bool held = false;
+    bool accepted = true;
+    bool decide = false;
+    std::set<int> keys;
+    // The settings and what applied them.
+    save::SystemData system;
+    bool windowed = true;
+    int displaySwitches = 0;
+    int textStyle = -1;
+    int saves = 0;
+    // Where the screen went.
+    int titleReturns = 0;
+    int returnedToMode = -1;
+
+    // One frame with the key pressed in it, or the decide key for 0.
+    void NextFrame(int key) {
+        keys.clear();
+        decide = key == 0;
+        if (key != 0) keys.insert(key);
+    }
+
+    screens::FramePointer Pointer() const override { return pointer; }
+    bool Held() const override { return held; }
+    bool Accepted() const override { return accepted; }
+    bool DecideKey() override {
+        const bool pressed = decide;
+        decide = false;
+        return pressed;
+    }
+    bool KeyPressed(int code) const override { return keys.count(code) != 0; }
+
+    RenderDevice* Device() override { return nullptr; }
+    const CTexture& SystemSheet() override { std::abort(); }
+    void LoadDialogSheet() override {}
+    const CTexture* DialogSheet() override { return nullptr; }
+    CSprite& Plain() override { std::abort(); }
+    InterfaceFonts& Fonts() override { std::abort(); }
+    CDirectLine& Line() override { std::abort(); }
+
+    save::SystemData& Settings() override { return system; }
+    const save::SystemData& Settings() const override { return system; }
+    bool Windowed() const override { return windowed; }
+    void RequestDisplaySwitch() override { ++displaySwitches; }
+    void SetTextStyle(int style) override { textStyle = style; }
+    void SaveSettings() override { ++saves; }
+
+    void ReturnToTitle() override { ++titleReturns; }
+    void ReturnToMode(int screenMode) override { returnedToMode = screenMode; }
+};
+
+}  // namespace screens_test
