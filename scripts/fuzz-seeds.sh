@@ -15,11 +15,12 @@ seed() {
         fuzz_png) find "$root/tests/data/pngsuite" -name '*.png' -size -2k -exec cp {} "$corpus"/ \; ;;
         fuzz_wav) find "$root/tests/data/wav" -name '*.wav' -size -5k -exec cp {} "$corpus"/ \; ;;
         fuzz_ogg) find "$root/tests/data/vorbis" -name '*.ogg' -size -8k -exec cp {} "$corpus"/ \; ;;
-        fuzz_tokenizer | fuzz_interpreter)
-            find "$root/demo/source" -name '*.scp' -exec cp {} "$corpus"/ \; ;;
-        # The demo's smaller scripts (lint and map skip inputs over 4 KB) and
-        # its CONFIG lists.
-        fuzz_lint | fuzz_map) find "$root/demo/source" -name '*.scp' -size -4k -exec cp {} "$corpus"/ \; ;;
+        fuzz_tokenizer) find "$root/demo/source" -name '*.scp' -exec cp {} "$corpus"/ \; ;;
+        # The demo's smaller scripts: the interpreter, lint and map skip
+        # inputs over 4 KB.
+        fuzz_interpreter | fuzz_lint | fuzz_map)
+            find "$root/demo/source" -name '*.scp' -size -4k -exec cp {} "$corpus"/ \; ;;
+        # The demo's CONFIG lists.
         fuzz_config_lists) find "$root/demo/source" -path '*CONFIG/*MODE.TXT' -exec cp {} "$corpus"/ \; ;;
     esac
 }

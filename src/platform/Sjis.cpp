@@ -9,12 +9,41 @@
 namespace platform {
 namespace {
 
-// Converts text with iconv. With lenient set, a byte sequence that cannot be
-// converted is replaced by '?' and the conversion goes on.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view in,
-                                   bool lenient) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+// The two conversions, each opened once per thread on first use: opening a
+// descriptor costs far more than a short conversion, and the log converts
+// every line it names a script word in. A descriptor serves one thread at a
+// time, so each thread keeps its own; they close when the thread ends.
+class Converters {
+  public:
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters() {
+        for (iconv_t cd : {toSjis_, toUtf8_})
+            if (cd != kNone) iconv_close(cd);
+    }
+    // The descriptor to Shift-JIS (toSjis) or to UTF-8, put back in its
+    // initial state; kNone when iconv cannot convert between the two.
+    iconv_t Get(bool toSjis) {
+        iconv_t& cd = toSjis ? toSjis_ : toUtf8_;
+        if (cd == kNone) cd = toSjis ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+        if (cd != kNone) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return cd;
+    }
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+  private:
+    iconv_t toSjis_ = kNone;
+    iconv_t toUtf8_ = kNone;
+};
+
+// Converts text with iconv, to Shift-JIS or to UTF-8. With lenient set, a
+// byte sequence that cannot be converted is replaced by '?' and the
+// conversion goes on.
+std::optional<std::string> Convert(bool toSjis, std::string_view in, bool lenient) {
+    thread_local Converters converters;
+    iconv_t cd = converters.Get(toSjis);
+    if (cd == Converters::kNone) return std::nullopt;
     std::string out;
     std::vector<char> buf(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());
@@ -36,7 +65,6 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
         --srcLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv_close(cd);
     if (!ok) return std::nullopt;
     return out;
 }
@@ -44,16 +72,16 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 }  // namespace
 
 std::optional<std::string> TryUtf8ToSjis(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8, false);
+    return Convert(true, utf8, false);
 }
 std::optional<std::string> TrySjisToUtf8(std::string_view sjis) {
-    return Convert("UTF-8", "CP932", sjis, false);
+    return Convert(false, sjis, false);
 }
 std::string Sjis(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8, true).value_or(std::string(utf8));
+    return Convert(true, utf8, true).value_or(std::string(utf8));
 }
 std::string Utf8(std::string_view sjis) {
-    return Convert("UTF-8", "CP932", sjis, true).value_or(std::string(sjis));
+    return Convert(false, sjis, true).value_or(std::string(sjis));
 }
 
 std::size_t ControlLength(std::string_view utf8, std::size_t i) {

@@ -72,6 +72,10 @@ bool CutTilePages(const CImage32& picture, int columns, int rows, std::vector<CI
 }
 
 void ClearPages(CTexture* pages, int pageCount) {
+    // Pages never made (there is no device) have nothing to clear: the blank
+    // page is not worth making for them.
+    if (std::none_of(pages, pages + pageCount, [](const CTexture& page) { return page.Valid(); }))
+        return;
     CImage32 blank;
     if (!blank.Create(kPageSize, kPageSize)) return;
     for (int i = 0; i < pageCount; ++i) pages[i].Upload(blank.Pixels());
@@ -128,7 +132,7 @@ bool EffectSkipped(const CADV& adv) {
 }
 
 bool ScenePaused(const CADV& adv) {
-    return adv.MenuOpen || adv.WindowHiddenByPlayer || adv.ConfirmOpen;
+    return adv.MenuOpen || adv.WindowHiddenByPlayer || adv.Confirm.IsOpen();
 }
 
 void LogArgumentError(const CADV& adv, std::string_view command, std::string_view argument) {
