@@ -155,6 +155,11 @@ void CADV::OnWindowClose() {
     ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
 }
 
+void CADV::Quit() {
+    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
+    quitAsked_ = true;
+}
+
 void CADV::SetPointerOverride(int x, int y) {
     pointerOverride_ = true;
     overrideX_ = x;
@@ -220,7 +225,7 @@ int CADV::Frame(int elapsedMs) {
     if (ScreenMode >= 0 && ScreenMode < kModeCount && kModes[ScreenMode].update)
         (this->*kModes[ScreenMode].update)();
 
-    if (ConfirmOpen) {
+    if (Confirm.IsOpen()) {
         quitAsked_ = false;
         RunConfirmationBox();
     }

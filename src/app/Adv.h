@@ -22,6 +22,7 @@
 #include "scene/SceneState.h"
 #include "scene/ScreenEffects.h"
 #include "screens/ConfigScreen.h"
+#include "screens/ConfirmBox.h"
 #include "screens/SoundModeScreen.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
@@ -70,6 +71,9 @@ class CADV {
     void ReleaseDeviceObjects();
     // The window is being closed by the player.
     void OnWindowClose();
+    // The player confirmed quitting: the read-text marks are written and
+    // the main loop closes the window after this turn.
+    void Quit();
 
     bool Ready() const { return ready_; }
     void SetReady(bool ready) { ready_ = ready; }
@@ -501,10 +505,8 @@ class CADV {
     std::array<CSprite, kTitleItems * 3 * 16> TitleItemTiles;
     // The battle choice's panel, row r, column c is tile 44r + c.
     std::array<CSprite, kBattleTileRows * kBattleTileColumns> BattleTiles;
-    // The confirmation box: true asks for the return to the title, false
-    // for quitting; the choice is 0 yes, 1 no.
-    bool ConfirmIsTitle = false;
-    int ConfirmChoice = 1;
+    // The story left for the title, as the title question's yes leaves it.
+    void LeaveStoryForTitle();
     // TITLE-END
 
     // SAVELOAD-BEGIN
@@ -717,7 +719,6 @@ class CADV {
     std::vector<input::ButtonRect> ScreenButtonRects() const;
     // Each screen's part, beside its own constants.
     void TitleButtonRects(std::vector<input::ButtonRect>* out) const;
-    void ConfirmButtonRects(std::vector<input::ButtonRect>* out) const;
     void SaveLoadButtonRects(std::vector<input::ButtonRect>* out) const;
     void CgGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
     void MemoriesGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
@@ -740,7 +741,8 @@ class CADV {
     bool LeftClick = false;
     bool RightClick = false;
     bool DisplaySwitchRequest = false;
-    bool ConfirmOpen = false;
+    // The yes/no box over any screen (screens/ConfirmBox.h).
+    screens::ConfirmBox Confirm;
     bool WindowModeCopy = true;  // display byte of system.dat as read at start-up
 
     // Settings block kept in system.dat; windowMode is the window-mode setting.

@@ -8,6 +8,7 @@
 #include "audio/SoundChannels.h"
 #include "input/CInput.h"
 #include "platform/GameFiles.h"
+#include "platform/KeyCodes.h"
 #include "platform/Window.h"
 #include "render/RenderDevice.h"
 #include "resource/Image.h"
@@ -18,7 +19,15 @@ screens::FramePointer GameScreenHost::Pointer() const {
 }
 
 bool GameScreenHost::Held() const {
-    return game_.ConfirmOpen || game_.Input() == nullptr;
+    return game_.Confirm.IsOpen() || game_.Input() == nullptr;
+}
+
+bool GameScreenHost::WindowActive() const {
+    return game_.WindowActive();
+}
+
+bool GameScreenHost::ButtonHeld(int button) const {
+    return game_.Input() != nullptr && game_.Input()->MouseButtonHeld(button);
 }
 
 bool GameScreenHost::Accepted() const {
@@ -39,6 +48,10 @@ RenderDevice* GameScreenHost::Device() {
 
 const CTexture& GameScreenHost::SystemSheet() {
     return game_.SysTex[1];
+}
+
+const CTexture& GameScreenHost::ButtonSheet() {
+    return game_.SysTex[2];
 }
 
 void GameScreenHost::LoadDialogSheet() {
@@ -89,6 +102,14 @@ void GameScreenHost::ReturnToMode(int screenMode) {
     game_.ScreenMode = screenMode;
 }
 
+void GameScreenHost::EndStoryForTitle() {
+    game_.LeaveStoryForTitle();
+}
+
+void GameScreenHost::QuitGame() {
+    game_.Quit();
+}
+
 void GameScreenHost::ReturnToTitle() {
     game_.ScreenMode = 6;
     game_.TitleState = 20;
@@ -99,6 +120,29 @@ void GameScreenHost::ReturnToTitle() {
 }
 
 // The game object's entries into the screens that own their state.
+
+bool CADV::ScreenInputAccepted() const {
+    if (!windowActive_ || Confirm.IsOpen()) return false;
+    return !(input_ &&
+             (input_->KeyHeld(platform::key::LMenu) || input_->KeyHeld(platform::key::RMenu)) &&
+             input_->KeyHeld(platform::key::Return));
+}
+
+bool CADV::ScreenDecideKey() {
+    return input_ &&
+           (input_->KeyPressed(platform::key::Space) || input_->KeyPressed(platform::key::Return) ||
+            input_->KeyPressed(platform::key::NumpadEnter));
+}
+
+void CADV::RequestQuit() {
+    if (Confirm.IsOpen()) return;
+    Confirm.Ask(screens::ConfirmBox::Question::Quit);
+}
+
+void CADV::RunConfirmationBox() {
+    GameScreenHost host(*this);
+    Confirm.Run(host, host, host);
+}
 
 // The dialog picture, shared by the save/load screen, the configuration
 // screen, the galleries and the sound mode; its failure is logged under the

@@ -18,9 +18,12 @@ class GameScreenHost final : public screens::ScreenInput,
     bool Accepted() const override;
     bool DecideKey() override;
     bool KeyPressed(int key) const override;
+    bool WindowActive() const override;
+    bool ButtonHeld(int button) const override;
 
     RenderDevice* Device() override;
     const CTexture& SystemSheet() override;
+    const CTexture& ButtonSheet() override;
     void LoadDialogSheet() override;
     const CTexture* DialogSheet() override;
     CSprite& Plain() override;
@@ -35,6 +38,8 @@ class GameScreenHost final : public screens::ScreenInput,
     void SaveSettings() override;
 
     void ReturnToTitle() override;
+    void EndStoryForTitle() override;
+    void QuitGame() override;
     void ReturnToMode(int screenMode) override;
 
   private:

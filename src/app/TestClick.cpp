@@ -28,7 +28,7 @@ bool CADV::TestClick(std::int32_t kind, const std::int32_t* rect) {
         in.KeyHeld(platform::key::Return))
         return false;
     if (!windowActive_) return false;
-    if (ConfirmOpen && (kind == 0 || kind == 1)) return false;
+    if (Confirm.IsOpen() && (kind == 0 || kind == 1)) return false;
     if (kind < -1 || kind > 1) return false;
     const bool decide = kind != 1;
 

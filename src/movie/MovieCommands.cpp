@@ -119,7 +119,7 @@ void CADV::DrawSceneMovie(int layer) {
 void CADV::EndSceneMovieIfOver() {
     if (!MoviePlaying) return;
     bool over = !Movie || Movie->CheckCompleted() == -1;
-    if (!over && WindowActive() && !ConfirmOpen && !AltReturnHeld(input_))
+    if (!over && WindowActive() && !Confirm.IsOpen() && !AltReturnHeld(input_))
         over =
             (RightClick && PointerInside) || (input_ && input_->KeyPressed(platform::key::Escape));
     if (!over) return;

@@ -47,7 +47,7 @@ void CADV::StoryInput() {
     //    fade-out to the title.
     if (EndingMode) {
         if (AdvState == 999) return;
-        if (!AltReturnHeld(input_) && WindowActive() && !ConfirmOpen &&
+        if (!AltReturnHeld(input_) && WindowActive() && !Confirm.IsOpen() &&
             ((RightClick && PointerInside) ||
              (input_ && input_->KeyPressed(platform::key::Escape)))) {
             AdvState = 999;
@@ -65,7 +65,7 @@ void CADV::StoryInput() {
     // 5. An open menu or confirmation box holds the input. (The menu, the
     //    hot keys and the auto and skip buttons are the story controls of
     //    the update phase.)
-    if (MenuOpen || ConfirmOpen) return;
+    if (MenuOpen || Confirm.IsOpen()) return;
 
     // 6. and 7. The message window's menu button and the skip-mode button.
     if (!StoryTextButtons()) return;

@@ -6,8 +6,8 @@
 // the input now. A confirmation box holds it over any screen.
 std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
     std::vector<input::ButtonRect> rects;
-    if (ConfirmOpen) {
-        ConfirmButtonRects(&rects);
+    if (Confirm.IsOpen()) {
+        Confirm.ButtonRects(&rects);
         return rects;
     }
     switch (ScreenMode) {

@@ -4,15 +4,13 @@
 // input meanwhile.
 #include <string>
 
-#include "app/Adv.h"
-#include "input/CInput.h"
-#include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 #include "platform/Sjis.h"
+#include "render/InterfaceFont.h"
 #include "render/TextLayout.h"
-#include "save/ReadTextData.h"
-#include "scene/LayerTiles.h"
+#include "screens/ConfirmBox.h"
 #include "screens/ScreenDraw.h"
+#include "screens/ScreenHost.h"
 
 namespace {
 
@@ -40,72 +38,53 @@ void DrawButton(RenderDevice* device, const CTexture& picture, int left, int row
 
 }  // namespace
 
-bool CADV::ScreenInputAccepted() const {
-    if (!windowActive_ || ConfirmOpen) return false;
-    return !(input_ &&
-             (input_->KeyHeld(platform::key::LMenu) || input_->KeyHeld(platform::key::RMenu)) &&
-             input_->KeyHeld(platform::key::Return));
+namespace screens {
+
+void ConfirmBox::Ask(Question question) {
+    open_ = true;
+    question_ = question;
+    choice_ = 1;
 }
 
-bool CADV::ScreenDecideKey() {
-    return input_ &&
-           (input_->KeyPressed(platform::key::Space) || input_->KeyPressed(platform::key::Return) ||
-            input_->KeyPressed(platform::key::NumpadEnter));
-}
-
-void CADV::RequestQuit() {
-    if (ConfirmOpen) return;
-    ConfirmOpen = true;
-    ConfirmIsTitle = false;
-    ConfirmChoice = 1;
-}
-
-void CADV::ConfirmButtonRects(std::vector<input::ButtonRect>* out) const {
+void ConfirmBox::ButtonRects(std::vector<input::ButtonRect>* out) const {
     for (const int left : {kYesLeft, kNoLeft})
         out->push_back({left, kButtonTop, kButtonWidth, kButtonHeight});
 }
 
-void CADV::RunConfirmationBox() {
+void ConfirmBox::Run(ScreenInput& in, ScreenArt& art, ScreenFlow& flow) {
+    const FramePointer pointer = in.Pointer();
+    const int x = pointer.x, y = pointer.y;
     // 1. The choice under the cursor or by the arrow keys.
-    if (OnButton(CursorX, CursorY, kYesLeft)) ConfirmChoice = 0;
-    if (OnButton(CursorX, CursorY, kNoLeft)) ConfirmChoice = 1;
-    if (input_ && input_->KeyPressed(kLeftArrow)) ConfirmChoice = 0;
-    if (input_ && input_->KeyPressed(kRightArrow)) ConfirmChoice = 1;
+    if (OnButton(x, y, kYesLeft)) choice_ = 0;
+    if (OnButton(x, y, kNoLeft)) choice_ = 1;
+    if (in.KeyPressed(kLeftArrow)) choice_ = 0;
+    if (in.KeyPressed(kRightArrow)) choice_ = 1;
     // 2. Escape or the right button closes the box without acting.
-    if (input_ && (input_->KeyPressed(platform::key::Escape) || input_->MouseButtonHeld(1))) {
-        ConfirmOpen = false;
+    if (in.KeyPressed(platform::key::Escape) || in.ButtonHeld(1)) {
+        open_ = false;
         return;
     }
     // 3. The box over whatever the screen drew.
-    screens::DrawPanel(device_, SysTex[1], 240, 236, 320, 128, kPanelColour, kPanelOpacity);
-    DrawButton(device_, SysTex[2], kYesLeft, 0, ConfirmChoice == 0);
-    DrawButton(device_, SysTex[2], kNoLeft, 1, ConfirmChoice == 1);
-    const std::string question =
-        platform::Sjis(ConfirmIsTitle ? "タイトルに戻りますか？" : "本当に終了しますか？");
-    Fonts.Draw(InterfaceFontId::Gothic16, question.c_str(), TextRect{240, 268, 560, 300},
-               kTextCenter | kTextSingleLine, 0xFFFFFFFF);
+    RenderDevice* device = art.Device();
+    DrawPanel(device, art.SystemSheet(), 240, 236, 320, 128, kPanelColour, kPanelOpacity);
+    DrawButton(device, art.ButtonSheet(), kYesLeft, 0, choice_ == 0);
+    DrawButton(device, art.ButtonSheet(), kNoLeft, 1, choice_ == 1);
+    const bool title = question_ == Question::Title;
+    const std::string text =
+        platform::Sjis(title ? "タイトルに戻りますか？" : "本当に終了しますか？");
+    art.Fonts().Draw(InterfaceFontId::Gothic16, text.c_str(), TextRect{240, 268, 560, 300},
+                     kTextCenter | kTextSingleLine, 0xFFFFFFFF);
     // 4. A decision: a left click on a button or a decide key.
-    const bool onButton =
-        OnButton(CursorX, CursorY, kYesLeft) || OnButton(CursorX, CursorY, kNoLeft);
-    const bool inWindow = CursorX >= 0 && CursorX < 800 && CursorY >= 0 && CursorY < 600;
-    if (!((windowActive_ && LeftClick && inWindow && onButton) || ScreenDecideKey())) return;
-    ConfirmOpen = false;
-    if (ConfirmChoice != 0) return;
-    if (ConfirmIsTitle) {
-        // The story is left behind as a new game would find it: both
-        // background layers opaque, no background transition, no save
-        // comment, the in-game menu closed.
-        for (BgChannel& channel : Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
-        Scene.bg.fade = {};
-        Scene.bg.scroll = {};
-        Scene.scrollWait = false;
-        SaveComment.fill('\0');
-        SceneRecord.comment.fill('\0');
-        MenuOpen = false;
-        MenuMotion = 0;
-        ReturnToTitle();
+    const bool onButton = OnButton(x, y, kYesLeft) || OnButton(x, y, kNoLeft);
+    const bool inWindow = x >= 0 && x < 800 && y >= 0 && y < 600;
+    if (!((in.WindowActive() && pointer.leftClick && inWindow && onButton) || in.DecideKey()))
         return;
-    }
-    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
-    quitAsked_ = true;
+    open_ = false;
+    if (choice_ != 0) return;
+    if (title)
+        flow.EndStoryForTitle();
+    else
+        flow.QuitGame();
 }
+
+}  // namespace screens

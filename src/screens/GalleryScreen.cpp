@@ -347,7 +347,7 @@ void CADV::ReleaseGalleryTextures() {
 }
 
 int CADV::GalleryInput(GalleryScreen& screen, const gallery::Layout& layout) {
-    if (ConfirmOpen || !input_) return -1;
+    if (Confirm.IsOpen() || !input_) return -1;
     // 1. Hover.
     const gallery::Hover hover = gallery::HitTest(layout, screen.page, CursorX, CursorY);
     if (hover.kind == gallery::kThumbnail) screen.hoveredThumb = hover.thumb;

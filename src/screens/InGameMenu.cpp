@@ -89,7 +89,7 @@ void CADV::StoryControls() {
         RunInGameMenu();
         return;
     }
-    if (ConfirmOpen) return;
+    if (Confirm.IsOpen()) return;
     // 4. and 5. The icon and the two buttons.
     const bool iconHovered = PointerInside && OnIcon(CursorX, CursorY);
     if (iconHovered) IconAngle = std::fmod(IconAngle + kIconDegreesPerMs * FrameMs, 360.0f);
@@ -182,7 +182,7 @@ void CADV::RunInGameMenu() {
     }
     // 3. The keys and the cursor choose while the menu stands still; an open
     //    box (the title question) leaves the menu as it is.
-    const bool still = MenuMotion == 0 && !ConfirmOpen;
+    const bool still = MenuMotion == 0 && !Confirm.IsOpen();
     if (still && input_ && ScreenInputAccepted()) {
         if (input_->KeyPressed(kLeftArrow))
             MenuSelection = MenuSelection == kNone   ? 3
@@ -217,7 +217,7 @@ void CADV::InGameMenuButtonRects(std::vector<input::ButtonRect>* out) const {
 // while the window shows, the page is not fading and no menu or box is open.
 void CADV::StoryButtonRects(std::vector<input::ButtonRect>* out) const {
     if (MoviePlaying || !TextWindowOn || WindowHiddenByPlayer || AdvState >= 10 || MenuOpen ||
-        ConfirmOpen)
+        Confirm.IsOpen())
         return;
     out->push_back({kIconX, kIconY, kIconSize, kIconSize});
     out->push_back({kAutoX, kToggleY, kToggleW, kToggleH});
@@ -252,9 +252,7 @@ void CADV::InGameMenuDecide(int selection) {
             break;
         case 3:
             // The question opens over the menu, on "no".
-            ConfirmOpen = true;
-            ConfirmIsTitle = true;
-            ConfirmChoice = 1;
+            Confirm.Ask(screens::ConfirmBox::Question::Title);
             break;
         default:
             MenuMotion = -1;

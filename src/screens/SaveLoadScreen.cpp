@@ -163,7 +163,7 @@ void CADV::SaveLoadButtonRects(std::vector<input::ButtonRect>* out) const {
 
 void CADV::SaveLoadInput() {
     // 1. A pending save or an open confirmation holds the input.
-    if (SaveRequested || ConfirmOpen || !input_) return;
+    if (SaveRequested || Confirm.IsOpen() || !input_) return;
     const int x = CursorX, y = CursorY;
     const bool inWindow = x >= 0 && x < 800 && y >= 0 && y < 600;
     const bool click = LeftClick && inWindow && windowActive_;

@@ -37,6 +37,10 @@ class ScreenInput {
     virtual bool DecideKey() = 0;
     // A fresh press of the key (platform/KeyCodes.h).
     virtual bool KeyPressed(int key) const = 0;
+    // The game's window has the focus.
+    virtual bool WindowActive() const = 0;
+    // A mouse button (0 left, 1 right) is held down.
+    virtual bool ButtonHeld(int button) const = 0;
 
   protected:
     ~ScreenInput() = default;
@@ -48,6 +52,8 @@ class ScreenArt {
     virtual RenderDevice* Device() = 0;
     // System picture 2: the panels, corners and player buttons.
     virtual const CTexture& SystemSheet() = 0;
+    // System picture 3: the yes and no buttons.
+    virtual const CTexture& ButtonSheet() = 0;
     // Reads the dialog picture (the back button, the save screen's boxes)
     // unless it is there already; shared with other screens.
     virtual void LoadDialogSheet() = 0;
@@ -83,7 +89,7 @@ class ScreenSettings {
     ~ScreenSettings() = default;
 };
 
-// Where a screen goes when the player leaves it.
+// Where a screen goes when the player leaves it, and the game's own ends.
 class ScreenFlow {
   public:
     // The title again: its pictures on the background layer, the screens'
@@ -92,6 +98,12 @@ class ScreenFlow {
     // Back to the screen that opened this one, by its ScreenMode: the title
     // (6) or the story (2).
     virtual void ReturnToMode(int screenMode) = 0;
+    // The story left behind for the title, as the title question's yes
+    // leaves it.
+    virtual void EndStoryForTitle() = 0;
+    // The game ends: the read-text marks are written and the main loop
+    // closes the window.
+    virtual void QuitGame() = 0;
 
   protected:
     ~ScreenFlow() = default;

@@ -149,7 +149,7 @@ void CADV::TextHistoryUpdate() {
         HistoryBackX = kBackRest;
     }
     int pointed = kNoControl;
-    if (!HistorySliding && !ConfirmOpen) {
+    if (!HistorySliding && !Confirm.IsOpen()) {
         if (input_ && ScreenInputAccepted()) {
             // Left chooses the jump button only where there is one.
             if (input_->KeyPressed(kLeftArrow) && jumpable) HistoryHovered = kJump;
@@ -172,7 +172,7 @@ void CADV::TextHistoryUpdate() {
     DrawPiece(device_, SysTex[0], 64, HistoryHovered == kBack ? 16 : 0, kBackW, kButtonH,
               HistoryBackX, kButtonY);
     // 4. Paging, deciding and leaving.
-    if (!HistorySliding && !ConfirmOpen) {
+    if (!HistorySliding && !Confirm.IsOpen()) {
         HistoryInput();
         if (ScreenMode != 5) return;
     }

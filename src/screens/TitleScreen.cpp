@@ -203,8 +203,23 @@ void CADV::ReturnToTitle() {
     PrepareTitle();
     ScreenMode = 6;
     TitleState = 20;
-    ConfirmOpen = false;
+    Confirm.Close();
     gMusic.Stop();
+}
+
+void CADV::LeaveStoryForTitle() {
+    // The story is left behind as a new game would find it: both background
+    // layers opaque, no background transition, no save comment, the in-game
+    // menu closed.
+    for (BgChannel& channel : Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
+    Scene.bg.fade = {};
+    Scene.bg.scroll = {};
+    Scene.scrollWait = false;
+    SaveComment.fill('\0');
+    SceneRecord.comment.fill('\0');
+    MenuOpen = false;
+    MenuMotion = 0;
+    ReturnToTitle();
 }
 
 void CADV::PlayTitleMusic() {
@@ -267,7 +282,7 @@ void CADV::TitleButtonRects(std::vector<input::ButtonRect>* out) const {
 
 void CADV::TitleMenu() {
     bool underCursor = false;
-    if (!ConfirmOpen) {
+    if (!Confirm.IsOpen()) {
         // After an arrow key the highlight stays where the key put it until
         // the cursor moves again.
         if (CursorX != TitleCursorSeenX || CursorY != TitleCursorSeenY) TitleKeysLead = false;
@@ -295,7 +310,7 @@ void CADV::TitleMenu() {
             }
         }
     }
-    if (ConfirmOpen || !ScreenInputAccepted()) return;
+    if (Confirm.IsOpen() || !ScreenInputAccepted()) return;
     const bool inWindow = CursorX >= 0 && CursorX < 800 && CursorY >= 0 && CursorY < 600;
     const bool clicked = underCursor && inWindow && LeftClick;
     if (!clicked && !ScreenDecideKey()) return;

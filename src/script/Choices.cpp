@@ -299,7 +299,7 @@ void CADV::ChoiceHandler() {
     const int count = std::clamp(Choice.count, 1, kChoiceMax);
     const int* offsets = kRowOffsets[count - 1];
     bool hovered = false;
-    if (!ConfirmOpen && CursorX > Choice.originX && CursorX < Choice.originX + kRowWidth) {
+    if (!Confirm.IsOpen() && CursorX > Choice.originX && CursorX < Choice.originX + kRowWidth) {
         for (int k = 0; k < count; ++k) {
             const int top = Choice.originY + offsets[k];
             if (CursorY > top && CursorY < top + kRowHeight) {
@@ -310,8 +310,8 @@ void CADV::ChoiceHandler() {
     }
     DrawChoiceRows();
 
-    if (!ConfirmOpen) MoveSelection(input_, count, &Choice.selected);
-    if (AltReturnHeld(input_) || !WindowActive() || ConfirmOpen) return;
+    if (!Confirm.IsOpen()) MoveSelection(input_, count, &Choice.selected);
+    if (AltReturnHeld(input_) || !WindowActive() || Confirm.IsOpen()) return;
     const bool decided = (LeftClick && hovered && PointerInside) || DecideKeyPressed(input_);
     if (!decided) return;
     GoToTarget(Choice.targets[static_cast<std::size_t>(Choice.selected)]);
@@ -350,7 +350,7 @@ void CADV::BattleHandler() {
     if (MenuOpen) return;
     const int count = std::clamp(Choice.count, 0, kChoiceMax);
     bool hovered = false;
-    if (!ConfirmOpen && CursorX > kBattleLeft && CursorX < kBattleRight) {
+    if (!Confirm.IsOpen() && CursorX > kBattleLeft && CursorX < kBattleRight) {
         for (int k = 0; k < count; ++k) {
             const int top = kBattleTop + kBattleRowHeight * k;
             if (CursorY > top && CursorY < top + kBattleRowHeight && AnswerOpen(*this, k)) {
@@ -398,7 +398,7 @@ void CADV::BattleHandler() {
     Choice.battleTimer = AddFrame(Choice.battleTimer, FrameMs);
     MoveSelection(input_, count, &Choice.selected);
     bool decided = false;
-    if (!AltReturnHeld(input_) && WindowActive() && !ConfirmOpen)
+    if (!AltReturnHeld(input_) && WindowActive() && !Confirm.IsOpen())
         decided = (LeftClick && hovered && PointerInside) || DecideKeyPressed(input_);
     // The arrow keys may rest on a locked answer; deciding on it does nothing.
     if (decided && !AnswerOpen(*this, Choice.selected)) decided = false;

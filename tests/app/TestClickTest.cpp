@@ -145,7 +145,7 @@ TEST(TestClick, GuardsComeFirst) {
     for (const Case& c : cases) {
         Click t;
         t.adv.SetWindowActive(c.active);
-        t.adv.ConfirmOpen = c.confirm;
+        if (c.confirm) t.adv.Confirm.Ask(screens::ConfirmBox::Question::Quit);
         t.adv.LeftClick = true;
         t.adv.RightClick = true;
         t.Press(c.keys);

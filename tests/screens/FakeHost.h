@@ -1,12 +1,15 @@
 #pragma once
 // A host of the test's making for the screens that own their state: the
 // frame's input set by hand, the settings a plain block, and what the screen
-// asked of the game counted. The art has no device: a screen's input and
-// opening read none of it (the pictures are missing, which is logged), and
-// drawing is covered end to end.
-#include <cstdlib>
+// asked of the game counted. The art has no device: what a screen draws goes
+// nowhere (drawing is covered end to end), and the pictures it opens are
+// missing, which is logged.
 #include <set>
 
+#include "render/DirectLine.h"
+#include "render/InterfaceFont.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 #include "save/SystemData.h"
 #include "screens/ScreenHost.h"
 
@@ -21,6 +24,8 @@ class FakeHost final : public screens::ScreenInput,
     screens::FramePointer pointer{400, 300, false, false};
     bool held = false;
     bool accepted = true;
+    bool active = true;
+    bool rightHeld = false;
     bool decide = false;
     std::set<int> keys;
     // The settings and what applied them.
@@ -32,6 +37,8 @@ class FakeHost final : public screens::ScreenInput,
     // Where the screen went.
     int titleReturns = 0;
     int returnedToMode = -1;
+    int storiesEnded = 0;
+    int quits = 0;
 
     // One frame with the key pressed in it, or the decide key for 0.
     void NextFrame(int key) {
@@ -49,14 +56,17 @@ class FakeHost final : public screens::ScreenInput,
         return pressed;
     }
     bool KeyPressed(int code) const override { return keys.count(code) != 0; }
+    bool WindowActive() const override { return active; }
+    bool ButtonHeld(int button) const override { return button == 1 && rightHeld; }
 
     RenderDevice* Device() override { return nullptr; }
-    const CTexture& SystemSheet() override { std::abort(); }
+    const CTexture& SystemSheet() override { return sheet_; }
+    const CTexture& ButtonSheet() override { return sheet_; }
     void LoadDialogSheet() override {}
     const CTexture* DialogSheet() override { return nullptr; }
-    CSprite& Plain() override { std::abort(); }
-    InterfaceFonts& Fonts() override { std::abort(); }
-    CDirectLine& Line() override { std::abort(); }
+    CSprite& Plain() override { return plain_; }
+    InterfaceFonts& Fonts() override { return fonts_; }
+    CDirectLine& Line() override { return line_; }
 
     save::SystemData& Settings() override { return system; }
     const save::SystemData& Settings() const override { return system; }
@@ -67,6 +77,14 @@ class FakeHost final : public screens::ScreenInput,
 
     void ReturnToTitle() override { ++titleReturns; }
     void ReturnToMode(int screenMode) override { returnedToMode = screenMode; }
+    void EndStoryForTitle() override { ++storiesEnded; }
+    void QuitGame() override { ++quits; }
+
+  private:
+    CTexture sheet_;  // never made: drawing with it draws nothing
+    CSprite plain_;
+    InterfaceFonts fonts_;
+    CDirectLine line_;
 };
 
 }  // namespace screens_test
