@@ -30,7 +30,8 @@ bool AltReturnHeld(CInput& in) {
 // What may take the player's keys at all: the window focused, no dialog
 // open, Alt+Return not held.
 static bool PlayerKeysAllowed(CADV& adv) {
-    return adv.Input() && adv.WindowActive() && !adv.Confirm.IsOpen() && !AltReturnHeld(*adv.Input());
+    return adv.Input() && adv.WindowActive() && !adv.Confirm.IsOpen() &&
+           !AltReturnHeld(*adv.Input());
 }
 
 // A right click inside the picture or a fresh Escape, Tab or Shift.
