@@ -99,7 +99,8 @@ bool OpenGallery(CADV& adv, RenderDevice& device, int titleState, int mode) {
 // shown, the request after the wait.
 double FirstOpening(CADV& adv, RenderDevice& device, int titleState, int mode,
                     std::chrono::milliseconds wait, bool* ok) {
-    adv.ReleaseGalleryTextures();
+    adv.CgGallery.Release();
+    adv.MemoriesGallery.Release();
     ShowTitle(adv, device, wait);
     const auto t0 = Clock::now();
     *ok = *ok && OpenGallery(adv, device, titleState, mode);

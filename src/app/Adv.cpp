@@ -139,16 +139,14 @@ void CADV::ReleaseDeviceObjects() {
     Opening.reset();
     OpeningPlaying = false;
     for (CTexture& texture : TitleAtlas) texture.Release();
-    // The save/load screen reads its pictures again at its next opening.
-    for (CTexture& texture : SlotThumbnails) texture.Release();
-    for (CTexture& texture : SaveLoadTilePages) texture.Release();
+    // The screens read their pictures again at their next opening.
+    SaveLoad.Release();
     DialogTexture.Release();
     DialogTextureState = 0;
-    SaveLoadBackground = -1;
-    // So does the configuration screen.
     Config.Release();
     SoundMode.Release();
-    ReleaseGalleryTextures();
+    CgGallery.Release();
+    MemoriesGallery.Release();
 }
 
 void CADV::OnWindowClose() {

@@ -23,6 +23,8 @@
 #include "scene/ScreenEffects.h"
 #include "screens/ConfigScreen.h"
 #include "screens/ConfirmBox.h"
+#include "screens/GalleryScreen.h"
+#include "screens/SaveLoadScreen.h"
 #include "screens/SoundModeScreen.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
@@ -31,12 +33,6 @@ class CInput;
 class RenderDevice;
 namespace platform {
 class Window;
-}
-namespace screens {
-class TilePagesRead;
-}
-namespace gallery {
-struct Layout;
 }
 
 // The game object: every screen's state and the mode dispatcher that runs
@@ -280,8 +276,6 @@ class CADV {
     // of the logical picture last drawn. A failure is logged and shown in a
     // message box; the slot keeps what it held.
     bool SaveSlot(int slot);
-    // Reads every slot's listing into Slots; unusable slot files are logged.
-    void ListSlots();
     // Restores the scene of slot 0..19 and sets the script back onto its
     // page. False when the slot is empty or unusable (logged); nothing
     // changes then.
@@ -293,7 +287,6 @@ class CADV {
     void RestoreAnimeFrameAlphas(const text::SceneSnapshot& record);
     void RestoreSound(const text::SceneSnapshot& record);
     CDIB Thumbnail;  // the thumbnail canvas, made anew for every capture
-    std::array<save::SlotListing, save::kSlotCount> Slots;
     // SAVE-END
 
     // SOUND-BEGIN
@@ -510,53 +503,24 @@ class CADV {
     // TITLE-END
 
     // SAVELOAD-BEGIN
-    // The save/load screen, ScreenMode 3. (screens/SaveLoadScreen.cpp)
-    // Five pages of five cells: cell k of page p is slot 5p + k, so the
-    // fifth page's cells (slots 20..24) hold no slot and show empty.
-    static constexpr int kSaveLoadPages = 5;
-    static constexpr int kSaveLoadCells = 5;
-    static constexpr int kSaveLoadTileColumns = 50;
-    static constexpr int kSaveLoadTileRows = 38;
-    static constexpr int kSaveLoadTilePages = 8;  // 1900 tiles, 256 per page
-    // Opens the screen: saving (true) or loading, going back to returnMode
-    // (6 title, 2 story) when left; reads the slot list.
+    // The save/load screen, ScreenMode 3: a screen that owns its state
+    // (screens/SaveLoadScreen.h), reached through GameScreenHost
+    // (app/ScreenHost.cpp).
+    screens::SaveLoadScreen SaveLoad;
+    // Opens it: saving (true) or loading, going back to returnMode (6 title,
+    // 2 story) when left.
     void OpenSaveLoad(int returnMode, bool saving);
-    // Refreshes the slot list and uploads the thumbnails of valid slots.
-    void BuildSlotList();
     void SaveLoadInput();
     void SaveLoadUpdate();
-    void SaveLoadPerformSave();
-    void SaveLoadDecide(int item);
-    void SaveLoadArrowKeys();
-    void SaveLoadDraw();
-    void SaveLoadDrawOverwrite();
-    void SaveLoadDrawTooltip();
-    int SaveLoadReturnMode = 6;
-    bool SaveLoadSaving = false;
-    bool SaveRequested = false;
-    int SaveLoadPage = 0;
-    int SaveLoadHovered = 0;  // cell 0..4, -1 back, -2 page button, -3 toggle
-    int SaveLoadPageHovered = -1;
-    // An arrow key moved the hover and the cursor has not moved since.
-    bool SaveLoadKeysLead = false;
-    int SaveLoadCursorSeenX = -1;
-    int SaveLoadCursorSeenY = -1;
-    bool OverwriteOpen = false;
-    int OverwriteChoice = 1;  // 0 yes, 1 no
-    float TooltipLevel = 0;
-    bool TooltipHovered = false;
-    int SaveLoadBackground = -1;  // which picture the tiles hold: 0 load, 1 save
-    bool SaveLoadBackgroundOk = false;
-    std::array<CTexture, save::kSlotCount> SlotThumbnails;
-    // "SYSTEM\dialog_base1.png": back button and overwrite toggle; read at
-    // the first opening (0 not yet, 1 read, -1 missing: plain boxes instead).
+    // "SYSTEM\dialog_base1.png", shared by the screens (the back button, the
+    // overwrite toggle): read at the first opening of a screen that draws
+    // it (0 not yet, 1 read, -1 missing: plain pieces instead).
     CTexture DialogTexture;
     int DialogTextureState = 0;
-    // Reads "SYSTEM\dialog_base1.png" into DialogTexture unless it is there
-    // (DialogTextureState tells). (app/ScreenHost.cpp)
-    void EnsureDialogTexture();
-    CTexture SaveLoadTilePages[kSaveLoadTilePages];
-    std::array<CSprite, kSaveLoadTileColumns * kSaveLoadTileRows> SaveLoadTiles;
+    // Reads it unless DialogTextureState tells it was tried; a missing
+    // picture is logged under logSource with what is drawn instead.
+    // (app/ScreenHost.cpp)
+    void EnsureDialogTexture(const char* logSource, const char* standIn);
     // SAVELOAD-END
 
     // MENU-BEGIN
@@ -617,85 +581,29 @@ class CADV {
 
     // GALLERY-BEGIN
     // The CG gallery (ScreenMode 8) and the memories gallery (ScreenMode 9):
-    // thumbnails cut into atlas tiles of their own, a background each, page
-    // buttons and the back button; an unlocked entry runs its script in the
-    // story, which comes back here by "#cg_quit" or at its end.
-    // (screens/CgGallery.cpp, screens/MemoriesGallery.cpp, the shared parts
-    // in screens/GalleryScreen.cpp)
-    static constexpr int kCgAtlasCount = 10;
-    static constexpr int kMemoryAtlasCount = 7;
-    static constexpr int kCgPictures = 31;      // the locked picture, thumbnails 1..30
-    static constexpr int kMemoryPictures = 21;  // the locked picture, thumbnails 1..20
-    static constexpr int kThumbTiles = 80;      // 10 x 8 tiles of 16 x 16 a picture
-    static constexpr int kGalleryBgPages = 8;   // 50 x 38 tiles
-    static constexpr const char* kCgBackground = "CONFIG\\CGMODE.png";
-    static constexpr const char* kMemoriesBackground = "CONFIG\\OMOIDEMODE.png";
-    struct GalleryScreen {
-        int page = 0;
-        int hoveredKind = 0;   // 0 thumbnail, 1 page button, 3 back button
-        int hoveredThumb = 0;  // 1-based position on the page, 0 none
-        int hoveredPage = 0;
-        // The packages do not change during a run: the background and the
-        // thumbnails are read at the first preparation and kept in their
-        // tiles until the device objects are released.
-        bool backgroundCut = false;                  // the background tiles hold the picture
-        bool thumbnailsCut = false;                  // the atlases hold the thumbnails
-        std::array<bool, kCgPictures> pictureCut{};  // tiles set, by picture
-        CTexture bgPages[kGalleryBgPages];
-        std::array<CSprite, 50 * 38> bgTiles;
-        // The background being read ahead from the title, until the title's
-        // frames or the preparation upload it.
-        std::shared_ptr<screens::TilePagesRead> backgroundAhead;
-    };
+    // screens that own their state (screens/GalleryScreen.h), reached
+    // through GameScreenHost. Their way into the story and back is the game
+    // object's (app/GalleryStory.cpp).
+    screens::GalleryScreen CgGallery{screens::GalleryScreen::Kind::Cg};
+    screens::GalleryScreen MemoriesGallery{screens::GalleryScreen::Kind::Memories};
     void PrepareCgGallery();
     void PrepareMemoriesGallery();
     void CgGalleryInput();
     void CgGalleryUpdate();
     void MemoriesGalleryInput();
     void MemoriesGalleryUpdate();
+    // An unlocked entry's script in the story: the CG view (the story set
+    // for a look at pictures) or the memory's replay (from a new game's
+    // state).
+    void StartCgView(const std::string& script);
+    void StartMemoryReplay(const std::string& script);
+    // Back to the title from a gallery, its pictures on a clean background
+    // layer.
+    void LeaveGallery();
     // The end of a gallery script ("#cg_quit" or its end): the story's
     // leftovers are dropped, the gallery of that mode (8 or 9) is prepared
     // again and entered.
     void ReturnToGallery(int mode);
-    // Called by the title's frames, while the player chooses: starts reading
-    // each background not cut yet on a thread of its own, and uploads it
-    // into its tiles once read. The first opening of a gallery then only
-    // reads its thumbnails (or waits for a read still under way).
-    void ReadyGalleryBackgrounds();
-    // The atlases and background pages; a background still being read
-    // ahead is waited for and dropped.
-    void ReleaseGalleryTextures();
-    // Shared parts. (screens/GalleryScreen.cpp)
-    // Where a gallery's pictures come from and the tiles they are cut into.
-    struct GalleryPictures {
-        CTexture* atlases;
-        int atlasCount;
-        CSprite* tiles;          // kThumbTiles a picture
-        int pictures;            // the locked picture and thumbnails 1..pictures - 1
-        const char* folder;      // of the thumbnails in the thumbnail package
-        const char* background;  // in the system package
-    };
-    // The thumbnails not cut yet: decoded and cut on this thread and a
-    // helper, uploaded on this one; then the background not cut yet, read
-    // ahead by the title or read now on a thread of its own.
-    void ReadGalleryPictures(GalleryScreen& screen, const GalleryPictures& source);
-    // Hover, arrows, cancel and decisions of a frame; returns the item
-    // (from 0) to open, or -1.
-    int GalleryInput(GalleryScreen& screen, const gallery::Layout& layout);
-    // tiles: the pictures' tiles, picture 0 the locked one.
-    void DrawGallery(GalleryScreen& screen, const gallery::Layout& layout, CSprite* tiles,
-                     int pictures, std::uint32_t boxRgb);
-    void LeaveGallery();
-    // Opens a gallery script as the story: false (logged) when it is missing.
-    bool OpenGalleryScript(const std::string& name);
-    GalleryScreen CgScreen;
-    GalleryScreen MemoryScreen;
-    CTexture CgAtlas[kCgAtlasCount];
-    CTexture MemoryAtlas[kMemoryAtlasCount];
-    std::array<CSprite, kCgPictures * kThumbTiles> CgThumbTiles;
-    std::array<CSprite, kMemoryPictures * kThumbTiles> MemoryThumbTiles;
-    // Seen CGs of each entry, recounted at each preparation.
-    std::array<int, save::GalleryList::kMaxEntries> CgSeenCounts{};
     // GALLERY-END
 
     // SOUNDMODE-BEGIN
@@ -719,9 +627,6 @@ class CADV {
     std::vector<input::ButtonRect> ScreenButtonRects() const;
     // Each screen's part, beside its own constants.
     void TitleButtonRects(std::vector<input::ButtonRect>* out) const;
-    void SaveLoadButtonRects(std::vector<input::ButtonRect>* out) const;
-    void CgGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
-    void MemoriesGalleryButtonRects(std::vector<input::ButtonRect>* out) const;
     void InGameMenuButtonRects(std::vector<input::ButtonRect>* out) const;
     void ChoiceButtonRects(std::vector<input::ButtonRect>* out) const;
     void BattleButtonRects(std::vector<input::ButtonRect>* out) const;

@@ -54,8 +54,8 @@ const CTexture& GameScreenHost::ButtonSheet() {
     return game_.SysTex[2];
 }
 
-void GameScreenHost::LoadDialogSheet() {
-    game_.EnsureDialogTexture();
+void GameScreenHost::LoadDialogSheet(const char* logSource, const char* standIn) {
+    game_.EnsureDialogTexture(logSource, standIn);
 }
 
 const CTexture* GameScreenHost::DialogSheet() {
@@ -98,6 +98,28 @@ void GameScreenHost::SaveSettings() {
     save::WriteSystemData(platform::SaveFolder(), game_.System, game_.WindowModeCopy);
 }
 
+bool GameScreenHost::SaveStory(int slot, bool redrawStory) {
+    if (redrawStory) {
+        game_.DrawBackground();
+        game_.DrawCharacters();
+    }
+    return game_.SaveSlot(slot);
+}
+
+bool GameScreenHost::LoadStory(int slot) {
+    if (!game_.LoadSlot(slot)) return false;
+    game_.MenuOpen = false;
+    game_.AutoModeOn = false;
+    game_.SkipModeOn = false;
+    game_.TextBox.Clear();
+    game_.ScreenMode = 2;
+    game_.ScriptOwnerMode = 6;
+    // A game loaded during a gallery script (the load key) is a story
+    // again: the whole in-game menu comes back.
+    game_.FullMenuAllowed = true;
+    return true;
+}
+
 void GameScreenHost::ReturnToMode(int screenMode) {
     game_.ScreenMode = screenMode;
 }
@@ -108,6 +130,18 @@ void GameScreenHost::EndStoryForTitle() {
 
 void GameScreenHost::QuitGame() {
     game_.Quit();
+}
+
+void GameScreenHost::LeaveGallery() {
+    game_.LeaveGallery();
+}
+
+void GameScreenHost::StartCgView(const std::string& script) {
+    game_.StartCgView(script);
+}
+
+void GameScreenHost::StartMemoryReplay(const std::string& script) {
+    game_.StartMemoryReplay(script);
 }
 
 void GameScreenHost::ReturnToTitle() {
@@ -146,8 +180,8 @@ void CADV::RunConfirmationBox() {
 
 // The dialog picture, shared by the save/load screen, the configuration
 // screen, the galleries and the sound mode; its failure is logged under the
-// configuration screen's name, which read it first.
-void CADV::EnsureDialogTexture() {
+// name of the screen that asked first.
+void CADV::EnsureDialogTexture(const char* logSource, const char* standIn) {
     if (DialogTextureState != 0) return;
     CImage32 picture;
     const char* name = "SYSTEM\\dialog_base1.png";
@@ -156,8 +190,7 @@ void CADV::EnsureDialogTexture() {
                              ? 1
                              : -1;
     if (DialogTextureState != 1) {
-        app::gLog.Line(2, "CADV::Config", 0,
-                       std::string(name) + ": no such picture, plain pieces are drawn");
+        app::gLog.Line(2, logSource, 0, std::string(name) + ": no such picture, " + standIn);
         return;
     }
     CImage32 page;
@@ -181,6 +214,22 @@ void CADV::ConfigInput() {
 void CADV::ConfigUpdate() {
     GameScreenHost host(*this);
     Config.Update(host, host, FrameMs);
+}
+
+void CADV::OpenSaveLoad(int returnMode, bool saving) {
+    GameScreenHost host(*this);
+    ScreenMode = 3;
+    SaveLoad.Open(host, returnMode, saving);
+}
+
+void CADV::SaveLoadInput() {
+    GameScreenHost host(*this);
+    SaveLoad.Input(host, host, host, host);
+}
+
+void CADV::SaveLoadUpdate() {
+    GameScreenHost host(*this);
+    SaveLoad.Update(host, host, host, FrameMs);
 }
 
 void CADV::PrepareSoundMode() {

@@ -1,15 +1,20 @@
 #pragma once
+#include <string>
+
+#include "screens/GalleryScreen.h"
 #include "screens/ScreenHost.h"
 
 class CADV;
 
 // The game object as the screens that own their state see it: this frame's
-// pointer and keys, the shared art, the player's settings, and the ways back. Made on
-// the stack for each call into a screen; it holds only the reference.
+// pointer and keys, the shared art, the player's settings, the saved games
+// and the ways back. Made on the stack for each call into a screen; it holds only the reference.
 class GameScreenHost final : public screens::ScreenInput,
                              public screens::ScreenArt,
                              public screens::ScreenSettings,
-                             public screens::ScreenFlow {
+                             public screens::ScreenSlots,
+                             public screens::ScreenFlow,
+                             public screens::GalleryFlow {
   public:
     explicit GameScreenHost(CADV& game) : game_(game) {}
 
@@ -24,7 +29,7 @@ class GameScreenHost final : public screens::ScreenInput,
     RenderDevice* Device() override;
     const CTexture& SystemSheet() override;
     const CTexture& ButtonSheet() override;
-    void LoadDialogSheet() override;
+    void LoadDialogSheet(const char* logSource, const char* standIn) override;
     const CTexture* DialogSheet() override;
     CSprite& Plain() override;
     InterfaceFonts& Fonts() override;
@@ -37,10 +42,17 @@ class GameScreenHost final : public screens::ScreenInput,
     void SetTextStyle(int style) override;
     void SaveSettings() override;
 
+    bool SaveStory(int slot, bool redrawStory) override;
+    bool LoadStory(int slot) override;
+
     void ReturnToTitle() override;
     void EndStoryForTitle() override;
     void QuitGame() override;
     void ReturnToMode(int screenMode) override;
+
+    void LeaveGallery() override;
+    void StartCgView(const std::string& script) override;
+    void StartMemoryReplay(const std::string& script) override;
 
   private:
     CADV& game_;

@@ -35,12 +35,6 @@ void KeepName(char (&kept)[kSceneNameBytes], const text::SceneSnapshot::Name& na
     kept[kSceneNameBytes - 1] = '\0';
 }
 
-// The slot file's name for the log, which is Shift-JIS: the path on disk is
-// UTF-8 and, in the player's own save folder, holds the game's title.
-std::string SlotName(int slot) {
-    return platform::Sjis(save::SlotDataPath(slot));
-}
-
 }  // namespace
 
 bool CADV::SaveSlot(int slot) {
@@ -57,23 +51,11 @@ bool CADV::SaveSlot(int slot) {
                                  platform::BoxIcon::Error, window_ ? window_->Handle() : nullptr);
         return false;
     }
-    app::gLog.Line(1, kSource, slot, "saved to " + SlotName(slot));
-    if (slot >= 0 && slot < save::kSlotCount) {
-        Slots[static_cast<std::size_t>(slot)] = save::ListSlot(slot);
-        if (!Slots[static_cast<std::size_t>(slot)].exists)
-            app::gLog.Message(2, "SYSTEM ERROR: _stat failed.->" + SlotName(slot));
-    }
+    app::gLog.Line(1, kSource, slot, "saved to " + save::SlotLogName(slot));
+    // The slot file must be there now; the save/load screen lists it again.
+    if (slot >= 0 && slot < save::kSlotCount && !save::ListSlot(slot).exists)
+        app::gLog.Message(2, "SYSTEM ERROR: _stat failed.->" + save::SlotLogName(slot));
     return true;
-}
-
-void CADV::ListSlots() {
-    for (int slot = 0; slot < save::kSlotCount; ++slot) {
-        save::SlotListing& listing = Slots[static_cast<std::size_t>(slot)];
-        listing = save::ListSlot(slot);
-        if (listing.exists && !listing.valid)
-            app::gLog.Line(2, kSource, slot,
-                           SlotName(slot) + " is not a usable save: " + listing.problem);
-    }
 }
 
 bool CADV::LoadSlot(int slot) {
@@ -85,7 +67,7 @@ bool CADV::LoadSlot(int slot) {
         if (why == "missing") return false;
         if (why.rfind("0 version", 0) == 0)
             app::gLog.Message(2, "Savedata version info is Different this version.");
-        app::gLog.Line(2, kSource, slot, "cannot load " + SlotName(slot) + ": " + why);
+        app::gLog.Line(2, kSource, slot, "cannot load " + save::SlotLogName(slot) + ": " + why);
         return false;
     }
     // A record naming a script the game does not hold would leave the player
@@ -93,12 +75,12 @@ bool CADV::LoadSlot(int slot) {
     const std::string script = text::FieldText(record.scriptName);
     if (!Reader.CanOpen(script)) {
         app::gLog.Line(2, kSource, slot,
-                       "cannot load " + SlotName(slot) + ": 4 script name: \"" + script +
+                       "cannot load " + save::SlotLogName(slot) + ": 4 script name: \"" + script +
                            "\" is not a script of this game");
         return false;
     }
     RestoreScene(record, false);
-    app::gLog.Line(1, kSource, slot, "loaded " + SlotName(slot));
+    app::gLog.Line(1, kSource, slot, "loaded " + save::SlotLogName(slot));
     return true;
 }
 

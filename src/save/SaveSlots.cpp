@@ -312,6 +312,20 @@ SlotListing ListSlot(int slot) {
     return listing;
 }
 
+void ListSlots(SlotListings* out) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        SlotListing& listing = (*out)[static_cast<std::size_t>(slot)];
+        listing = ListSlot(slot);
+        if (listing.exists && !listing.valid)
+            app::gLog.Line(2, "CADV::SaveLoad", slot,
+                           SlotLogName(slot) + " is not a usable save: " + listing.problem);
+    }
+}
+
+std::string SlotLogName(int slot) {
+    return platform::Sjis(SlotDataPath(slot));
+}
+
 bool WriteSlot(int slot, const SceneSnapshot& record, const CDIB& thumbnail, std::string* why) {
     if (slot < 0 || slot >= kSlotCount) {
         if (why) *why = "there is no slot " + std::to_string(slot);

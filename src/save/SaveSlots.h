@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -58,6 +59,16 @@ struct SlotListing {
 
 // Lists slot n (0..19) from the disk.
 SlotListing ListSlot(int slot);
+
+// Every slot's listing, by slot number.
+using SlotListings = std::array<SlotListing, kSlotCount>;
+// Lists every slot; a slot file that is not a usable save is logged with
+// the reason.
+void ListSlots(SlotListings* out);
+
+// The slot file's name for the log, which is Shift-JIS: the path on disk is
+// UTF-8 and, in the player's own save folder, holds the game's title.
+std::string SlotLogName(int slot);
 
 // Writes slot n: creates "SAVE" when needed, finishes or drops what an
 // interrupted save of the slot left, stages the thumbnail and then the

@@ -24,7 +24,7 @@ std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
             TextHistoryButtonRects(&rects);
             break;
         case 3:
-            SaveLoadButtonRects(&rects);
+            SaveLoad.ButtonRects(System, &rects);
             break;
         case 4:
             Config.ButtonRects(&rects);
@@ -33,10 +33,10 @@ std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
             if (TitleState == 21) TitleButtonRects(&rects);
             break;
         case 8:
-            CgGalleryButtonRects(&rects);
+            CgGallery.ButtonRects(&rects);
             break;
         case 9:
-            MemoriesGalleryButtonRects(&rects);
+            MemoriesGallery.ButtonRects(&rects);
             break;
         case 12:
             SoundMode.ButtonRects(&rects);

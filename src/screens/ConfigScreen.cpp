@@ -169,7 +169,7 @@ void ConfigScreen::Open(ScreenArt& art, int returnMode, FramePointer pointer) {
     lastCursorX_ = pointer.x;
     lastCursorY_ = pointer.y;
     LoadBackground(art.Device());
-    art.LoadDialogSheet();
+    art.LoadDialogSheet(kDialogSheetSource, kDialogSheetStandIn);
 }
 
 void ConfigScreen::LoadBackground(RenderDevice* device) {

@@ -54,9 +54,11 @@ class ScreenArt {
     virtual const CTexture& SystemSheet() = 0;
     // System picture 3: the yes and no buttons.
     virtual const CTexture& ButtonSheet() = 0;
-    // Reads the dialog picture (the back button, the save screen's boxes)
-    // unless it is there already; shared with other screens.
-    virtual void LoadDialogSheet() = 0;
+    // Reads the dialog picture (the back button, the save screen's toggle)
+    // unless it is there already; shared with other screens. When it is
+    // missing, the screen that asked first logs it under its own name
+    // (logSource) with what it draws instead (standIn, "plain ... are drawn").
+    virtual void LoadDialogSheet(const char* logSource, const char* standIn) = 0;
     // The dialog picture, or null when it could not be read.
     virtual const CTexture* DialogSheet() = 0;
     // The untextured sprite any screen may tint and draw with.
@@ -68,6 +70,11 @@ class ScreenArt {
   protected:
     ~ScreenArt() = default;
 };
+
+// What the configuration screen, the sound mode and the galleries log when
+// the dialog picture is missing: the configuration screen read it first.
+inline constexpr const char* kDialogSheetSource = "CADV::Config";
+inline constexpr const char* kDialogSheetStandIn = "plain pieces are drawn";
 
 // The player's settings, which the story reads live, and what applies them
 // beyond the settings block.
@@ -87,6 +94,24 @@ class ScreenSettings {
 
   protected:
     ~ScreenSettings() = default;
+};
+
+// The story's saved games, as the save/load screen reaches them. The slot
+// listings are read from the disk (save/SaveSlots.h).
+class ScreenSlots {
+  public:
+    // Saves the story's page in slot 0..19 with a thumbnail of the picture
+    // last drawn; redrawStory first draws the story's layers again, so the
+    // thumbnail shows the story without the screen. False when it failed
+    // (logged and shown to the player); the slot keeps what it held.
+    virtual bool SaveStory(int slot, bool redrawStory) = 0;
+    // Loads the slot and enters the story on its page, as a story (not a
+    // gallery script), the menu closed and auto and skip mode off. False
+    // when the slot cannot be loaded; nothing changes then.
+    virtual bool LoadStory(int slot) = 0;
+
+  protected:
+    ~ScreenSlots() = default;
 };
 
 // Where a screen goes when the player leaves it, and the game's own ends.

@@ -116,7 +116,7 @@ void SoundModeScreen::Open(ScreenArt& art, int musicVolume) {
                        std::string(kBackground) + ": no such picture, the background stays black");
     }
     // The back button is on the dialog picture, which other screens share.
-    art.LoadDialogSheet();
+    art.LoadDialogSheet(kDialogSheetSource, kDialogSheetStandIn);
 }
 
 void SoundModeScreen::Release() {

@@ -237,7 +237,8 @@ void CADV::TitleUpdate() {
     if (TitleState < 21) TitleState = 20;
     // The galleries open from here: their backgrounds are made ready while
     // the player chooses.
-    ReadyGalleryBackgrounds();
+    CgGallery.ReadAhead(device_);
+    MemoriesGallery.ReadAhead(device_);
     switch (TitleState) {
         case 20:
             DrawBackground();

@@ -5,6 +5,7 @@
 // nowhere (drawing is covered end to end), and the pictures it opens are
 // missing, which is logged.
 #include <set>
+#include <vector>
 
 #include "render/DirectLine.h"
 #include "render/InterfaceFont.h"
@@ -18,6 +19,7 @@ namespace screens_test {
 class FakeHost final : public screens::ScreenInput,
                        public screens::ScreenArt,
                        public screens::ScreenSettings,
+                       public screens::ScreenSlots,
                        public screens::ScreenFlow {
   public:
     // The frame's input; `keys` and `decide` hold for one frame (NextFrame).
@@ -34,6 +36,12 @@ class FakeHost final : public screens::ScreenInput,
     int displaySwitches = 0;
     int textStyle = -1;
     int saves = 0;
+    // The saved games: the slots saved (with whether the story was drawn
+    // again first) and asked to load; loads succeed when loadWorks.
+    std::vector<int> savedSlots;
+    std::vector<bool> storyRedrawn;
+    std::vector<int> loadedSlots;
+    bool loadWorks = true;
     // Where the screen went.
     int titleReturns = 0;
     int returnedToMode = -1;
@@ -62,7 +70,7 @@ class FakeHost final : public screens::ScreenInput,
     RenderDevice* Device() override { return nullptr; }
     const CTexture& SystemSheet() override { return sheet_; }
     const CTexture& ButtonSheet() override { return sheet_; }
-    void LoadDialogSheet() override {}
+    void LoadDialogSheet(const char*, const char*) override {}
     const CTexture* DialogSheet() override { return nullptr; }
     CSprite& Plain() override { return plain_; }
     InterfaceFonts& Fonts() override { return fonts_; }
@@ -74,6 +82,16 @@ class FakeHost final : public screens::ScreenInput,
     void RequestDisplaySwitch() override { ++displaySwitches; }
     void SetTextStyle(int style) override { textStyle = style; }
     void SaveSettings() override { ++saves; }
+
+    bool SaveStory(int slot, bool redrawStory) override {
+        savedSlots.push_back(slot);
+        storyRedrawn.push_back(redrawStory);
+        return true;
+    }
+    bool LoadStory(int slot) override {
+        loadedSlots.push_back(slot);
+        return loadWorks;
+    }
 
     void ReturnToTitle() override { ++titleReturns; }
     void ReturnToMode(int screenMode) override { returnedToMode = screenMode; }
