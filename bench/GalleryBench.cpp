@@ -1,7 +1,7 @@
 // Opening the CG gallery and the memories gallery, headless (offscreen video
 // driver), each with all its thumbnails: 30 CG entries and 20 memories.
 //
-// Timed: from the title's request (TitleState 30 or 40) to the gallery's
+// Timed: from the title's request (its state 30 or 40) to the gallery's
 // first drawn frame, finished on the device: the frame that prepares the
 // gallery and the frame that draws it. The thumbnails (read and cut into
 // the atlases) are read at the first opening of a run and kept in their
@@ -29,6 +29,7 @@
 #include "BenchSetup.h"
 #include "BenchTiming.h"
 #include "app/Adv.h"
+#include "app/ScreenHost.h"
 #include "render/RenderDevice.h"
 #include "resource/PackArchive.h"
 
@@ -74,7 +75,7 @@ bool MakePacks(const bench::TempFolder& dir) {
 // runs it: its first frame starts reading the backgrounds.
 void ShowTitle(CADV& adv, RenderDevice& device, std::chrono::milliseconds shown) {
     adv.ScreenMode = 6;
-    adv.TitleState = 20;
+    adv.Title.Wait();
     const auto end = Clock::now() + shown;
     do {
         const auto next = Clock::now() + std::chrono::milliseconds(16);
@@ -88,7 +89,8 @@ void ShowTitle(CADV& adv, RenderDevice& device, std::chrono::milliseconds shown)
 // frame is not the gallery's.
 bool OpenGallery(CADV& adv, RenderDevice& device, int titleState, int mode) {
     adv.ScreenMode = 6;
-    adv.TitleState = titleState;
+    GameScreenHost host(adv);
+    adv.Title.Activate(titleState == 30 ? 2 : 3, host);
     adv.Frame(16);
     adv.Frame(16);
     device.Finish();

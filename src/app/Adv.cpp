@@ -136,9 +136,8 @@ void CADV::ReleaseDeviceObjects() {
     TextBox.Release();
     ReleaseChoices();
     ReleaseSceneMovie();
-    Opening.reset();
-    OpeningPlaying = false;
-    for (CTexture& texture : TitleAtlas) texture.Release();
+    Opening.Release();
+    Title.Release();
     // The screens read their pictures again at their next opening.
     SaveLoad.Release();
     DialogTexture.Release();

@@ -24,8 +24,10 @@
 #include "screens/ConfigScreen.h"
 #include "screens/ConfirmBox.h"
 #include "screens/GalleryScreen.h"
+#include "screens/OpeningMovie.h"
 #include "screens/SaveLoadScreen.h"
 #include "screens/SoundModeScreen.h"
+#include "screens/TitleScreen.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
 
@@ -240,8 +242,13 @@ class CADV {
     } Choice;
     // The four rendered choice texts, shared by both commands.
     std::array<CGlyphString, kChoiceMax> ChoiceStrings;
+    // The battle choice's panel, row r, column c is tile 44r + c: cut by the
+    // title's preparation into its atlases.
+    static constexpr int kBattleTileColumns = 44;
+    static constexpr int kBattleTileRows = 12;
+    std::array<CSprite, kBattleTileRows * kBattleTileColumns> BattleTiles;
     // Start-up: the glyph strings with their placeholder texts and the
-    // origin. The battle panel is BattleTiles, cut by PrepareTitle.
+    // origin.
     void InitChoices();
     void ReleaseChoices();
     // The handlers of AdvState 5 and 50.
@@ -407,7 +414,6 @@ class CADV {
     SceneState Scene;
     int AdvState = 0;                   // story state number (0 run the script, 4 transition, ...)
     int ScriptOwnerMode = 6;            // 8 or 9 while a gallery replay runs
-    int TitleState = 0;                 // sub-state of the title screen
     bool Busy = false;                  // a scene transition runs
     bool EndingMode = false;            // set by "@ending_start"
     bool SkipKeyHeld = false;           // either Ctrl held this frame
@@ -441,39 +447,27 @@ class CADV {
     void DrawQuakeBars();
 
     // TITLE-BEGIN
-    // The opening movie (ScreenMode 1) and the title screen (ScreenMode 6).
-    // (screens/OpeningMovie.cpp, screens/TitleScreen.cpp)
-    static constexpr int kTitleItems = 7;
-    static constexpr int kTitleRows = 9;  // hit rows: 7 and 8 hold no item
-    static constexpr int kTitleAtlasCount = 19;
-    static constexpr int kBattleTileColumns = 44;
-    static constexpr int kBattleTileRows = 12;
-    // Loads what the title needs (atlas tiles of the menu items and the
-    // battle panel, the title pictures, the system sounds, the music file)
-    // and resets the title state. Called at start-up and by ReturnToTitle.
+    // The opening movie (ScreenMode 1) and the title screen (ScreenMode 6):
+    // screens that own their state (screens/OpeningMovie.h,
+    // screens/TitleScreen.h), reached through GameScreenHost. The ways into
+    // the story and back to the title are the game object's
+    // (app/StoryFlow.cpp).
+    screens::OpeningMovie Opening;
+    screens::TitleScreen Title;
+    // Prepares the title (its tiles, the battle panel's, its pictures, the
+    // interface sounds, the music file) and resets its state: at start-up
+    // and by ReturnToTitle.
     void PrepareTitle();
-    // The update handler of ScreenMode 6: reads the input and draws.
     void TitleUpdate();
-    void TitleMenu();
-    void TitleMenuArrowKeys();
-    void TitleNewGameFade();
-    void TitleActivate(int item);
-    // Makes sure "title.ogg" plays: restarted only when another piece (or
-    // nothing) is current.
-    void PlayTitleMusic();
-    // The load row of the menu: opens the save/load screen in load mode with
-    // the title as its return mode once that screen exists.
-    void OpenLoadFromTitle();
+    // Mode 1: the opening movie ("DATA\1\opening" or "DATA\2\opening" by
+    // the movie resolution setting); a missing file ends it.
+    void StartOpening();
+    void OpeningInput();
+    void OpeningUpdate();
     // A new game on the script (a full entry name): the story state is reset
     // and the story begins on the next frame. The end of the title's fade
     // and "--start" both come here.
     void StartNewGame(const std::string& scriptName);
-    // Mode 1: opens the opening movie ("DATA\\1\\opening" or "DATA\\2\\opening"
-    // by the movie resolution setting) and runs it; a missing file ends it.
-    void StartOpening();
-    void OpeningInput();
-    void OpeningUpdate();
-    void EndOpening();
     // Screen input is accepted: window active, no confirmation box open,
     // Alt+Return not held.
     bool ScreenInputAccepted() const;
@@ -481,23 +475,7 @@ class CADV {
     bool ScreenDecideKey();
     // Opens the quit confirmation (choice "no") unless a box is open.
     void RequestQuit();
-    int TitleHovered = 0;  // the menu row last under the cursor (0..8)
-    // An arrow key moved the highlight and the cursor has not moved since.
-    bool TitleKeysLead = false;
-    int TitleCursorSeenX = -1;
-    int TitleCursorSeenY = -1;
-    float TitleFade = 0;  // the new game's fade level, 0..256
-    bool OpeningPlaying = false;
-    bool OpeningEnded = false;
-    std::unique_ptr<MoviePlayer> Opening;  // null when no opening plays
-    CSprite OpeningQuad;
     CSprite FadeOverlay;  // the screens' full-screen black fade
-    CTexture TitleAtlas[kTitleAtlasCount];
-    // Item i, row k, column c is tile (3i + k) x 16 + c, drawn at
-    // (32 + 16c, 224 + 36i + 16k).
-    std::array<CSprite, kTitleItems * 3 * 16> TitleItemTiles;
-    // The battle choice's panel, row r, column c is tile 44r + c.
-    std::array<CSprite, kBattleTileRows * kBattleTileColumns> BattleTiles;
     // The story left for the title, as the title question's yes leaves it.
     void LeaveStoryForTitle();
     // TITLE-END
@@ -626,7 +604,6 @@ class CADV {
     // freely there.
     std::vector<input::ButtonRect> ScreenButtonRects() const;
     // Each screen's part, beside its own constants.
-    void TitleButtonRects(std::vector<input::ButtonRect>* out) const;
     void InGameMenuButtonRects(std::vector<input::ButtonRect>* out) const;
     void ChoiceButtonRects(std::vector<input::ButtonRect>* out) const;
     void BattleButtonRects(std::vector<input::ButtonRect>* out) const;

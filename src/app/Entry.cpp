@@ -370,7 +370,7 @@ int RunEngine(int argc, char** argv) {
     // A scene movie or the opening still loaded stops its threads and
     // leaves the mixer before the sound device goes.
     gDirectX9.Adv().ReleaseSceneMovie();
-    gDirectX9.Adv().EndOpening();
+    gDirectX9.Adv().Opening.End();
     audio::StopAllSounds();
     gSoundDevice.Release();
     if (shell.RemembersWindow()) app::RememberPlacement(shell.window, shell.placement);

@@ -13,6 +13,14 @@
 #include "render/RenderDevice.h"
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
+#include "scene/LayerTiles.h"
+
+namespace {
+
+constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
+constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
+
+}  // namespace
 
 screens::FramePointer GameScreenHost::Pointer() const {
     return {game_.CursorX, game_.CursorY, game_.LeftClick, game_.RightClick};
@@ -72,6 +80,10 @@ InterfaceFonts& GameScreenHost::Fonts() {
 
 CDirectLine& GameScreenHost::Line() {
     return game_.Line;
+}
+
+CSprite& GameScreenHost::Fade() {
+    return game_.FadeOverlay;
 }
 
 save::SystemData& GameScreenHost::Settings() {
@@ -144,11 +156,78 @@ void GameScreenHost::StartMemoryReplay(const std::string& script) {
     game_.StartMemoryReplay(script);
 }
 
+// The title's ways out, and its picture on the story's background layer.
+
+void GameScreenHost::ShowTitlePictures(std::future<CImage32>& title) {
+    // The layer shows channel 0 and nothing of a story's transition goes on.
+    SceneState& scene = game_.Scene;
+    scene.bg.current = 0;
+    scene.bg.fade = {};
+    scene.bg.scroll = {};
+    scene::SetTilesAlpha(scene.bg.channels[1].tiles, 0);
+    game_.SubBGLoadFromPNG(1, kBlankPicture);
+    CImage32 picture = title.get();
+    if (!game_.SubBGLoadFromPNG(0, kTitlePicture, &picture)) {
+        // Without its picture the title is black, never the story's last one.
+        scene::ClearPages(scene.bg.channels[0].pages, kBgPages);
+        scene.bg.channels[0].fileName.clear();
+    }
+    scene::SetTilesAlpha(scene.bg.channels[0].tiles, 255);
+}
+
+void GameScreenHost::DrawBackground() {
+    game_.DrawBackground();
+}
+
+void GameScreenHost::ReadyGalleries() {
+    game_.CgGallery.ReadAhead(game_.Device());
+    game_.MemoriesGallery.ReadAhead(game_.Device());
+}
+
+void GameScreenHost::StartNewGame(const std::string& script) {
+    game_.StartNewGame(script);
+}
+
+void GameScreenHost::OpenLoad() {
+    // The load screen comes back here when left; a game loaded from it is
+    // the story's own again (ScriptOwnerMode 6, set by LoadStory).
+    game_.ScriptOwnerMode = 2;
+    game_.MenuOpen = false;
+    game_.FullMenuAllowed = true;
+    game_.OpenSaveLoad(6, false);
+}
+
+void GameScreenHost::OpenConfig() {
+    game_.OpenConfig(6);
+}
+
+void GameScreenHost::OpenCgGallery() {
+    game_.PrepareCgGallery();
+    game_.ScreenMode = 8;
+    game_.ScriptOwnerMode = 6;
+}
+
+void GameScreenHost::OpenMemoriesGallery() {
+    game_.PrepareMemoriesGallery();
+    game_.ScreenMode = 9;
+    game_.ScriptOwnerMode = 6;
+}
+
+void GameScreenHost::OpenSoundMode() {
+    game_.PrepareSoundMode();
+    game_.ScreenMode = 12;
+    game_.ScriptOwnerMode = 6;
+}
+
+void GameScreenHost::AskQuit() {
+    game_.RequestQuit();
+}
+
 void GameScreenHost::ReturnToTitle() {
     game_.ScreenMode = 6;
-    game_.TitleState = 20;
-    game_.SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
-    game_.SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
+    game_.Title.Wait();
+    game_.SubBGLoadFromPNG(1, kBlankPicture);
+    game_.SubBGLoadFromPNG(0, kTitlePicture);
     game_.FadeOverlay.SetAlpha(255);
     game_.FadeOverlay.SetBlendMode(0);
 }

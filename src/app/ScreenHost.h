@@ -1,8 +1,10 @@
 #pragma once
+#include <future>
 #include <string>
 
 #include "screens/GalleryScreen.h"
 #include "screens/ScreenHost.h"
+#include "screens/TitleScreen.h"
 
 class CADV;
 
@@ -14,7 +16,8 @@ class GameScreenHost final : public screens::ScreenInput,
                              public screens::ScreenSettings,
                              public screens::ScreenSlots,
                              public screens::ScreenFlow,
-                             public screens::GalleryFlow {
+                             public screens::GalleryFlow,
+                             public screens::TitleFlow {
   public:
     explicit GameScreenHost(CADV& game) : game_(game) {}
 
@@ -34,6 +37,7 @@ class GameScreenHost final : public screens::ScreenInput,
     CSprite& Plain() override;
     InterfaceFonts& Fonts() override;
     CDirectLine& Line() override;
+    CSprite& Fade() override;
 
     save::SystemData& Settings() override;
     const save::SystemData& Settings() const override;
@@ -53,6 +57,17 @@ class GameScreenHost final : public screens::ScreenInput,
     void LeaveGallery() override;
     void StartCgView(const std::string& script) override;
     void StartMemoryReplay(const std::string& script) override;
+
+    void ShowTitlePictures(std::future<CImage32>& title) override;
+    void DrawBackground() override;
+    void ReadyGalleries() override;
+    void StartNewGame(const std::string& script) override;
+    void OpenLoad() override;
+    void OpenConfig() override;
+    void OpenCgGallery() override;
+    void OpenMemoriesGallery() override;
+    void OpenSoundMode() override;
+    void AskQuit() override;
 
   private:
     CADV& game_;

@@ -30,7 +30,7 @@ std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
             Config.ButtonRects(&rects);
             break;
         case 6:
-            if (TitleState == 21) TitleButtonRects(&rects);
+            Title.ButtonRects(&rects);
             break;
         case 8:
             CgGallery.ButtonRects(&rects);

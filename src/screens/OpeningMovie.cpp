@@ -1,19 +1,20 @@
-// The opening movie (ScreenMode 1): the file "opening" of "DATA\1" (movie
-// resolution setting 1) or "DATA\2", shown full screen until it ends or the
-// player skips it with a right click or Escape; then the title.
+// The opening movie: opened at start-up unless "--start" names a script,
+// skipped only by a right click in the window or Escape.
+#include "screens/OpeningMovie.h"
+
 #include <filesystem>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundDevice.h"
-#include "input/CInput.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 
-void CADV::StartOpening() {
-    const std::string name = System.movieHigh == 1 ? "DATA\\1\\opening" : "DATA\\2\\opening";
-    Opening.reset();
+namespace screens {
+
+void OpeningMovie::Start(RenderDevice* device, bool highResolution, float volume) {
+    const std::string name = highResolution ? "DATA\\1\\opening" : "DATA\\2\\opening";
+    player_.reset();
     std::string why;
     const auto resolved = platform::ResolveGamePath(name, &why);
     std::error_code ec;
@@ -23,62 +24,59 @@ void CADV::StartOpening() {
             1, "CADV::StartOpening", 0,
             name + " is not there, the title follows (" +
                 (resolved ? std::string(resolved->exists ? "not a file" : "missing") : why) + ")");
-        EndOpening();
+        End();
         return;
     }
     auto player = std::make_unique<MoviePlayer>();
-    if (!player->Open(device_, &gSoundDevice, resolved->path.string(), true, MovieVolume())) {
+    if (!player->Open(device, &gSoundDevice, resolved->path.string(), true, volume)) {
         app::gLog.Line(
             2, "CADV::StartOpening", 0,
             name + " cannot be played, the title follows (" + player->Failure().step + ")");
-        EndOpening();
+        End();
         return;
     }
-    Opening = std::move(player);
-    Opening->Run();
-    OpeningPlaying = true;
-    OpeningEnded = false;
+    player_ = std::move(player);
+    player_->Run();
+    playing_ = true;
+    ended_ = false;
     app::gLog.Line(1, "CADV::StartOpening", 0, name + " plays");
 }
 
-void CADV::EndOpening() {
-    Opening.reset();
-    OpeningPlaying = false;
-    OpeningEnded = true;
+void OpeningMovie::End() {
+    player_.reset();
+    playing_ = false;
+    ended_ = true;
 }
 
-void CADV::OpeningInput() {
-    // "--start": a new game on the first frame, in place of the opening.
-    if (!StartScript.empty()) {
-        const std::string script = StartScript;
-        StartScript.clear();
-        StartNewGame(script);
-        return;
-    }
-    if (OpeningEnded && ScreenMode == 1) ScreenMode = 6;
+void OpeningMovie::Release() {
+    player_.reset();
+    playing_ = false;
 }
 
-void CADV::OpeningUpdate() {
-    if (!OpeningPlaying || !Opening) return;
-    Opening->Update();
+void OpeningMovie::Update(ScreenInput& in, RenderDevice* device, int blendMode) {
+    if (!playing_ || !player_) return;
+    player_->Update();
     // The quad covers the screen with the used part of the texture, top row
     // first (the movie textures hold the picture upright). A frame without a
     // picture yet draws nothing and the opening goes on.
-    if (const YuvPlanes picture = Opening->CurrentPicture(); picture.Valid()) {
-        OpeningQuad.Set(0, 0, 800, 600, 0, 0, Opening->UMax(), Opening->VMax(), nullptr);
-        OpeningQuad.SetBlendMode(MovieBlendMode);
-        OpeningQuad.DrawPlanes(device_, picture, 0, 0, 800, 600);
+    if (const YuvPlanes picture = player_->CurrentPicture(); picture.Valid()) {
+        quad_.Set(0, 0, 800, 600, 0, 0, player_->UMax(), player_->VMax(), nullptr);
+        quad_.SetBlendMode(blendMode);
+        quad_.DrawPlanes(device, picture, 0, 0, 800, 600);
     }
-    if (Opening->CheckCompleted() == -1) {
-        EndOpening();
+    if (player_->CheckCompleted() == -1) {
+        End();
         return;
     }
     // Only a right click in the window or Escape skips: never a left click,
     // a decide key or Alt+Return.
-    if (!ScreenInputAccepted()) return;
-    const bool inWindow = CursorX >= 0 && CursorX < 800 && CursorY >= 0 && CursorY < 600;
-    if ((RightClick && inWindow) || (input_ && input_->KeyPressed(platform::key::Escape))) {
+    if (!in.Accepted()) return;
+    const FramePointer p = in.Pointer();
+    const bool inWindow = p.x >= 0 && p.x < 800 && p.y >= 0 && p.y < 600;
+    if ((p.rightClick && inWindow) || in.KeyPressed(platform::key::Escape)) {
         app::gLog.Line(1, "CADV::OpeningUpdate", 0, "the opening was skipped");
-        EndOpening();
+        End();
     }
 }
+
+}  // namespace screens

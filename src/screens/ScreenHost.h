@@ -66,6 +66,8 @@ class ScreenArt {
     virtual InterfaceFonts& Fonts() = 0;
     // The line drawer of the dashed selection frame.
     virtual CDirectLine& Line() = 0;
+    // The screens' full-screen black fade, which the story shares.
+    virtual CSprite& Fade() = 0;
 
   protected:
     ~ScreenArt() = default;

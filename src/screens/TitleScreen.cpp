@@ -1,21 +1,19 @@
 // The title screen (ScreenMode 6): its preparation (menu and battle panel
-// tiles in the shared atlases, the title pictures, the system sounds and the
-// music file), the menu with its hover and keys, the fade into a new game,
-// and the return to the title from the story or a screen.
+// tiles in its atlases, the title pictures, the system sounds and the music
+// file), the menu with its hover and keys, and the fade into a new game.
+#include "screens/TitleScreen.h"
+
 #include <algorithm>
 #include <future>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
-#include "input/CInput.h"
-#include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
-#include "platform/Sjis.h"
+#include "render/RenderDevice.h"
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
-#include "scene/LayerTiles.h"
+#include "scene/SceneState.h"
 
 namespace {
 
@@ -26,6 +24,7 @@ constexpr int kMenuWidth = 256;
 constexpr int kMenuRowHeight = 32;
 constexpr int kItemTileRows = 3;
 constexpr int kItemTileColumns = 16;
+constexpr int kRows = 9;  // hit rows: 7 and 8 hold no item
 // The script effect slots and voice channels the title silences.
 constexpr int kScriptSlots = 8;
 // The new game's fade: 0.512 per ms reaches 256 after 500 ms.
@@ -38,7 +37,6 @@ constexpr int kKeepBlend = 3;
 
 constexpr const char* kTitleMusic = "title.ogg";
 constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
-constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
 
 // Fills atlas cells one 16 x 16 tile at a time: cell c lies in atlas c / 256
 // at column c % 16 and row (c % 256) / 16. The work canvas is uploaded when
@@ -113,11 +111,13 @@ bool InRow(int x, int y, int row) {
 
 }  // namespace
 
-void CADV::PrepareTitle() {
+namespace screens {
+
+void TitleScreen::Prepare(ScreenArt& art, TitleFlow& flow, const PanelTiles& battlePanel) {
     // 1. The music and the script's effects fade (step 5 stops them).
     gMusic.FadeOut(1);
     for (int i = 0; i < kScriptSlots; ++i) gEffects[static_cast<std::size_t>(i)].FadeOut(0);
-    TitleState = 0;
+    state_ = 0;
 
     // The title picture is the largest read of the start-up: a second thread
     // decodes it while this one cuts the menu items and the battle panel and
@@ -129,19 +129,19 @@ void CADV::PrepareTitle() {
     });
 
     // 2. to 4. The menu items, then the battle panel, into the atlases.
-    AtlasWriter writer(TitleAtlas, kTitleAtlasCount, device_);
-    for (int item = 0; item < kTitleItems; ++item) {
+    AtlasWriter writer(atlases_, kAtlasCount, art.Device());
+    for (int item = 0; item < kItems; ++item) {
         CImage32 picture;
         const bool loaded =
             LoadSystemPicture("SYSTEM\\TITLE\\" + std::to_string(item) + ".png", &picture);
         writer.Cut(loaded ? &picture : nullptr, kItemTileColumns, kItemTileRows,
-                   &TitleItemTiles[static_cast<std::size_t>(item * kItemTileRows * 16)]);
+                   &itemTiles_[static_cast<std::size_t>(item * kItemTileRows * 16)]);
     }
     {
         CImage32 picture;
         const bool loaded = LoadSystemPicture("SYSTEM\\battle_select.png", &picture);
-        writer.Cut(loaded ? &picture : nullptr, kBattleTileColumns, kBattleTileRows,
-                   BattleTiles.data());
+        writer.Cut(loaded ? &picture : nullptr, battlePanel.columns, battlePanel.rows,
+                   battlePanel.tiles);
     }
     writer.Finish();
 
@@ -151,78 +151,26 @@ void CADV::PrepareTitle() {
     gMusic.Load(std::string("SOUND\\BGM\\") + kTitleMusic);
     audio::StopSystemSound(audio::SystemSound::Logo);
 
-    // 6. The title picture on the background layer, nothing over it. The
-    //    layer shows channel 0 and nothing of a story's transition goes on.
-    Scene.bg.current = 0;
-    Scene.bg.fade = {};
-    Scene.bg.scroll = {};
-    scene::SetTilesAlpha(Scene.bg.channels[1].tiles, 0);
-    SubBGLoadFromPNG(1, kBlankPicture);
-    CImage32 title = titlePicture.get();
-    if (!SubBGLoadFromPNG(0, kTitlePicture, &title)) {
-        // Without its picture the title is black, never the story's last one.
-        scene::ClearPages(Scene.bg.channels[0].pages, kBgPages);
-        Scene.bg.channels[0].fileName.clear();
-    }
-    scene::SetTilesAlpha(Scene.bg.channels[0].tiles, 255);
+    // 6. The title picture on the background layer, nothing over it.
+    flow.ShowTitlePictures(titlePicture);
 
     // 7. The interface sounds.
     audio::LoadSystemSounds();
 
     // 8. The fade overlay, opaque.
-    FadeOverlay.Reset();
-    FadeOverlay.SetUntextured(0, 0, 800, 600);
-    FadeOverlay.SetColor(0x000000);
-    FadeOverlay.SetAlpha(255);
-    FadeOverlay.SetDevice(device_);
+    CSprite& fade = art.Fade();
+    fade.Reset();
+    fade.SetUntextured(0, 0, 800, 600);
+    fade.SetColor(0x000000);
+    fade.SetAlpha(255);
+    fade.SetDevice(art.Device());
 }
 
-void CADV::ReturnToTitle() {
-    // 1. The sounds of the story fade out.
-    gMusic.FadeOut(0);
-    for (int i = 0; i < kScriptSlots; ++i) {
-        CStaticSound& slot = gEffects[static_cast<std::size_t>(i)];
-        if (slot.IsPlaying()) slot.FadeOut(0);
-    }
-    for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
-    // 2. The read-text marks.
-    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
-    // What the story leaves behind must not show on the title: its movie,
-    // its screen effects, the ending and a wait.
-    ReleaseSceneMovie();
-    Effect = {};
-    Raster = {};
-    Quake = {};
-    Wipe.bgActive = false;
-    EndingMode = false;
-    EndingFade = 0;
-    Wait = {};
-    Busy = false;
-    AdvState = 0;
-    // 3. to 7.
-    PrepareTitle();
-    ScreenMode = 6;
-    TitleState = 20;
-    Confirm.Close();
-    gMusic.Stop();
+void TitleScreen::Release() {
+    for (CTexture& texture : atlases_) texture.Release();
 }
 
-void CADV::LeaveStoryForTitle() {
-    // The story is left behind as a new game would find it: both background
-    // layers opaque, no background transition, no save comment, the in-game
-    // menu closed.
-    for (BgChannel& channel : Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
-    Scene.bg.fade = {};
-    Scene.bg.scroll = {};
-    Scene.scrollWait = false;
-    SaveComment.fill('\0');
-    SceneRecord.comment.fill('\0');
-    MenuOpen = false;
-    MenuMotion = 0;
-    ReturnToTitle();
-}
-
-void CADV::PlayTitleMusic() {
+void TitleScreen::PlayMusic() {
     // Another piece (a story's music that a screen left playing) is replaced;
     // the title music itself goes on where it is.
     if (gMusic.IsPlaying() && gMusic.Name() == kTitleMusic) return;
@@ -233,201 +181,150 @@ void CADV::PlayTitleMusic() {
                            ": the title runs without music (" + why + ")");
 }
 
-void CADV::TitleUpdate() {
-    if (TitleState < 21) TitleState = 20;
+void TitleScreen::Update(ScreenInput& in, ScreenArt& art, TitleFlow& flow, int frameMs) {
+    if (state_ < 21) state_ = 20;
     // The galleries open from here: their backgrounds are made ready while
     // the player chooses.
-    CgGallery.ReadAhead(device_);
-    MemoriesGallery.ReadAhead(device_);
-    switch (TitleState) {
+    flow.ReadyGalleries();
+    switch (state_) {
         case 20:
-            DrawBackground();
-            PlayTitleMusic();
-            TitleState = 21;
+            flow.DrawBackground();
+            PlayMusic();
+            state_ = 21;
             break;
         case 21:
-            TitleMenu();
+            Menu(in, art, flow);
             break;
         case 22:
-            TitleNewGameFade();
+            NewGameFade(art, flow, frameMs);
             break;
         case 30:
+            // A gallery or the sound mode: opened, and the title waits in 20.
+            flow.OpenCgGallery();
+            state_ = 20;
+            break;
         case 40:
-            // The galleries: prepared, then entered; the title waits in 20.
-            if (TitleState == 30) {
-                PrepareCgGallery();
-                ScreenMode = 8;
-            } else {
-                PrepareMemoriesGallery();
-                ScreenMode = 9;
-            }
-            ScriptOwnerMode = 6;
-            TitleState = 20;
+            flow.OpenMemoriesGallery();
+            state_ = 20;
             break;
         case 60:
-            // The sound mode: prepared, then entered; the title waits in 20.
-            PrepareSoundMode();
-            ScreenMode = 12;
-            ScriptOwnerMode = 6;
-            TitleState = 20;
+            flow.OpenSoundMode();
+            state_ = 20;
             break;
         default:
             break;
     }
 }
 
-void CADV::TitleButtonRects(std::vector<input::ButtonRect>* out) const {
-    for (int item = 0; item < kTitleItems; ++item)
+void TitleScreen::ButtonRects(std::vector<input::ButtonRect>* out) const {
+    if (state_ != 21) return;
+    for (int item = 0; item < kItems; ++item)
         out->push_back({kMenuLeft, kMenuTop + kMenuRowStep * item, kMenuWidth, kMenuRowHeight});
 }
 
-void CADV::TitleMenu() {
+void TitleScreen::Menu(ScreenInput& in, ScreenArt& art, TitleFlow& flow) {
+    const FramePointer pointer = in.Pointer();
     bool underCursor = false;
-    if (!Confirm.IsOpen()) {
-        // After an arrow key the highlight stays where the key put it until
-        // the cursor moves again.
-        if (CursorX != TitleCursorSeenX || CursorY != TitleCursorSeenY) TitleKeysLead = false;
-        TitleCursorSeenX = CursorX;
-        TitleCursorSeenY = CursorY;
-        for (int row = 0; row < kTitleRows; ++row) {
-            if (!InRow(CursorX, CursorY, row)) continue;
-            if (!TitleKeysLead || LeftClick) TitleHovered = row;
-            underCursor = true;
-        }
-        if (ScreenInputAccepted()) TitleMenuArrowKeys();
+    if (!in.Held()) {
+        underCursor = HoverRows(pointer);
+        if (in.Accepted()) ArrowKeys(in);
     }
-    DrawBackground();
-    for (int item = 0; item < kTitleItems; ++item) {
-        const bool lit = item == TitleHovered;
+    flow.DrawBackground();
+    DrawItems(art.Device());
+    if (!in.Accepted()) return;
+    const bool inWindow = pointer.x >= 0 && pointer.x < 800 && pointer.y >= 0 && pointer.y < 600;
+    const bool clicked = underCursor && inWindow && pointer.leftClick;
+    if (!clicked && !in.DecideKey()) return;
+    audio::PlaySystemSound(audio::SystemSound::Ok, false);
+    Activate(hovered_, flow);
+}
+
+bool TitleScreen::HoverRows(FramePointer pointer) {
+    // After an arrow key the highlight stays where the key put it until the
+    // cursor moves again.
+    if (pointer.x != cursorSeenX_ || pointer.y != cursorSeenY_) keysLead_ = false;
+    cursorSeenX_ = pointer.x;
+    cursorSeenY_ = pointer.y;
+    bool underCursor = false;
+    for (int row = 0; row < kRows; ++row) {
+        if (!InRow(pointer.x, pointer.y, row)) continue;
+        if (!keysLead_ || pointer.leftClick) hovered_ = row;
+        underCursor = true;
+    }
+    return underCursor;
+}
+
+void TitleScreen::DrawItems(RenderDevice* device) {
+    for (int item = 0; item < kItems; ++item) {
+        const bool lit = item == hovered_;
         for (int k = 0; k < kItemTileRows; ++k) {
             for (int c = 0; c < kItemTileColumns; ++c) {
-                CSprite& tile = TitleItemTiles[static_cast<std::size_t>(
+                CSprite& tile = itemTiles_[static_cast<std::size_t>(
                     (item * kItemTileRows + k) * kItemTileColumns + c)];
                 tile.SetColor(lit ? 0xFFFFFF : kDimmedItem);
                 tile.SetBlendMode(lit ? 0 : kKeepBlend);
-                tile.Draw(device_, static_cast<float>(kMenuLeft + kTileSize * c),
+                tile.Draw(device, static_cast<float>(kMenuLeft + kTileSize * c),
                           static_cast<float>(kMenuTop + kMenuRowStep * item + kTileSize * k),
                           kTileSize, kTileSize);
             }
         }
     }
-    if (Confirm.IsOpen() || !ScreenInputAccepted()) return;
-    const bool inWindow = CursorX >= 0 && CursorX < 800 && CursorY >= 0 && CursorY < 600;
-    const bool clicked = underCursor && inWindow && LeftClick;
-    if (!clicked && !ScreenDecideKey()) return;
-    audio::PlaySystemSound(audio::SystemSound::Ok, false);
-    TitleActivate(TitleHovered);
 }
 
 // For a player without a mouse: Up and Down move the highlight through the
 // seven items, round at both ends; from a row below the items (the mouse's
 // "nothing") Down goes to the first item and Up to the last. The decide keys
 // then act on it as on a hovered item.
-void CADV::TitleMenuArrowKeys() {
-    if (!input_) return;
-    const bool onItem = TitleHovered >= 0 && TitleHovered < kTitleItems;
-    if (input_->KeyPressed(platform::key::Down)) {
-        TitleHovered = onItem ? (TitleHovered + 1) % kTitleItems : 0;
-        TitleKeysLead = true;
+void TitleScreen::ArrowKeys(ScreenInput& in) {
+    const bool onItem = hovered_ >= 0 && hovered_ < kItems;
+    if (in.KeyPressed(platform::key::Down)) {
+        hovered_ = onItem ? (hovered_ + 1) % kItems : 0;
+        keysLead_ = true;
     }
-    if (input_->KeyPressed(platform::key::Up)) {
-        TitleHovered = onItem ? (TitleHovered + kTitleItems - 1) % kTitleItems : kTitleItems - 1;
-        TitleKeysLead = true;
+    if (in.KeyPressed(platform::key::Up)) {
+        hovered_ = onItem ? (hovered_ + kItems - 1) % kItems : kItems - 1;
+        keysLead_ = true;
     }
 }
 
-void CADV::TitleActivate(int item) {
+void TitleScreen::Activate(int item, TitleFlow& flow) {
     switch (item) {
         case 0:
-            TitleFade = 0;
-            ScriptOwnerMode = 2;
-            TitleState = 22;
+            fade_ = 0;
+            state_ = 22;
             break;
         case 1:
-            OpenLoadFromTitle();
+            flow.OpenLoad();
             break;
         case 2:
-            TitleState = 30;
+            state_ = 30;
             break;
         case 3:
-            TitleState = 40;
+            state_ = 40;
             break;
         case 4:
-            TitleState = 60;
+            state_ = 60;
             break;
         case 5:
-            OpenConfig(6);
+            flow.OpenConfig();
             break;
         case 6:
-            RequestQuit();
+            flow.AskQuit();
             break;
         default:  // rows 7 and 8 hold no item
             break;
     }
 }
 
-void CADV::OpenLoadFromTitle() {
-    // The load screen comes back here when left; a game loaded from it is
-    // the story's own again (ScriptOwnerMode 6, set by the screen).
-    ScriptOwnerMode = 2;
-    MenuOpen = false;
-    FullMenuAllowed = true;
-    OpenSaveLoad(6, false);
+void TitleScreen::NewGameFade(ScreenArt& art, TitleFlow& flow, int frameMs) {
+    flow.DrawBackground();
+    CSprite& fade = art.Fade();
+    fade_ += static_cast<float>(frameMs) * kFadePerMs;
+    fade.SetAlpha(static_cast<int>(fade_));
+    fade.Draw(art.Device(), 0, 0, 800, 600);
+    if (fade_ <= kFadeEnd) return;
+    flow.StartNewGame("SCP\\startup.scp");
+    fade.Draw(art.Device(), 0, 0, 800, 600);
 }
 
-void CADV::TitleNewGameFade() {
-    DrawBackground();
-    TitleFade += static_cast<float>(FrameMs) * kFadePerMs;
-    FadeOverlay.SetAlpha(static_cast<int>(TitleFade));
-    FadeOverlay.Draw(device_, 0, 0, 800, 600);
-    if (TitleFade <= kFadeEnd) return;
-    StartNewGame("SCP\\startup.scp");
-    FadeOverlay.Draw(device_, 0, 0, 800, 600);
-}
-
-void CADV::StartNewGame(const std::string& scriptName) {
-    StartStory(scriptName);
-    FadeOverlay.SetAlpha(255);
-    // The message window: empty, opaque, switched off, not hidden or faded
-    // by the player, no name plate.
-    TextBox.Clear();
-    TextBox.SetAlpha(255);
-    TextBox.ShowName(false);
-    TextWindowOn = false;
-    WindowHiddenByPlayer = false;
-    WindowFade = 255;
-    MenuOpen = false;
-    AutoModeOn = false;
-    SkipModeOn = false;
-    // The character slots: empty pictures, nothing shown, no transition.
-    for (ChrSlot& slot : Scene.chr) {
-        for (ChrChannel& channel : slot.channels) {
-            scene::ClearPages(channel.pages, kChrPages);
-            channel.fileName.clear();
-            scene::SetChannelAlpha(channel, 255);
-        }
-        slot.current = 0;
-        slot.visible = false;
-        slot.position = 0;
-        slot.change = {};
-        slot.fade = {};
-        slot.slide = {};
-        slot.turn = {};
-    }
-    Scene.chrChangeActive = Scene.chrFadeActive = false;
-    Scene.chrSlideActive = Scene.chrTurnActive = false;
-    Scene.anime.active = false;
-    // The background: both channels opaque, no transition; no remembered
-    // picture names.
-    for (BgChannel& channel : Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
-    Scene.bg.fade = {};
-    Scene.bg.scroll = {};
-    Scene.scrollWait = false;
-    Wipe.bgActive = false;
-    std::fill(&Scene.bgNames[0][0], &Scene.bgNames[0][0] + sizeof Scene.bgNames, '\0');
-    std::fill(&Scene.chrNames[0][0][0], &Scene.chrNames[0][0][0] + sizeof Scene.chrNames, '\0');
-    ScriptOwnerMode = 6;
-    // A new game has the whole in-game menu, even after a gallery script
-    // that left by the menu's return to the title.
-    FullMenuAllowed = true;
-}
+}  // namespace screens

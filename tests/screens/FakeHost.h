@@ -4,15 +4,19 @@
 // asked of the game counted. The art has no device: what a screen draws goes
 // nowhere (drawing is covered end to end), and the pictures it opens are
 // missing, which is logged.
+#include <future>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "render/DirectLine.h"
 #include "render/InterfaceFont.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
+#include "resource/Image.h"
 #include "save/SystemData.h"
 #include "screens/ScreenHost.h"
+#include "screens/TitleScreen.h"
 
 namespace screens_test {
 
@@ -20,7 +24,8 @@ class FakeHost final : public screens::ScreenInput,
                        public screens::ScreenArt,
                        public screens::ScreenSettings,
                        public screens::ScreenSlots,
-                       public screens::ScreenFlow {
+                       public screens::ScreenFlow,
+                       public screens::TitleFlow {
   public:
     // The frame's input; `keys` and `decide` hold for one frame (NextFrame).
     screens::FramePointer pointer{400, 300, false, false};
@@ -42,6 +47,9 @@ class FakeHost final : public screens::ScreenInput,
     std::vector<bool> storyRedrawn;
     std::vector<int> loadedSlots;
     bool loadWorks = true;
+    // What the title asked for, in order: "load", "config", "cg",
+    // "memories", "sound", "quit" and "new game <script>".
+    std::vector<std::string> titleRequests;
     // Where the screen went.
     int titleReturns = 0;
     int returnedToMode = -1;
@@ -75,6 +83,7 @@ class FakeHost final : public screens::ScreenInput,
     CSprite& Plain() override { return plain_; }
     InterfaceFonts& Fonts() override { return fonts_; }
     CDirectLine& Line() override { return line_; }
+    CSprite& Fade() override { return fade_; }
 
     save::SystemData& Settings() override { return system; }
     const save::SystemData& Settings() const override { return system; }
@@ -93,6 +102,19 @@ class FakeHost final : public screens::ScreenInput,
         return loadWorks;
     }
 
+    void ShowTitlePictures(std::future<CImage32>& title) override { title.get(); }
+    void DrawBackground() override {}
+    void ReadyGalleries() override {}
+    void StartNewGame(const std::string& script) override {
+        titleRequests.push_back("new game " + script);
+    }
+    void OpenLoad() override { titleRequests.push_back("load"); }
+    void OpenConfig() override { titleRequests.push_back("config"); }
+    void OpenCgGallery() override { titleRequests.push_back("cg"); }
+    void OpenMemoriesGallery() override { titleRequests.push_back("memories"); }
+    void OpenSoundMode() override { titleRequests.push_back("sound"); }
+    void AskQuit() override { titleRequests.push_back("quit"); }
+
     void ReturnToTitle() override { ++titleReturns; }
     void ReturnToMode(int screenMode) override { returnedToMode = screenMode; }
     void EndStoryForTitle() override { ++storiesEnded; }
@@ -101,6 +123,7 @@ class FakeHost final : public screens::ScreenInput,
   private:
     CTexture sheet_;  // never made: drawing with it draws nothing
     CSprite plain_;
+    CSprite fade_;
     InterfaceFonts fonts_;
     CDirectLine line_;
 };

@@ -125,7 +125,7 @@ TEST_F(InterpreterTest, EndOfScriptDependsOnWhoStartedIt) {
         adv_->RunScript();  // the command, the line end, the empty token, then "EOF"
         EXPECT_EQ(adv_->ScreenMode, c.screenMode);
         EXPECT_EQ(adv_->ScriptOwnerMode, c.ownerAfter);
-        EXPECT_EQ(adv_->TitleState, c.titleState);
+        EXPECT_EQ(adv_->Title.State(), c.titleState);
         const std::vector<std::string> expected =
             c.logged ? std::vector<std::string>{"[SCP\\test.scp : " +
                                                 std::to_string(adv_->Reader.GetPosition()) +
@@ -317,7 +317,7 @@ TEST_F(InterpreterTest, QuitToTitleRecordsAndSavesTheReadPosition) {
     adv_->ScreenMode = 2;
     adv_->RunScript();
     EXPECT_EQ(adv_->ScreenMode, 6);
-    EXPECT_EQ(adv_->TitleState, 20);
+    EXPECT_EQ(adv_->Title.State(), 20);
     EXPECT_FALSE(adv_->Wait.active);
     EXPECT_EQ(adv_->ReadText.FurthestLine(kScript), 3);
     save::ReadTextData saved;
