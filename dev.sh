@@ -41,6 +41,8 @@ run_demo() {
 
 run_tests() {
     scripts/check-format.sh
+    # The libraries must form a tree: each links once, no cycle among them.
+    scripts/check-library-tree.sh
     build build -DADVPLAY_WERROR=ON
     (cd build && ctest --output-on-failure -j"$JOBS")
     # The demo's scripts and the demo game as built must lint clean, with no

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "BenchSetup.h"
-#include "app/Adv.h"
+#include "game/Adv.h"
 
 namespace bench {
 

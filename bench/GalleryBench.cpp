@@ -28,8 +28,8 @@
 #include "BenchGame.h"
 #include "BenchSetup.h"
 #include "BenchTiming.h"
-#include "app/Adv.h"
-#include "app/ScreenHost.h"
+#include "game/Adv.h"
+#include "game/ScreenHost.h"
 #include "render/RenderDevice.h"
 #include "resource/PackArchive.h"
 

@@ -17,7 +17,7 @@
 #include "BenchGame.h"
 #include "BenchSetup.h"
 #include "BenchTiming.h"
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "render/RenderDevice.h"
 #include "render/Sprite.h"
 #include "resource/PackArchive.h"

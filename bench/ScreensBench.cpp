@@ -25,7 +25,7 @@
 #include "BenchGame.h"
 #include "BenchSetup.h"
 #include "BenchTiming.h"
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "platform/Sjis.h"
 #include "render/RenderDevice.h"
 #include "resource/PackArchive.h"

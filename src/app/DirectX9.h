@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "render/RenderDevice.h"
 
 namespace platform {

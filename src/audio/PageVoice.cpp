@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "script/TextRecords.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Adv.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "platform/Clock.h"
 #include "script/ScriptArgs.h"
 

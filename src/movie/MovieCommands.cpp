@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundDevice.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"

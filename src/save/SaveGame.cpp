@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Sjis.h"

@@ -3,14 +3,15 @@
 #include <string>
 #include <utility>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "resource/PackArchive.h"
 #include "save/GalleryData.h"
 #include "scene/LayerTiles.h"
+#include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
 namespace {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
 #include "scene/LayerTiles.h"
+#include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
 // The character animation: up to four pictures shown in turn at slot B's

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "platform/Clock.h"
 #include "scene/LayerTiles.h"
+#include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
 // The script commands of the character layer. Each reads its argument token

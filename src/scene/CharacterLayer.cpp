@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
+#include "scene/StoryHelpers.h"
 
 // The character layer's loader and its drawing, one transition kind per
 // frame. The command handlers are in CharacterCommands.cpp.

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Adv.h"
-#include "app/Log.h"
 #include "platform/Sjis.h"
 #include "resource/Image.h"
-#include "script/ScriptArgs.h"
 
 namespace scene {
 
@@ -120,41 +117,6 @@ void CopySceneName(char (&target)[kSceneNameBytes], std::string_view name) {
     }
     std::memset(target, 0, sizeof target);
     std::memcpy(target, name.data(), length);
-}
-
-int EffectFrameMs(const CADV& adv) {
-    if (!adv.EndingMode && adv.System.effectSpeed == 1) return adv.FrameMs * 2;
-    return adv.FrameMs;
-}
-
-bool EffectSkipped(const CADV& adv) {
-    return !adv.EndingMode && (adv.SkipKeyHeld || adv.System.effectSpeed == 2);
-}
-
-bool ScenePaused(const CADV& adv) {
-    return adv.MenuOpen || adv.WindowHiddenByPlayer || adv.Confirm.IsOpen();
-}
-
-void LogArgumentError(const CADV& adv, std::string_view command, std::string_view argument) {
-    LogScript(
-        adv, 2,
-        script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(), command, argument));
-}
-
-void LogNumberError(const CADV& adv, std::string_view command, std::string_view argument) {
-    LogScript(
-        adv, 2,
-        script::NumberError(adv.Reader.GetName(), adv.Reader.LineNumber(), command, argument));
-}
-
-void LogSlotRangeError(const CADV& adv, std::string_view command, std::string_view argument) {
-    LogScript(
-        adv, 2,
-        script::SlotRangeError(adv.Reader.GetName(), adv.Reader.LineNumber(), command, argument));
-}
-
-void LogScript(const CADV& adv, int level, std::string_view message) {
-    app::gLog.Line(level, adv.Reader.GetName(), adv.Reader.LineNumber(), message);
 }
 
 }  // namespace scene

@@ -5,13 +5,11 @@
 
 #include "scene/SceneState.h"
 
-class CADV;
 class CImage32;
 class RenderDevice;
 
-// Helpers shared by the background and character layers: tile set-up, the
-// copy of a picture into texture pages, alphas, drawing, and the time rules
-// of the layer transitions.
+// Helpers shared by the layers and the screens: tile set-up, the copy of a
+// picture into texture pages, alphas and drawing.
 namespace scene {
 
 // Places tile i of a layer with that many columns at (16c, 16r), 16 x 16,
@@ -38,30 +36,9 @@ void SetChannelAlpha(ChrChannel& channel, int alpha);
 
 // Draws tile (c, r) at (16c + x, 16r + y), 16 x 16.
 void DrawTiles(RenderDevice* device, std::span<CSprite> tiles, int columns, int x, int y);
-// Draws a visible character slot's channel at its place in the position
-// table, as the plain character drawing does; an alpha of 0 keeps the tiles'
-// present alpha. (CharacterLayer.cpp)
-void DrawChrSlot(CADV& adv, ChrSlot& slot, int channel, int alpha);
 
 // Copies a name into a 64-byte scene name, cut at a character boundary so
 // that it stays zero-terminated.
 void CopySceneName(char (&target)[kSceneNameBytes], std::string_view name);
-
-// The effect time of a frame: FrameMs, doubled when the effect speed is
-// fast, plain in ending mode.
-int EffectFrameMs(const CADV& adv);
-// A layer transition jumps to its end: skip key held or effects off, never
-// in ending mode.
-bool EffectSkipped(const CADV& adv);
-// The background cross-fade and scroll stand still while the menu is open,
-// the player has hidden the message window or a confirmation is open.
-bool ScenePaused(const CADV& adv);
-
-// Logs the argument error of a script command at the reader's line.
-void LogArgumentError(const CADV& adv, std::string_view command, std::string_view argument);
-void LogNumberError(const CADV& adv, std::string_view command, std::string_view argument);
-void LogSlotRangeError(const CADV& adv, std::string_view command, std::string_view argument);
-// An information or error line tagged with the script name and line.
-void LogScript(const CADV& adv, int level, std::string_view message);
 
 }  // namespace scene

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/Clock.h"
 #include "scene/LayerTiles.h"
 

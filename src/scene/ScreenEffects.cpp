@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "scene/LayerTiles.h"
+#include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // timed wait, draws the layers in order and ends the transitions' wait.
 #include <algorithm>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"

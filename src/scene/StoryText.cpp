@@ -6,7 +6,7 @@
 // 3 the page (or "@keywait") waits for its last click; 10 / 11 the player
 // hides / shows the window; 12 / 13 a tile effect hides / shows it; 14 / 15
 // "@textwindow" fades it out / in.
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
 

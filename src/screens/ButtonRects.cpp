@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 
 // Which screen's buttons the pad's D-pad jumps between: the one that holds
 // the input now. A confirmation box holds it over any screen.

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
 #include "screens/ScreenDraw.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What a screen other than the story needs from the game, as small
-// interfaces the game implements (app/ScreenHost.h): what this frame's
+// interfaces the game implements (game/ScreenHost.h): what this frame's
 // player did, the art the screens share, the player's settings, and where a
 // screen hands over when the player leaves it. A screen owns its own state
 // and reaches the rest of the game only through these, so it can be read,

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
 #include "screens/ScreenDraw.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/Sjis.h"
 #include "script/ScriptArgs.h"
 

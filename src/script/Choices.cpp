@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
 #include "platform/Sjis.h"

@@ -2,7 +2,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 
 // The script command table: every command word, the handler that reads its
 // arguments and carries it out, whether the interpreter's turn goes on after

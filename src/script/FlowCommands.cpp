@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "save/GalleryData.h"

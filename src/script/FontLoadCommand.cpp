@@ -1,4 +1,4 @@
-#include "app/Adv.h"
+#include "game/Adv.h"
 
 // "@font_load" name: the message window's external glyph table from the
 // system package entry "textbox\" followed by the name. A file that cannot

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
 #include "script/CommandTable.h"

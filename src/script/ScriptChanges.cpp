@@ -3,8 +3,8 @@
 // title (screens/TitleScreen.cpp).
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "save/ReadTextData.h"

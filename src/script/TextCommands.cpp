@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/Sjis.h"
 #include "render/GlyphText.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 #include "save/SystemData.h"

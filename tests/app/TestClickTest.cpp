@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 
 namespace {

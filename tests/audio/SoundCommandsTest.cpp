@@ -11,9 +11,9 @@
 
 #include "SoundSynth.h"
 #include "TestSupport.h"
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "platform/GameFiles.h"
 #include "platform/Sjis.h"
 

@@ -28,8 +28,8 @@
 
 #include "FuzzScratch.h"
 #include "PristineObject.h"
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "TestSupport.h"
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "harness/InputRecorder.h"
 #include "harness/InputRoute.h"
 #include "harness/ScriptedInput.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "TestSupport.h"
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "harness/InputRecorder.h"
 #include "harness/InputRoute.h"
 #include "harness/KeyNames.h"

@@ -7,7 +7,7 @@
 
 #include "RenderFixture.h"
 #include "TestSupport.h"
-#include "app/Adv.h"
+#include "game/Adv.h"
 
 // Picture colours of the test packages (0xAARRGGBB).
 inline constexpr std::uint32_t kRed = 0xFFFF0000u;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/Sjis.h"
 #include "resource/PackArchive.h"
 #include "resource/PackWriter.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/Sjis.h"
 #include "script/TextRecords.h"
 

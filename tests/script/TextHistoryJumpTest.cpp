@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "app/Adv.h"
 #include "app/Log.h"
+#include "game/Adv.h"
 #include "platform/Sjis.h"
 
 #include "ScriptLogHelpers.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "platform/Sjis.h"
 #include "save/SystemData.h"
 

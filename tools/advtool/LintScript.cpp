@@ -18,7 +18,7 @@
 #include "advtool/LintAllow.h"
 #include "advtool/LintArguments.h"
 #include "advtool/LintCondition.h"
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "platform/Sjis.h"
 #include "render/TextBox.h"
 #include "save/GalleryList.h"

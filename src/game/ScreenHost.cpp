@@ -1,11 +1,11 @@
-#include "app/ScreenHost.h"
+#include "game/ScreenHost.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/Adv.h"
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"

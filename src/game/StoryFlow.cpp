@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Adv.h"
-#include "app/ScreenHost.h"
 #include "audio/SoundChannels.h"
+#include "game/Adv.h"
+#include "game/ScreenHost.h"
 #include "platform/GameFiles.h"
 #include "scene/LayerTiles.h"
 

@@ -1,5 +1,5 @@
 // CADV::TestClick: the decide-or-cancel question every story control asks.
-#include "app/Adv.h"
+#include "game/Adv.h"
 #include "input/CInput.h"
 #include "platform/KeyCodes.h"
 

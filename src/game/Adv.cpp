@@ -1,4 +1,4 @@
-#include "app/Adv.h"
+#include "game/Adv.h"
 
 #include <algorithm>
 #include <string>

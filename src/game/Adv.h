@@ -37,10 +37,12 @@ namespace platform {
 class Window;
 }
 
-// The game object: every screen's state and the mode dispatcher that runs
-// one turn of the current screen per frame. It lives inside gDirectX9 for the
-// whole run. Screens and the story add their state here by value and their
-// handlers to the mode table in Adv.cpp.
+// The game object, the composition root: it owns every screen (each a class
+// that owns its state, one field here) and the story's state, wires them
+// together through GameScreenHost (ScreenHost.h), and runs one turn of the
+// current screen per frame through the mode table in Adv.cpp. It lives
+// inside gDirectX9 for the whole run. The story's parts are still its member
+// functions, implemented in the folders of the subsystems that own them.
 class CADV {
   public:
     using Handler = void (CADV::*)();
@@ -427,7 +429,7 @@ class CADV {
     ScreenOverlay Effect;                       // cover of the "@effect_" commands
     std::uint32_t LoadTimer[4] = {0, 0, 0, 0};  // t0..t3 of the picture and sound loaders
 
-    // Story frame and system start-up (scene/StoryFrame.cpp, app/Adv.cpp).
+    // Story frame and system start-up (scene/StoryFrame.cpp, game/Adv.cpp).
     // The three 8 x 8 untextured sprites: black and white for the screen
     // effects and the ending fade, the third for the screens.
     CSprite BlackSprite;
@@ -451,7 +453,7 @@ class CADV {
     // screens that own their state (screens/OpeningMovie.h,
     // screens/TitleScreen.h), reached through GameScreenHost. The ways into
     // the story and back to the title are the game object's
-    // (app/StoryFlow.cpp).
+    // (game/StoryFlow.cpp).
     screens::OpeningMovie Opening;
     screens::TitleScreen Title;
     // Prepares the title (its tiles, the battle panel's, its pictures, the
@@ -483,7 +485,7 @@ class CADV {
     // SAVELOAD-BEGIN
     // The save/load screen, ScreenMode 3: a screen that owns its state
     // (screens/SaveLoadScreen.h), reached through GameScreenHost
-    // (app/ScreenHost.cpp).
+    // (game/ScreenHost.cpp).
     screens::SaveLoadScreen SaveLoad;
     // Opens it: saving (true) or loading, going back to returnMode (6 title,
     // 2 story) when left.
@@ -497,7 +499,7 @@ class CADV {
     int DialogTextureState = 0;
     // Reads it unless DialogTextureState tells it was tried; a missing
     // picture is logged under logSource with what is drawn instead.
-    // (app/ScreenHost.cpp)
+    // (game/ScreenHost.cpp)
     void EnsureDialogTexture(const char* logSource, const char* standIn);
     // SAVELOAD-END
 
@@ -549,7 +551,7 @@ class CADV {
     // CONFIG-BEGIN
     // The configuration screen, ScreenMode 4: a screen that owns its state
     // (screens/ConfigScreen.h), reached through GameScreenHost
-    // (app/ScreenHost.cpp).
+    // (game/ScreenHost.cpp).
     screens::ConfigScreen Config;
     // Opens it; returnMode is 6 (title) or 2 (story).
     void OpenConfig(int returnMode);
@@ -561,7 +563,7 @@ class CADV {
     // The CG gallery (ScreenMode 8) and the memories gallery (ScreenMode 9):
     // screens that own their state (screens/GalleryScreen.h), reached
     // through GameScreenHost. Their way into the story and back is the game
-    // object's (app/GalleryStory.cpp).
+    // object's (game/StoryFlow.cpp).
     screens::GalleryScreen CgGallery{screens::GalleryScreen::Kind::Cg};
     screens::GalleryScreen MemoriesGallery{screens::GalleryScreen::Kind::Memories};
     void PrepareCgGallery();
@@ -587,7 +589,7 @@ class CADV {
     // SOUNDMODE-BEGIN
     // The sound mode, ScreenMode 12: a screen that owns its state
     // (screens/SoundModeScreen.h), reached through GameScreenHost
-    // (app/ScreenHost.cpp).
+    // (game/ScreenHost.cpp).
     screens::SoundModeScreen SoundMode;
     // Opens it; the title enters ScreenMode 12 after it.
     void PrepareSoundMode();
