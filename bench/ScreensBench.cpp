@@ -26,6 +26,7 @@
 #include "BenchSetup.h"
 #include "BenchTiming.h"
 #include "game/Adv.h"
+#include "game/ScreenHost.h"
 #include "platform/Sjis.h"
 #include "render/RenderDevice.h"
 #include "resource/PackArchive.h"
@@ -146,7 +147,11 @@ int main() {
              adv.StartNewGame("SCP\\startup.scp");
              FillHistory(adv);
          }},
-        {"in-game menu", 2, [](CADV& adv) { adv.OpenInGameMenu(); },
+        {"in-game menu", 2,
+         [](CADV& adv) {
+             GameScreenHost host(adv);
+             adv.Menu.Open(host);
+         },
          [](CADV& adv) { adv.StartNewGame("SCP\\startup.scp"); }},
     };
     std::vector<Opening> best(screens.size());

@@ -107,7 +107,7 @@ void CADV::CreateDeviceResources() {
     TextWindowOn = false;
     // The system button sprites on the systex textures come here with the
     // in-game menu.
-    MenuOpen = false;
+    Menu.Close();
     WindowHiddenByPlayer = false;
     ReadText.Read(save::ReadTextDataPath(folder));
     ready_ = true;

@@ -24,6 +24,7 @@
 #include "screens/ConfigScreen.h"
 #include "screens/ConfirmBox.h"
 #include "screens/GalleryScreen.h"
+#include "screens/InGameMenu.h"
 #include "screens/OpeningMovie.h"
 #include "screens/SaveLoadScreen.h"
 #include "screens/SoundModeScreen.h"
@@ -419,7 +420,6 @@ class CADV {
     bool Busy = false;                  // a scene transition runs
     bool EndingMode = false;            // set by "@ending_start"
     bool SkipKeyHeld = false;           // either Ctrl held this frame
-    bool MenuOpen = false;              // the in-game menu holds the input (pause condition)
     bool WindowHiddenByPlayer = false;  // pause condition
     struct TimedWait {
         bool active = false;
@@ -504,32 +504,21 @@ class CADV {
     // SAVELOAD-END
 
     // MENU-BEGIN
-    // The story controls, the in-game menu (screens/InGameMenu.cpp) and the
-    // text history, ScreenMode 5 (screens/TextHistoryScreen.cpp).
-    // False while a gallery script runs: the menu offers config and title only.
-    bool FullMenuAllowed = true;
-    // The story controls: the menu icon, the auto and skip buttons, the hot
-    // keys and the entry into the text history; they run the menu while it
-    // is open. Called by the story frame after the scene is drawn.
+    // The story controls and the in-game menu: a class that owns its state
+    // (screens/InGameMenu.h), reached through GameScreenHost
+    // (game/StoryControls.cpp). The text history, ScreenMode 5
+    // (screens/TextHistoryScreen.cpp).
+    screens::InGameMenu Menu;
+    // The controls, or the menu while it is open: called by the story frame
+    // after the scene is drawn.
     void StoryControls();
     // The pointer is on the icon, the auto or the skip button while the
     // controls are shown: a left click there is theirs, not the text's.
     bool PointerOnStoryControl() const;
-    void DrawStoryControlButtons(bool iconHovered);
-    bool StoryControlHotKeys();
-    void OpenInGameMenu();
-    void RunInGameMenu();
-    void InGameMenuInput(int first);
-    void InGameMenuDecide(int selection);
     // Drops every key and button press not yet taken and the wheel: nothing
     // the player did while a box or the menu held the input reaches the
     // screen below.
     void DropPendingInput();
-    int MenuMotion = 0;     // 1 sliding in, 0 still, -1 sliding out
-    int MenuSelection = 4;  // 0 save, 1 load, 2 config, 3 title, 4 none
-    std::array<float, 4> MenuButtonX{800, 1400, 2000, 2600};
-    float IconAngle = 0;         // degrees, 0 to below 360
-    bool NamePlateKept = false;  // the name plate was shown when the menu opened
     // The text history, ScreenMode 5: its update handler reads the input.
     void EnterHistory();
     void TextHistoryUpdate();
@@ -604,13 +593,10 @@ class CADV {
     // and no. Empty where the screen has no buttons (the story with its
     // window off or hidden, the opening, moving menus): the D-pad moves
     // freely there.
-    std::vector<input::ButtonRect> ScreenButtonRects() const;
+    std::vector<input::ButtonRect> ScreenButtonRects();
     // Each screen's part, beside its own constants.
-    void InGameMenuButtonRects(std::vector<input::ButtonRect>* out) const;
     void ChoiceButtonRects(std::vector<input::ButtonRect>* out) const;
     void BattleButtonRects(std::vector<input::ButtonRect>* out) const;
-    // The icon and the auto and skip buttons, while the story reads them.
-    void StoryButtonRects(std::vector<input::ButtonRect>* out) const;
     void TextHistoryButtonRects(std::vector<input::ButtonRect>* out) const;
     // BUTTONRECTS-END
 

@@ -23,7 +23,7 @@ constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
 }  // namespace
 
 screens::FramePointer GameScreenHost::Pointer() const {
-    return {game_.CursorX, game_.CursorY, game_.LeftClick, game_.RightClick};
+    return {game_.CursorX, game_.CursorY, game_.LeftClick, game_.RightClick, game_.PointerInside};
 }
 
 bool GameScreenHost::Held() const {
@@ -36,6 +36,10 @@ bool GameScreenHost::WindowActive() const {
 
 bool GameScreenHost::ButtonHeld(int button) const {
     return game_.Input() != nullptr && game_.Input()->MouseButtonHeld(button);
+}
+
+int GameScreenHost::Wheel() const {
+    return game_.Input() != nullptr ? game_.Input()->Wheel() : 0;
 }
 
 bool GameScreenHost::Accepted() const {
@@ -52,6 +56,10 @@ bool GameScreenHost::KeyPressed(int key) const {
 
 RenderDevice* GameScreenHost::Device() {
     return game_.Device();
+}
+
+const CTexture& GameScreenHost::StorySheet() {
+    return game_.SysTex[0];
 }
 
 const CTexture& GameScreenHost::SystemSheet() {
@@ -120,7 +128,7 @@ bool GameScreenHost::SaveStory(int slot, bool redrawStory) {
 
 bool GameScreenHost::LoadStory(int slot) {
     if (!game_.LoadSlot(slot)) return false;
-    game_.MenuOpen = false;
+    game_.Menu.Close();
     game_.AutoModeOn = false;
     game_.SkipModeOn = false;
     game_.TextBox.Clear();
@@ -128,7 +136,7 @@ bool GameScreenHost::LoadStory(int slot) {
     game_.ScriptOwnerMode = 6;
     // A game loaded during a gallery script (the load key) is a story
     // again: the whole in-game menu comes back.
-    game_.FullMenuAllowed = true;
+    game_.Menu.SetFullMenu(true);
     return true;
 }
 
@@ -192,8 +200,8 @@ void GameScreenHost::OpenLoad() {
     // The load screen comes back here when left; a game loaded from it is
     // the story's own again (ScriptOwnerMode 6, set by LoadStory).
     game_.ScriptOwnerMode = 2;
-    game_.MenuOpen = false;
-    game_.FullMenuAllowed = true;
+    game_.Menu.Close();
+    game_.Menu.SetFullMenu(true);
     game_.OpenSaveLoad(6, false);
 }
 

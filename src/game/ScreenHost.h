@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screens/GalleryScreen.h"
+#include "screens/InGameMenu.h"
 #include "screens/ScreenHost.h"
 #include "screens/TitleScreen.h"
 
@@ -17,7 +18,8 @@ class GameScreenHost final : public screens::ScreenInput,
                              public screens::ScreenSlots,
                              public screens::ScreenFlow,
                              public screens::GalleryFlow,
-                             public screens::TitleFlow {
+                             public screens::TitleFlow,
+                             public screens::StoryView {
   public:
     explicit GameScreenHost(CADV& game) : game_(game) {}
 
@@ -28,8 +30,10 @@ class GameScreenHost final : public screens::ScreenInput,
     bool KeyPressed(int key) const override;
     bool WindowActive() const override;
     bool ButtonHeld(int button) const override;
+    int Wheel() const override;
 
     RenderDevice* Device() override;
+    const CTexture& StorySheet() override;
     const CTexture& SystemSheet() override;
     const CTexture& ButtonSheet() override;
     void LoadDialogSheet(const char* logSource, const char* standIn) override;
@@ -68,6 +72,23 @@ class GameScreenHost final : public screens::ScreenInput,
     void OpenMemoriesGallery() override;
     void OpenSoundMode() override;
     void AskQuit() override;
+
+    // The story as its controls see it. (StoryControls.cpp)
+    bool ControlsShown() const override;
+    bool WindowBusy() const override;
+    bool HistoryAvailable() const override;
+    void EnterHistory() override;
+    bool AutoMode() const override;
+    bool SkipMode() const override;
+    void ToggleAuto() override;
+    void ToggleSkip() override;
+    bool NameShown() const override;
+    void ShowName(bool shown) override;
+    bool BoxOpen() const override;
+    void MenuSaveLoad(bool saving) override;
+    void MenuConfig() override;
+    void MenuTitle() override;
+    void DropPendingInput() override;
 
   private:
     CADV& game_;

@@ -61,7 +61,7 @@ void CADV::StartNewGame(const std::string& scriptName) {
     TextWindowOn = false;
     WindowHiddenByPlayer = false;
     WindowFade = 255;
-    MenuOpen = false;
+    Menu.Close();
     AutoModeOn = false;
     SkipModeOn = false;
     // The character slots: empty pictures, nothing shown, no transition.
@@ -94,7 +94,7 @@ void CADV::StartNewGame(const std::string& scriptName) {
     ScriptOwnerMode = 6;
     // A new game has the whole in-game menu, even after a gallery script
     // that left by the menu's return to the title.
-    FullMenuAllowed = true;
+    Menu.SetFullMenu(true);
 }
 
 void CADV::ReturnToTitle() {
@@ -137,8 +137,7 @@ void CADV::LeaveStoryForTitle() {
     Scene.scrollWait = false;
     SaveComment.fill('\0');
     SceneRecord.comment.fill('\0');
-    MenuOpen = false;
-    MenuMotion = 0;
+    Menu.Reset();
     ReturnToTitle();
 }
 
@@ -153,7 +152,7 @@ void CADV::StartCgView(const std::string& script) {
     TextWindowOn = false;
     WindowHiddenByPlayer = false;
     WindowFade = 255;
-    MenuOpen = false;
+    Menu.Close();
     for (ChrChannel& channel : Scene.chr[0].channels) {
         scene::ClearPages(channel.pages, kChrPages);
         channel.fileName.clear();
@@ -169,14 +168,14 @@ void CADV::StartCgView(const std::string& script) {
     AutoModeOn = false;
     SkipModeOn = false;
     ScriptOwnerMode = 8;
-    FullMenuAllowed = false;
+    Menu.SetFullMenu(false);
 }
 
 void CADV::StartMemoryReplay(const std::string& script) {
     StartNewGame(script);
     FadeOverlay.Draw(device_, 0, 0, 800, 600);
     ScriptOwnerMode = 9;
-    FullMenuAllowed = false;
+    Menu.SetFullMenu(false);
 }
 
 void CADV::LeaveGallery() {
@@ -210,13 +209,13 @@ void CADV::ReturnToGallery(int mode) {
     Wait = {};
     Busy = false;
     AdvState = 0;
-    MenuOpen = false;
+    Menu.Close();
     for (int i = 0; i < 8; ++i) {
         CStaticSound& slot = gEffects[static_cast<std::size_t>(i)];
         if (slot.IsPlaying()) slot.FadeOut(0);
     }
     for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
-    FullMenuAllowed = true;
+    Menu.SetFullMenu(true);
     if (mode == 9) {
         PrepareMemoriesGallery();
     } else {

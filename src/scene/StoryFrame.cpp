@@ -65,7 +65,7 @@ void CADV::StoryInput() {
     // 5. An open menu or confirmation box holds the input. (The menu, the
     //    hot keys and the auto and skip buttons are the story controls of
     //    the update phase.)
-    if (MenuOpen || Confirm.IsOpen()) return;
+    if (Menu.IsOpen() || Confirm.IsOpen()) return;
 
     // 6. and 7. The message window's menu button and the skip-mode button.
     if (!StoryTextButtons()) return;

@@ -17,7 +17,7 @@ bool EffectSkipped(const CADV& adv) {
 }
 
 bool ScenePaused(const CADV& adv) {
-    return adv.MenuOpen || adv.WindowHiddenByPlayer || adv.Confirm.IsOpen();
+    return adv.Menu.IsOpen() || adv.WindowHiddenByPlayer || adv.Confirm.IsOpen();
 }
 
 void LogArgumentError(const CADV& adv, std::string_view command, std::string_view argument) {

@@ -1,10 +1,11 @@
 #include <vector>
 
 #include "game/Adv.h"
+#include "game/ScreenHost.h"
 
 // Which screen's buttons the pad's D-pad jumps between: the one that holds
 // the input now. A confirmation box holds it over any screen.
-std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
+std::vector<input::ButtonRect> CADV::ScreenButtonRects() {
     std::vector<input::ButtonRect> rects;
     if (Confirm.IsOpen()) {
         Confirm.ButtonRects(&rects);
@@ -15,10 +16,10 @@ std::vector<input::ButtonRect> CADV::ScreenButtonRects() const {
             // The menu only while it stands still; a choice only while it
             // waits and the menu is closed; the story's own buttons beside
             // them while they take clicks.
-            if (MenuOpen && MenuMotion == 0) InGameMenuButtonRects(&rects);
-            if (!MenuOpen && AdvState == 5) ChoiceButtonRects(&rects);
-            if (!MenuOpen && AdvState == 50) BattleButtonRects(&rects);
-            StoryButtonRects(&rects);
+            Menu.MenuRects(&rects);
+            if (!Menu.IsOpen() && AdvState == 5) ChoiceButtonRects(&rects);
+            if (!Menu.IsOpen() && AdvState == 50) BattleButtonRects(&rects);
+            Menu.ControlRects(GameScreenHost(*this), &rects);
             break;
         case 5:
             TextHistoryButtonRects(&rects);

@@ -22,6 +22,7 @@ struct FramePointer {
     int y = 0;
     bool leftClick = false;   // a fresh left click this frame
     bool rightClick = false;  // a fresh right click this frame
+    bool inside = true;       // the pointer is inside the window
 };
 
 // What the player did this frame.
@@ -41,6 +42,8 @@ class ScreenInput {
     virtual bool WindowActive() const = 0;
     // A mouse button (0 left, 1 right) is held down.
     virtual bool ButtonHeld(int button) const = 0;
+    // The wheel's turn this frame: above 0 forward, below 0 back.
+    virtual int Wheel() const = 0;
 
   protected:
     ~ScreenInput() = default;
@@ -50,6 +53,8 @@ class ScreenInput {
 class ScreenArt {
   public:
     virtual RenderDevice* Device() = 0;
+    // System picture 1: the story's controls and the in-game menu's buttons.
+    virtual const CTexture& StorySheet() = 0;
     // System picture 2: the panels, corners and player buttons.
     virtual const CTexture& SystemSheet() = 0;
     // System picture 3: the yes and no buttons.

@@ -295,7 +295,7 @@ void CADV::ChoiceButtonRects(std::vector<input::ButtonRect>* out) const {
 }
 
 void CADV::ChoiceHandler() {
-    if (MenuOpen) return;
+    if (Menu.IsOpen()) return;
     const int count = std::clamp(Choice.count, 1, kChoiceMax);
     const int* offsets = kRowOffsets[count - 1];
     bool hovered = false;
@@ -347,7 +347,7 @@ void CADV::BattleButtonRects(std::vector<input::ButtonRect>* out) const {
 }
 
 void CADV::BattleHandler() {
-    if (MenuOpen) return;
+    if (Menu.IsOpen()) return;
     const int count = std::clamp(Choice.count, 0, kChoiceMax);
     bool hovered = false;
     if (!Confirm.IsOpen() && CursorX > kBattleLeft && CursorX < kBattleRight) {

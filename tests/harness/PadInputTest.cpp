@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "app/Log.h"
 #include "game/Adv.h"
+#include "game/ScreenHost.h"
 #include "harness/InputRecorder.h"
 #include "harness/InputRoute.h"
 #include "harness/ScriptedInput.h"
@@ -329,6 +330,12 @@ TEST(PadPointer, DpadJumpsBetweenButtonsOnPressThenRepeatsWhileHeld) {
 
 // A game object with an input object in the story (never on the stack: it
 // is megabytes large), for the buttons its screens offer the D-pad.
+// The in-game menu opened: its buttons start sliding in.
+void OpenMenu(CADV& adv) {
+    GameScreenHost host(adv);
+    adv.Menu.Open(host);
+}
+
 struct PadScreens {
     CInput input;
     std::unique_ptr<CADV> owned = std::make_unique<CADV>();
@@ -359,7 +366,7 @@ TEST(ScreenButtonRects, StoryButtonsOnlyWhileTheyTakeClicks) {
         {"the window hidden by the player", [](CADV& a) { a.WindowHiddenByPlayer = true; }, 0},
         {"the window fading", [](CADV& a) { a.AdvState = 10; }, 0},
         {"a scene movie", [](CADV& a) { a.MoviePlaying = true; }, 0},
-        {"the menu sliding in", [](CADV& a) { a.MenuOpen = true, a.MenuMotion = 1; }, 0},
+        {"the menu sliding in", [](CADV& a) { OpenMenu(a); }, 0},
         {"a choice: its two rows and the buttons",
          [](CADV& a) { a.AdvState = 5, a.Choice.count = 2; }, 5},
     };
@@ -391,8 +398,7 @@ TEST(ScreenButtonRects, BattleChoiceOffersOnlyItsOpenAnswers) {
     rects = s.Rects();
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(Centre(rects[0]).second, 220 + 16);
-    s.adv.MenuOpen = true;
-    s.adv.MenuMotion = 1;
+    OpenMenu(s.adv);
     EXPECT_TRUE(s.Rects().empty()) << "the menu, sliding, holds the input";
 }
 

@@ -5,6 +5,7 @@
 
 #include "SceneFixture.h"
 #include "app/Log.h"
+#include "game/ScreenHost.h"
 #include "platform/Sjis.h"
 #include "script/ScriptArgs.h"
 
@@ -140,7 +141,13 @@ void ApplySpeed(CADV& adv, const SpeedCase& c) {
     adv.System.effectSpeed = c.effectSpeed;
     adv.SkipKeyHeld = c.skip;
     adv.EndingMode = c.ending;
-    adv.MenuOpen = c.paused;
+    // The menu holds the story: opened, it pauses the transitions.
+    if (c.paused) {
+        GameScreenHost host(adv);
+        adv.Menu.Open(host);
+    } else {
+        adv.Menu.Close();
+    }
 }
 
 TEST_F(BackgroundLayerTest, CrossFadeFollowsEffectSpeedSkipEndingAndPause) {

@@ -15,6 +15,7 @@
 #include "render/Texture.h"
 #include "resource/Image.h"
 #include "save/SystemData.h"
+#include "screens/InGameMenu.h"
 #include "screens/ScreenHost.h"
 #include "screens/TitleScreen.h"
 
@@ -25,7 +26,8 @@ class FakeHost final : public screens::ScreenInput,
                        public screens::ScreenSettings,
                        public screens::ScreenSlots,
                        public screens::ScreenFlow,
-                       public screens::TitleFlow {
+                       public screens::TitleFlow,
+                       public screens::StoryView {
   public:
     // The frame's input; `keys` and `decide` hold for one frame (NextFrame).
     screens::FramePointer pointer{400, 300, false, false};
@@ -34,6 +36,7 @@ class FakeHost final : public screens::ScreenInput,
     bool active = true;
     bool rightHeld = false;
     bool decide = false;
+    int wheel = 0;
     std::set<int> keys;
     // The settings and what applied them.
     save::SystemData system;
@@ -50,6 +53,17 @@ class FakeHost final : public screens::ScreenInput,
     // What the title asked for, in order: "load", "config", "cg",
     // "memories", "sound", "quit" and "new game <script>".
     std::vector<std::string> titleRequests;
+    // The story as the controls see it, and what they asked of it, in
+    // order: "history", "auto", "skip", "save", "load", "config", "title".
+    bool controlsShown = true;
+    bool windowBusy = false;
+    bool historyAvailable = true;
+    bool boxOpen = false;
+    bool nameShown = false;
+    bool autoMode = false;
+    bool skipMode = false;
+    int inputDrops = 0;
+    std::vector<std::string> storyRequests;
     // Where the screen went.
     int titleReturns = 0;
     int returnedToMode = -1;
@@ -74,8 +88,10 @@ class FakeHost final : public screens::ScreenInput,
     bool KeyPressed(int code) const override { return keys.count(code) != 0; }
     bool WindowActive() const override { return active; }
     bool ButtonHeld(int button) const override { return button == 1 && rightHeld; }
+    int Wheel() const override { return wheel; }
 
     RenderDevice* Device() override { return nullptr; }
+    const CTexture& StorySheet() override { return sheet_; }
     const CTexture& SystemSheet() override { return sheet_; }
     const CTexture& ButtonSheet() override { return sheet_; }
     void LoadDialogSheet(const char*, const char*) override {}
@@ -114,6 +130,22 @@ class FakeHost final : public screens::ScreenInput,
     void OpenMemoriesGallery() override { titleRequests.push_back("memories"); }
     void OpenSoundMode() override { titleRequests.push_back("sound"); }
     void AskQuit() override { titleRequests.push_back("quit"); }
+
+    bool ControlsShown() const override { return controlsShown; }
+    bool WindowBusy() const override { return windowBusy; }
+    bool HistoryAvailable() const override { return historyAvailable; }
+    void EnterHistory() override { storyRequests.push_back("history"); }
+    bool AutoMode() const override { return autoMode; }
+    bool SkipMode() const override { return skipMode; }
+    void ToggleAuto() override { storyRequests.push_back("auto"); }
+    void ToggleSkip() override { storyRequests.push_back("skip"); }
+    bool NameShown() const override { return nameShown; }
+    void ShowName(bool shown) override { nameShown = shown; }
+    bool BoxOpen() const override { return boxOpen; }
+    void MenuSaveLoad(bool saving) override { storyRequests.push_back(saving ? "save" : "load"); }
+    void MenuConfig() override { storyRequests.push_back("config"); }
+    void MenuTitle() override { storyRequests.push_back("title"); }
+    void DropPendingInput() override { ++inputDrops; }
 
     void ReturnToTitle() override { ++titleReturns; }
     void ReturnToMode(int screenMode) override { returnedToMode = screenMode; }
