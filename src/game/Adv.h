@@ -28,6 +28,7 @@
 #include "screens/OpeningMovie.h"
 #include "screens/SaveLoadScreen.h"
 #include "screens/SoundModeScreen.h"
+#include "screens/TextHistoryScreen.h"
 #include "screens/TitleScreen.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
@@ -519,22 +520,12 @@ class CADV {
     // the player did while a box or the menu held the input reaches the
     // screen below.
     void DropPendingInput();
-    // The text history, ScreenMode 5: its update handler reads the input.
+    // The text history, ScreenMode 5: a screen that owns its state
+    // (screens/TextHistoryScreen.h), reached through GameScreenHost
+    // (game/StoryHistory.cpp). EnterHistory opens it over the story.
+    screens::TextHistoryScreen HistoryScreen;
     void EnterHistory();
     void TextHistoryUpdate();
-    void HistoryInput();
-    void HistoryDraw();
-    void HistoryShowEntry(int index);
-    void HistoryLeave();
-    void HistoryJump();
-    bool HistoryJumpable(int index) const;
-    int HistoryPreviousMode = 2;
-    int HistoryShown = 0;  // the entry shown, 0 to count - 2
-    bool HistorySliding = false;
-    float HistoryJumpX = 800;
-    float HistoryBackX = 1056;
-    int HistoryHovered = 2;  // 1 jump, 2 back, 3 up arrow, 4 down arrow, 5 thumb
-    int HistoryThumbY = 462;
     // MENU-END
 
     // CONFIG-BEGIN
@@ -597,7 +588,6 @@ class CADV {
     // Each screen's part, beside its own constants.
     void ChoiceButtonRects(std::vector<input::ButtonRect>* out) const;
     void BattleButtonRects(std::vector<input::ButtonRect>* out) const;
-    void TextHistoryButtonRects(std::vector<input::ButtonRect>* out) const;
     // BUTTONRECTS-END
 
     // Dispatcher fields.

@@ -5,6 +5,7 @@
 #include "screens/GalleryScreen.h"
 #include "screens/InGameMenu.h"
 #include "screens/ScreenHost.h"
+#include "screens/TextHistoryScreen.h"
 #include "screens/TitleScreen.h"
 
 class CADV;
@@ -19,7 +20,8 @@ class GameScreenHost final : public screens::ScreenInput,
                              public screens::ScreenFlow,
                              public screens::GalleryFlow,
                              public screens::TitleFlow,
-                             public screens::StoryView {
+                             public screens::StoryView,
+                             public screens::HistoryView {
   public:
     explicit GameScreenHost(CADV& game) : game_(game) {}
 
@@ -89,6 +91,16 @@ class GameScreenHost final : public screens::ScreenInput,
     void MenuConfig() override;
     void MenuTitle() override;
     void DropPendingInput() override;
+
+    // The story's pages as the text history reads them. (StoryHistory.cpp)
+    int PageCount() const override;
+    bool Jumpable(int index) const override;
+    void KeepCurrentPage() override;
+    void ShowPage(int index) override;
+    void PutBackCurrentPage(int frameMs) override;
+    void DrawStoryPicture() override;
+    void DrawWindow(int frameMs) override;
+    bool JumpTo(int index) override;
 
   private:
     CADV& game_;

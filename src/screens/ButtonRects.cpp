@@ -22,7 +22,7 @@ std::vector<input::ButtonRect> CADV::ScreenButtonRects() {
             Menu.ControlRects(GameScreenHost(*this), &rects);
             break;
         case 5:
-            TextHistoryButtonRects(&rects);
+            HistoryScreen.ButtonRects(GameScreenHost(*this), &rects);
             break;
         case 3:
             SaveLoad.ButtonRects(System, &rects);

@@ -419,11 +419,14 @@ TEST(ScreenButtonRects, TextHistoryControlsAndAThumbThatKeepsItsPage) {
     ASSERT_EQ(adv.History.Count(), 4);
     adv.EnterHistory();
     EXPECT_TRUE(s.Rects().empty()) << "not while the buttons slide in";
-    adv.HistorySliding = false;
+    GameScreenHost host(adv);
+    adv.FrameMs = 16;  // the buttons slide in over frames of 16 ms
+    for (int frame = 0; frame < 100 && adv.HistoryScreen.Sliding(); ++frame)
+        adv.TextHistoryUpdate();
+    ASSERT_FALSE(adv.HistoryScreen.Sliding());
     for (int shown = 0; shown <= 2; ++shown) {
         SCOPED_TRACE(shown);
-        adv.HistoryShown = shown;
-        adv.HistoryShowEntry(shown);
+        adv.HistoryScreen.Show(host, shown);
         const std::vector<input::ButtonRect> rects = s.Rects();
         // Jump (on pages with rollback), back, the two arrows, the thumb.
         ASSERT_EQ(rects.size(), shown < 2 ? 5u : 4u);
@@ -431,8 +434,8 @@ TEST(ScreenButtonRects, TextHistoryControlsAndAThumbThatKeepsItsPage) {
         std::tie(adv.CursorX, adv.CursorY) = Centre(rects.back());
         s.input.OnMouseButton(0, true);
         s.input.PollMouse();
-        adv.HistoryInput();
-        EXPECT_EQ(adv.HistoryShown, shown);
+        adv.TextHistoryUpdate();
+        EXPECT_EQ(adv.HistoryScreen.Shown(), shown);
         EXPECT_EQ(adv.ScreenMode, 5);
         s.input.OnMouseButton(0, false);
         s.input.PollMouse();

@@ -17,6 +17,7 @@
 #include "save/SystemData.h"
 #include "screens/InGameMenu.h"
 #include "screens/ScreenHost.h"
+#include "screens/TextHistoryScreen.h"
 #include "screens/TitleScreen.h"
 
 namespace screens_test {
@@ -27,7 +28,8 @@ class FakeHost final : public screens::ScreenInput,
                        public screens::ScreenSlots,
                        public screens::ScreenFlow,
                        public screens::TitleFlow,
-                       public screens::StoryView {
+                       public screens::StoryView,
+                       public screens::HistoryView {
   public:
     // The frame's input; `keys` and `decide` hold for one frame (NextFrame).
     screens::FramePointer pointer{400, 300, false, false};
@@ -64,6 +66,15 @@ class FakeHost final : public screens::ScreenInput,
     bool skipMode = false;
     int inputDrops = 0;
     std::vector<std::string> storyRequests;
+    // The story's pages as the history reads them: how many, which can be
+    // jumped back to, what was shown and asked.
+    int pageCount = 0;
+    std::set<int> jumpablePages;
+    bool jumpWorks = true;
+    std::vector<int> pagesShown;
+    std::vector<int> jumpsAsked;
+    int pagesKept = 0;
+    int pagesPutBack = 0;
     // Where the screen went.
     int titleReturns = 0;
     int returnedToMode = -1;
@@ -146,6 +157,18 @@ class FakeHost final : public screens::ScreenInput,
     void MenuConfig() override { storyRequests.push_back("config"); }
     void MenuTitle() override { storyRequests.push_back("title"); }
     void DropPendingInput() override { ++inputDrops; }
+
+    int PageCount() const override { return pageCount; }
+    bool Jumpable(int index) const override { return jumpablePages.count(index) != 0; }
+    void KeepCurrentPage() override { ++pagesKept; }
+    void ShowPage(int index) override { pagesShown.push_back(index); }
+    void PutBackCurrentPage(int) override { ++pagesPutBack; }
+    void DrawStoryPicture() override {}
+    void DrawWindow(int) override {}
+    bool JumpTo(int index) override {
+        jumpsAsked.push_back(index);
+        return jumpWorks;
+    }
 
     void ReturnToTitle() override { ++titleReturns; }
     void ReturnToMode(int screenMode) override { returnedToMode = screenMode; }

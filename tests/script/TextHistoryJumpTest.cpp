@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "app/Log.h"
 #include "game/Adv.h"
+#include "game/ScreenHost.h"
 #include "platform/Sjis.h"
 
 #include "ScriptLogHelpers.h"
@@ -37,9 +38,10 @@ TEST(TextHistoryJump, PageWhoseScriptIsGoneKeepsTheStoryAndTheHistory) {
 
     adv->EnterHistory();
     ASSERT_EQ(adv->ScreenMode, 5);
-    EXPECT_EQ(adv->HistoryShown, 1);
+    EXPECT_EQ(adv->HistoryScreen.Shown(), 1);
     EXPECT_EQ(adv->TextBox.Line(0), platform::Sjis("い"));
-    adv->HistoryJump();
+    GameScreenHost host(*adv);
+    EXPECT_FALSE(adv->HistoryScreen.Jump(host));
 
     EXPECT_EQ(CountLogged("Load fail [SCP\\gone.scp]"), 1);
     EXPECT_EQ(adv->ScreenMode, 5) << "the history stays open";
@@ -48,7 +50,7 @@ TEST(TextHistoryJump, PageWhoseScriptIsGoneKeepsTheStoryAndTheHistory) {
     EXPECT_EQ(adv->Reader.GetPosition(), position);
 
     // Leaving puts the current page back.
-    adv->HistoryLeave();
+    adv->HistoryScreen.Leave(host, host, 16);
     EXPECT_EQ(adv->ScreenMode, 2);
     EXPECT_EQ(adv->TextBox.Line(0), platform::Sjis("う"));
     app::gLog.Clear();

@@ -1,0 +1,92 @@
+// The text history (screens/TextHistoryScreen.h) on the game object: its
+// entries, and the story's pages as GameScreenHost shows them to it.
+#include <string>
+
+#include "app/Log.h"
+#include "audio/SoundChannels.h"
+#include "game/Adv.h"
+#include "game/ScreenHost.h"
+
+namespace {
+
+constexpr const char* kSource = "CADV::TextHistory";
+constexpr int kScriptEffectSlots = 8;
+
+}  // namespace
+
+void CADV::EnterHistory() {
+    GameScreenHost host(*this);
+    if (HistoryScreen.Enter(host, ScreenMode)) ScreenMode = 5;
+}
+
+void CADV::TextHistoryUpdate() {
+    GameScreenHost host(*this);
+    HistoryScreen.Update(host, host, host, host, FrameMs);
+}
+
+int GameScreenHost::PageCount() const {
+    return game_.History.Count();
+}
+
+bool GameScreenHost::Jumpable(int index) const {
+    return index >= 0 && index < game_.History.Count() &&
+           game_.History.At(index).scene.rollbackEnabled != 0;
+}
+
+void GameScreenHost::KeepCurrentPage() {
+    game_.TextBox.SaveState();
+    game_.TextBox.ShowWaitMark(false);
+}
+
+void GameScreenHost::ShowPage(int index) {
+    const text::HistoryEntry& entry = game_.History.At(index).text;
+    CTEXTBOX& box = game_.TextBox;
+    box.Reveal(-1);
+    box.ShowName(entry.nameShown);
+    box.SetName(text::FieldText(entry.name));
+    for (int i = 0; i < 3; ++i)
+        box.SetLine(i, text::FieldText(entry.lines[static_cast<std::size_t>(i)]));
+    // The whole page at once, through every wait marker it holds; a page
+    // has at most one stop per character, so the loop is bounded.
+    for (int i = 0; i <= CTEXTBOX::kCellCount + CTEXTBOX::kLineCount; ++i)
+        if (box.Reveal(1) == CTEXTBOX::kRevealPageComplete) break;
+}
+
+void GameScreenHost::PutBackCurrentPage(int frameMs) {
+    game_.TextBox.RestoreState();
+    game_.TextBox.Draw(frameMs);
+}
+
+void GameScreenHost::DrawStoryPicture() {
+    game_.DrawBackground();
+    game_.DrawCharacters();
+}
+
+void GameScreenHost::DrawWindow(int frameMs) {
+    game_.TextBox.Draw(frameMs);
+}
+
+bool GameScreenHost::JumpTo(int index) {
+    const std::string script = text::FieldText(game_.History.At(index).scene.scriptName);
+    // A page whose script cannot be opened any more is no place to go back
+    // to: the story stays as it is and the history stays open.
+    ScriptReader probe;
+    if (!probe.Open(script)) {
+        app::gLog.Line(2, kSource, index,
+                       "ERROR: Load fail [" + script + "]: the page cannot be returned to");
+        return false;
+    }
+    gMusic.FadeOut(0);
+    for (int i = 0; i < kScriptEffectSlots; ++i) {
+        CStaticSound& slot = gEffects[static_cast<std::size_t>(i)];
+        if (slot.IsPlaying()) slot.FadeOut(0);
+    }
+    for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
+    app::gLog.Line(1, kSource, index, "rollback to page " + std::to_string(index));
+    game_.RestoreHistoryPage(index);
+    game_.AutoModeOn = false;
+    game_.SkipModeOn = false;
+    game_.TextBox.ShowWaitMark(false);
+    game_.ScreenMode = 2;
+    return true;
+}
