@@ -272,7 +272,7 @@ class CADV {
     // leaves the reader empty. (script/ScriptChanges.cpp)
     bool GoToTarget(const std::string& target);
     // Leaves the story or a screen for the title: the sounds fade, text.dat
-    // is written, the title is prepared again and entered. (screens/TitleScreen.cpp)
+    // is written, the title is prepared again and entered. (game/StoryFlow.cpp)
     void ReturnToTitle();
     // Script variables $[0..100] and favour variables $FAV[0..5]: part of
     // the scene record that pages copy for rollback and saves. The system
@@ -507,8 +507,7 @@ class CADV {
     // MENU-BEGIN
     // The story controls and the in-game menu: a class that owns its state
     // (screens/InGameMenu.h), reached through GameScreenHost
-    // (game/StoryControls.cpp). The text history, ScreenMode 5
-    // (screens/TextHistoryScreen.cpp).
+    // (game/StoryControls.cpp).
     screens::InGameMenu Menu;
     // The controls, or the menu while it is open: called by the story frame
     // after the scene is drawn.
