@@ -1,6 +1,6 @@
 // Moving around in the story: jumps to labels of the running script, loads of
 // other scripts and the targets of choices; "@QUIT_TO_OP" returns to the
-// title (screens/TitleScreen.cpp).
+// title (game/StoryFlow.cpp).
 #include <string>
 
 #include "app/Log.h"
