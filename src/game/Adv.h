@@ -271,6 +271,14 @@ class CADV {
     // a missing label leaves the position where it was, a missing script
     // leaves the reader empty. (script/ScriptChanges.cpp)
     bool GoToTarget(const std::string& target);
+    // The script's effect sounds still playing and the page voices fade out:
+    // the story is left for the title, a gallery or an earlier page.
+    // (game/StoryFlow.cpp)
+    void FadeOutScriptSounds();
+    // What the story leaves behind must not show on the next screen or
+    // follow the player into the next script: its movie, its screen effects,
+    // the ending and a wait.
+    void DropStoryLeftovers();
     // Leaves the story or a screen for the title: the sounds fade, text.dat
     // is written, the title is prepared again and entered. (game/StoryFlow.cpp)
     void ReturnToTitle();

@@ -97,18 +97,15 @@ void CADV::StartNewGame(const std::string& scriptName) {
     Menu.SetFullMenu(true);
 }
 
-void CADV::ReturnToTitle() {
-    // 1. The sounds of the story fade out.
-    gMusic.FadeOut(0);
+void CADV::FadeOutScriptSounds() {
     for (int i = 0; i < kScriptSlots; ++i) {
         CStaticSound& slot = gEffects[static_cast<std::size_t>(i)];
         if (slot.IsPlaying()) slot.FadeOut(0);
     }
     for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
-    // 2. The read-text marks.
-    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
-    // What the story leaves behind must not show on the title: its movie,
-    // its screen effects, the ending and a wait.
+}
+
+void CADV::DropStoryLeftovers() {
     ReleaseSceneMovie();
     Effect = {};
     Raster = {};
@@ -119,6 +116,15 @@ void CADV::ReturnToTitle() {
     Wait = {};
     Busy = false;
     AdvState = 0;
+}
+
+void CADV::ReturnToTitle() {
+    // 1. The sounds of the story fade out.
+    gMusic.FadeOut(0);
+    FadeOutScriptSounds();
+    // 2. The read-text marks.
+    ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
+    DropStoryLeftovers();
     // 3. to 7.
     PrepareTitle();
     ScreenMode = 6;
@@ -199,22 +205,9 @@ void CADV::ReturnToGallery(int mode) {
     // What the script leaves behind must not show on the gallery or follow
     // the player into the next script: its movie, effects, waits, voices and
     // effect sounds; the menu is whole again.
-    ReleaseSceneMovie();
-    Effect = {};
-    Raster = {};
-    Quake = {};
-    Wipe.bgActive = false;
-    EndingMode = false;
-    EndingFade = 0;
-    Wait = {};
-    Busy = false;
-    AdvState = 0;
+    DropStoryLeftovers();
     Menu.Close();
-    for (int i = 0; i < 8; ++i) {
-        CStaticSound& slot = gEffects[static_cast<std::size_t>(i)];
-        if (slot.IsPlaying()) slot.FadeOut(0);
-    }
-    for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
+    FadeOutScriptSounds();
     Menu.SetFullMenu(true);
     if (mode == 9) {
         PrepareMemoriesGallery();

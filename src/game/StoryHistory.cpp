@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kSource = "CADV::TextHistory";
-constexpr int kScriptEffectSlots = 8;
 
 }  // namespace
 
@@ -77,11 +76,7 @@ bool GameScreenHost::JumpTo(int index) {
         return false;
     }
     gMusic.FadeOut(0);
-    for (int i = 0; i < kScriptEffectSlots; ++i) {
-        CStaticSound& slot = gEffects[static_cast<std::size_t>(i)];
-        if (slot.IsPlaying()) slot.FadeOut(0);
-    }
-    for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
+    game_.FadeOutScriptSounds();
     app::gLog.Line(1, kSource, index, "rollback to page " + std::to_string(index));
     game_.RestoreHistoryPage(index);
     game_.AutoModeOn = false;
