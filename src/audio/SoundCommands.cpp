@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/SoundChannels.h"
+#include "audio/SoundCommands.h"
 #include "game/Adv.h"
 #include "platform/Clock.h"
 #include "script/ScriptArgs.h"
@@ -44,14 +45,14 @@ std::string LoadedLine(const char* what, const std::string& path, std::uint32_t 
 
 // "@se_load" channel,name: the file "SOUND\SE\" + name on the channel. The
 // loaded and failed lines name that game path; a failure adds the reason.
-void CADV::CmdSeLoad(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void audio::CmdSeLoad(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     std::string channelText, name;
     SplitChannelValue(argument, &channelText, &name);
     const int channel = script::ParseInt(channelText);
     if (!IsEffectChannel(channel)) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                 command, argument));
         return;
     }
     const std::string path = kEffectFolder + name;
@@ -59,70 +60,70 @@ void CADV::CmdSeLoad(std::string_view command) {
     CStaticSound& sound = EffectChannel(channel);
     if (sound.IsPlaying()) sound.Stop();
     if (sound.Load(path))
-        LogScriptInfo(LoadedLine("SE", path, start));
+        adv.LogScriptInfo(LoadedLine("SE", path, start));
     else
-        LogScriptError("@se_load failed. " + path + " (" + sound.LoadFailure() + ")");
+        adv.LogScriptError("@se_load failed. " + path + " (" + sound.LoadFailure() + ")");
 }
 
 // "@se_play" / "@se_loop" channel: restart the channel's sound once or
 // looping. The lines name the channel as the script wrote it, since the
 // channel (not a file) is what the command addresses.
-void CADV::CmdSePlay(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void audio::CmdSePlay(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     const int channel = script::ParseInt(argument);
     if (!IsEffectChannel(channel)) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                 command, argument));
         return;
     }
     const bool loop = command == "@se_loop";
     CStaticSound& sound = EffectChannel(channel);
     if (sound.IsPlaying()) sound.Stop();
     if (sound.Play(loop))
-        LogScriptInfo(std::string(command) + " " + argument);
+        adv.LogScriptInfo(std::string(command) + " " + argument);
     else
-        LogScriptError(std::string(command) + " failed. " + argument);
+        adv.LogScriptError(std::string(command) + " failed. " + argument);
 }
 
 // "@se_stop" channel.
-void CADV::CmdSeStop(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void audio::CmdSeStop(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     const int channel = script::ParseInt(argument);
     if (!IsEffectChannel(channel)) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                 command, argument));
         return;
     }
     EffectChannel(channel).Stop();
-    LogScriptInfo("@se_stop " + argument);
+    adv.LogScriptInfo("@se_stop " + argument);
 }
 
 // "@se_volume" channel,percent.
-void CADV::CmdSeVolume(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void audio::CmdSeVolume(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     std::string channelText, value;
     SplitChannelValue(argument, &channelText, &value);
     const int channel = script::ParseInt(channelText);
     if (!IsEffectChannel(channel)) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                 command, argument));
         return;
     }
     EffectChannel(channel).SetVolumePercent(script::ParseInt(value));
 }
 
 // "@se_fade_out" channel,type: while skipping the sound stops at once.
-void CADV::CmdSeFadeOut(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void audio::CmdSeFadeOut(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     std::string channelText, value;
     SplitChannelValue(argument, &channelText, &value);
     const int channel = script::ParseInt(channelText);
     if (!IsEffectChannel(channel)) {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                 command, argument));
         return;
     }
-    if (Skipping())
+    if (adv.Skipping())
         EffectChannel(channel).Stop();
     else
         EffectChannel(channel).FadeOut(script::ParseInt(value));
@@ -131,24 +132,24 @@ void CADV::CmdSeFadeOut(std::string_view command) {
 // "@bgm_play" name: the music "SOUND\BGM\" + name, looping. A file that
 // cannot be played leaves the music stopped, says why, and the script goes
 // on.
-void CADV::CmdBgmPlay(std::string_view /*command*/) {
-    const std::string name = Reader.ReadToken();
+void audio::CmdBgmPlay(CADV& adv, std::string_view /*command*/) {
+    const std::string name = adv.Reader.ReadToken();
     const std::string path = kMusicFolder + name;
     const std::uint32_t start = platform::TimeGetTime();
     std::string why;
-    MusicPlaying = audio::PlayMusic(name, true, &why);
-    if (MusicPlaying)
-        LogScriptInfo(LoadedLine("BGM", path, start));
+    adv.MusicPlaying = audio::PlayMusic(name, true, &why);
+    if (adv.MusicPlaying)
+        adv.LogScriptInfo(LoadedLine("BGM", path, start));
     else
-        LogScriptError("@bgm_play failed. " + path + " (" + why + ")");
+        adv.LogScriptError("@bgm_play failed. " + path + " (" + why + ")");
 }
 
 // "@bgm_stop" n: 0 stops at once, 1..3 fade out; while skipping every value
 // counts as 0. Other values leave the music alone, and so leave the music
 // flag as it is: the scene record must not say "silent" while it plays.
-void CADV::CmdBgmStop(std::string_view /*command*/) {
-    int n = script::ParseInt(Reader.ReadToken());
-    if (Skipping()) n = 0;
+void audio::CmdBgmStop(CADV& adv, std::string_view /*command*/) {
+    int n = script::ParseInt(adv.Reader.ReadToken());
+    if (adv.Skipping()) n = 0;
     if (n == 0) {
         audio::StopMusic();
     } else if (n >= kFirstFadeStop && n <= kLastFadeStop) {
@@ -156,5 +157,5 @@ void CADV::CmdBgmStop(std::string_view /*command*/) {
     } else {
         return;
     }
-    MusicPlaying = false;
+    adv.MusicPlaying = false;
 }

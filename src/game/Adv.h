@@ -108,42 +108,10 @@ class CADV {
     // (script/Interpreter.cpp)
     void RunScript();
 
-    // A command handler reads its own argument tokens from Reader; the word
-    // it was called by is passed in for messages. The command table in
-    // script/CommandTable.cpp maps each word to its handler and says whether
-    // the turn continues after it.
-    using CommandHandler = void (CADV::*)(std::string_view command);
-
-    // Interpreter-owned handlers (flow, system and the commands whose
-    // subsystems arrive later) are declared here. (script/)
-    // INTERPRETER-HANDLERS-BEGIN
-    // Flow and system commands.
-    void CmdRollbackOff(std::string_view command);
-    void CmdRollbackOn(std::string_view command);
-    void CmdEndingStart(std::string_view command);
-    void CmdExit(std::string_view command);
-    void CmdOmoideFlagSet(std::string_view command);
-    void CmdKeyWait(std::string_view command);
-    void CmdWait(std::string_view command);
-    void CmdLoad(std::string_view command);
-    void CmdJump(std::string_view command);
-    void CmdQuitToOp(std::string_view command);
-    void CmdSetComment(std::string_view command);
-    void CmdPictureIf(std::string_view command);
-    void CmdPictureEndIf(std::string_view command);
-    void CmdCgQuit(std::string_view command);
-    // Text and message window.
-    void CmdTextPage(std::string_view command);
-    void CmdDefText(std::string_view command);
-    // Choices.
-    void CmdSelect(std::string_view command);
-    void CmdBattleSelect(std::string_view command);
-    // Screen effects.
-    void CmdRaster(std::string_view command);
-    void CmdEffectQuake(std::string_view command);
-    // Commands whose effect is still to come: they only take their arguments.
-    void CmdNoArguments(std::string_view command);
-    void CmdOneArgument(std::string_view command);
+    // The command handlers are free functions of the subsystems that own
+    // the commands (script/ScriptCommands.h, scene/SceneCommands.h,
+    // audio/SoundCommands.h, movie/MovieCommands.h); the command table in
+    // script/CommandTable.cpp maps each word to its handler.
 
     // The statements of variables and conditions ("$", "if(", "}else{").
     void RunVariableStatement(const std::string& token);
@@ -167,7 +135,6 @@ class CADV {
     std::array<char, 63> SaveComment{};
     // Set by a continuing command whose block is broken: the call returns.
     bool EndTurnRequested = false;
-    // INTERPRETER-HANDLERS-END
 
     // Story text. Each block below belongs to one part of the story text:
     // the message window, pages and text states (TEXT), the choices
@@ -184,13 +151,6 @@ class CADV {
     // WindowHiddenByPlayer below; the window's page, alpha, name plate, wait
     // mark and effect live in TextBox.
     bool TextWindowOn = false;
-    // "@font_load": the window's external glyph table. (script/FontLoadCommand.cpp)
-    void CmdFontLoad(std::string_view command);
-    // Pages and window commands. (script/TextCommands.cpp)
-    void CmdTextWindow(std::string_view command);  // "@textwindow", "_fast", "_fx1", "_fx2"
-    void CmdTextCls(std::string_view command);
-    void CmdTextClear(std::string_view command);
-    void CmdCharnameWindow(std::string_view command);
     // Copies the live scene into SceneRecord; position is the reader
     // position of the page token.
     void CaptureSceneRecord(int position);
@@ -309,14 +269,7 @@ class CADV {
     // SAVE-END
 
     // SOUND-BEGIN
-    // The sound commands. (audio/SoundCommands.cpp)
-    void CmdSeLoad(std::string_view command);
-    void CmdSePlay(std::string_view command);  // "@se_play" and "@se_loop"
-    void CmdSeStop(std::string_view command);
-    void CmdSeVolume(std::string_view command);
-    void CmdSeFadeOut(std::string_view command);
-    void CmdBgmPlay(std::string_view command);
-    void CmdBgmStop(std::string_view command);
+    // The sound commands' state (audio/SoundCommands.cpp) and the page voices.
     // The skip key is held or skip mode is on: sound commands cut fades short.
     bool Skipping() const { return SkipKeyHeld || SkipModeOn; }
     // Starts the page's next voice on the next voice channel. (audio/PageVoice.cpp)
@@ -330,12 +283,7 @@ class CADV {
     // SOUND-END
 
     // MOVIE-BEGIN
-    // The scene movie and its commands. (movie/MovieCommands.cpp)
-    void CmdMovieLoad(std::string_view command);
-    void CmdMoviePlay(std::string_view command);
-    void CmdMovieStop(std::string_view command);
-    void CmdMovieLayer(std::string_view command);
-    void CmdMovieBlendMode(std::string_view command);
+    // The scene movie. (movie/MovieCommands.cpp)
     // The story frame's movie steps: the picture due (before the layers),
     // the quad at layer 0 or 1, and the end or skip (after the layers).
     void UpdateSceneMovie();
@@ -364,43 +312,15 @@ class CADV {
     // Creates the texture pages and tiles and resets the layers; logs
     // "BG_INIT %d ms" and "CHR_INIT %d ms".
     void InitSceneLayers();
-    void CmdBgLoad(std::string_view command);
-    void CmdBgChange(std::string_view command);
-    void CmdBgScroll(std::string_view command);
-    void CmdBgSync(std::string_view command);
-    void CmdChrLoad(std::string_view command);
-    void CmdChrChange(std::string_view command);
-    void CmdChrSlideIn(std::string_view command);
-    void CmdChrSlideOut(std::string_view command);
-    void CmdChrTurn(std::string_view command);
-    void CmdChrMove(std::string_view command);
-    void CmdChrSetPos(std::string_view command);
-    void CmdChrShow(std::string_view command);
-    void CmdChrHide(std::string_view command);
-    void CmdChrFadeIn(std::string_view command);
-    void CmdChrFadeOut(std::string_view command);
-    void CmdChrSwapScreen(std::string_view command);
-    void CmdChrShadow(std::string_view command);
-    void CmdShadow(std::string_view command);
 
     // The character animation (state in Scene.anime). Advanced once per frame
     // in the story input phase, drawn by DrawCharacters in place of slots B
     // and C while it runs. (scene/CharacterAnimation.cpp)
     void AdvanceAnimation();
     void DrawAnimation();
-    void CmdAnimeInit(std::string_view command);
-    void CmdAnimeLoad(std::string_view command);
-    void CmdAnimeSet(std::string_view command);
-    void CmdAnimeStart(std::string_view command);
-    void CmdAnimePause(std::string_view command);
-    void CmdAnimePlay(std::string_view command);
-    void CmdAnimeStop(std::string_view command);
 
     // SCREEN-EFFECTS-BEGIN
-    // The screen effects' commands and frame steps. (scene/ScreenEffects.cpp)
-    void CmdBgWipe3(std::string_view command);
-    void CmdEffectColour(std::string_view command);  // "@effect_white_in" .. "_black_out"
-    void CmdEffectCover(std::string_view command);   // "@effect_wipe3_in" .. "_page_out"
+    // The screen effects' frame steps. (scene/ScreenEffects.cpp)
     // DrawBackground's wipe and raster branches.
     void DrawBackgroundWipe();
     void DrawBackgroundRaster();

@@ -10,6 +10,7 @@
 #include "audio/SoundDevice.h"
 #include "game/Adv.h"
 #include "input/CInput.h"
+#include "movie/MovieCommands.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 #include "platform/Sjis.h"
@@ -46,55 +47,56 @@ float CADV::MovieVolume() const {
 // replaces the movie loaded before, playing or not (one scene movie); when it
 // cannot be played there is then no scene movie. The name is recorded as the
 // last one loaded either way.
-void CADV::CmdMovieLoad(std::string_view /*command*/) {
-    const std::string name = Reader.ReadToken();
+void movie::CmdMovieLoad(CADV& adv, std::string_view /*command*/) {
+    const std::string name = adv.Reader.ReadToken();
     for (std::size_t i = 0; i < kMovieNames.size(); ++i) {
         if (name != kMovieNames[i]) continue;
-        Gallery.movies[i] = 1;
-        LogScriptInfo(name + "[" + std::to_string(i) + "]" +
-                      platform::Sjis(" のムービーをオープンしました。"));
+        adv.Gallery.movies[i] = 1;
+        adv.LogScriptInfo(name + "[" + std::to_string(i) + "]" +
+                          platform::Sjis(" のムービーをオープンしました。"));
     }
     const std::string path = kMovieFolder + name;
     std::string why;
     const auto resolved = platform::ResolveGamePath(path, &why);
     std::error_code ec;
     if (!resolved || !resolved->exists || !std::filesystem::is_regular_file(resolved->path, ec)) {
-        LogScriptInfo("@movie_load: " + path + " is not there, nothing opened (" +
-                      (resolved ? std::string(resolved->exists ? "not a file" : "missing") : why) +
-                      ")");
+        adv.LogScriptInfo(
+            "@movie_load: " + path + " is not there, nothing opened (" +
+            (resolved ? std::string(resolved->exists ? "not a file" : "missing") : why) + ")");
     } else {
-        Movie.reset();
-        MoviePlaying = false;
+        adv.Movie.reset();
+        adv.MoviePlaying = false;
         auto player = std::make_unique<MoviePlayer>();
-        if (player->Open(device_, &gSoundDevice, resolved->path.string(), true, MovieVolume()))
-            Movie = std::move(player);
+        if (player->Open(adv.Device(), &gSoundDevice, resolved->path.string(), true,
+                         adv.MovieVolume()))
+            adv.Movie = std::move(player);
         else
-            LogScriptError("@movie_load failed. " + path + " (" + player->Failure().step + ")");
+            adv.LogScriptError("@movie_load failed. " + path + " (" + player->Failure().step + ")");
     }
-    MovieName = name;
-    save::WriteGalleryData(platform::SaveFolder(), Gallery);
+    adv.MovieName = name;
+    save::WriteGalleryData(platform::SaveFolder(), adv.Gallery);
 }
 
 // "@movie_play": starts the scene movie; the story waits until it ends.
-void CADV::CmdMoviePlay(std::string_view /*command*/) {
-    if (!Movie) return;
-    Movie->Run();
-    MoviePlaying = true;
-    MovieEnded = false;
+void movie::CmdMoviePlay(CADV& adv, std::string_view /*command*/) {
+    if (!adv.Movie) return;
+    adv.Movie->Run();
+    adv.MoviePlaying = true;
+    adv.MovieEnded = false;
 }
 
 // "@movie_stop": a playing scene movie is stopped and released.
-void CADV::CmdMovieStop(std::string_view /*command*/) {
-    if (Movie && MoviePlaying) Movie.reset();
-    MoviePlaying = false;
+void movie::CmdMovieStop(CADV& adv, std::string_view /*command*/) {
+    if (adv.Movie && adv.MoviePlaying) adv.Movie.reset();
+    adv.MoviePlaying = false;
 }
 
-void CADV::CmdMovieLayer(std::string_view /*command*/) {
-    MovieLayer = script::ParseInt(Reader.ReadToken());
+void movie::CmdMovieLayer(CADV& adv, std::string_view /*command*/) {
+    adv.MovieLayer = script::ParseInt(adv.Reader.ReadToken());
 }
 
-void CADV::CmdMovieBlendMode(std::string_view /*command*/) {
-    MovieBlendMode = script::ParseInt(Reader.ReadToken());
+void movie::CmdMovieBlendMode(CADV& adv, std::string_view /*command*/) {
+    adv.MovieBlendMode = script::ParseInt(adv.Reader.ReadToken());
 }
 
 void CADV::UpdateSceneMovie() {

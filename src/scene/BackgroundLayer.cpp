@@ -11,6 +11,7 @@
 #include "resource/PackArchive.h"
 #include "save/GalleryData.h"
 #include "scene/LayerTiles.h"
+#include "scene/SceneCommands.h"
 #include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
@@ -72,34 +73,35 @@ bool CADV::SubBGLoadFromPNG(int channel, const std::string& name, CImage32* deco
     return true;
 }
 
-void CADV::CmdBgLoad(std::string_view command) {
+void scene::CmdBgLoad(CADV& adv, std::string_view command) {
     (void)command;
-    const std::string name = Reader.ReadToken();
-    const int channel = 1 - Scene.bg.current;
+    const std::string name = adv.Reader.ReadToken();
+    const int channel = 1 - adv.Scene.bg.current;
     char text[64];
-    if (SubBGLoadFromPNG(channel, kBgPrefix + name)) {
+    if (adv.SubBGLoadFromPNG(channel, kBgPrefix + name)) {
         std::snprintf(text, sizeof text, "(DISK %dms/VRAM %dms)",
-                      Elapsed(LoadTimer[0], LoadTimer[1]), Elapsed(LoadTimer[2], LoadTimer[3]));
-        scene::LogScript(*this, 1,
+                      Elapsed(adv.LoadTimer[0], adv.LoadTimer[1]),
+                      Elapsed(adv.LoadTimer[2], adv.LoadTimer[3]));
+        scene::LogScript(adv, 1,
                          "@bg_load. channel" + std::to_string(channel) + " : " + name + " " + text);
-        scene::CopySceneName(Scene.bgNames[channel], name);
+        scene::CopySceneName(adv.Scene.bgNames[channel], name);
     } else {
-        scene::LogScript(*this, 2,
+        scene::LogScript(adv, 2,
                          "@bg_load failed. channel" + std::to_string(channel) + " : " + name);
     }
     // Whether the picture loaded or not, a picture of the CG list counts as
     // seen from now on.
-    const int cg = GalleryLists.FindCg(name);
+    const int cg = adv.GalleryLists.FindCg(name);
     if (cg >= 0) {
-        Gallery.cg[static_cast<std::size_t>(cg)] = 1;
-        save::WriteGalleryData(platform::SaveFolder(), Gallery);
+        adv.Gallery.cg[static_cast<std::size_t>(cg)] = 1;
+        save::WriteGalleryData(platform::SaveFolder(), adv.Gallery);
     }
 }
 
-void CADV::CmdBgChange(std::string_view command) {
+void scene::CmdBgChange(CADV& adv, std::string_view command) {
     (void)command;
-    const int duration = script::ParseInt(Reader.ReadToken());
-    BgLayer& bg = Scene.bg;
+    const int duration = script::ParseInt(adv.Reader.ReadToken());
+    BgLayer& bg = adv.Scene.bg;
     if (duration < 2) {
         bg.current = 1 - bg.current;
         return;
@@ -108,22 +110,22 @@ void CADV::CmdBgChange(std::string_view command) {
     bg.fade.remaining = duration;
     bg.fade.step = 255.0f / static_cast<float>(duration);
     bg.fade.alpha = 0;
-    Busy = true;
-    AdvState = 4;
+    adv.Busy = true;
+    adv.AdvState = 4;
 }
 
-void CADV::CmdBgScroll(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void scene::CmdBgScroll(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     std::string word, time;
     const int direction =
         script::SplitFirstComma(argument, &word, &time) ? script::ScrollDirection(word) : -1;
     if (direction < 0) {
         // Without a known direction the scroll has no speed: skip the command.
-        scene::LogArgumentError(*this, command, argument);
+        scene::LogArgumentError(adv, command, argument);
         return;
     }
     const int duration = script::ParseInt(time);
-    BgLayer::Scroll& scroll = Scene.bg.scroll;
+    BgLayer::Scroll& scroll = adv.Scene.bg.scroll;
     scroll = {};
     scroll.active = true;
     scroll.direction = direction;
@@ -135,21 +137,21 @@ void CADV::CmdBgScroll(std::string_view command) {
         // A time of 0 or below has no speed: the scroll is over at once.
         scroll.progress = static_cast<float>(ScrollLimit(scroll));
     }
-    Scene.scrollWait = true;
-    Busy = true;
-    AdvState = 4;
-    for (BgChannel& channel : Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
+    adv.Scene.scrollWait = true;
+    adv.Busy = true;
+    adv.AdvState = 4;
+    for (BgChannel& channel : adv.Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
 }
 
-void CADV::CmdBgSync(std::string_view command) {
+void scene::CmdBgSync(CADV& adv, std::string_view command) {
     (void)command;
-    if (Scene.bg.scroll.active) {
-        AdvState = 4;
-        Scene.bg.scroll.skippable = true;
+    if (adv.Scene.bg.scroll.active) {
+        adv.AdvState = 4;
+        adv.Scene.bg.scroll.skippable = true;
     } else {
-        AdvState = 0;
-        Scene.scrollWait = true;
-        Scene.bg.scroll.skippable = false;
+        adv.AdvState = 0;
+        adv.Scene.scrollWait = true;
+        adv.Scene.bg.scroll.skippable = false;
     }
 }
 

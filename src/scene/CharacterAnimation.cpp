@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
 #include "scene/LayerTiles.h"
+#include "scene/SceneCommands.h"
 #include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
@@ -191,27 +192,27 @@ void CADV::DrawAnimation() {
     }
 }
 
-void CADV::CmdAnimeInit(std::string_view /*command*/) {
+void scene::CmdAnimeInit(CADV& adv, std::string_view /*command*/) {
     for (int s = kSlotB; s <= kSlotC; ++s) {
-        Scene.chr[s].visible = false;
-        for (ChrChannel& channel : Scene.chr[s].channels) scene::SetChannelAlpha(channel, 0);
+        adv.Scene.chr[s].visible = false;
+        for (ChrChannel& channel : adv.Scene.chr[s].channels) scene::SetChannelAlpha(channel, 0);
     }
 }
 
 // "@anime_load" number,name: the picture goes into frame buffer N (slot
 // N / 2 + 1, channel N % 2).
-void CADV::CmdAnimeLoad(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void scene::CmdAnimeLoad(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     std::string number, name;
     if (!script::SplitFirstComma(argument, &number, &name)) {
-        scene::LogArgumentError(*this, command, argument);
+        scene::LogArgumentError(adv, command, argument);
         return;
     }
     const int frame = script::ParseInt(number);
     // A number outside 0..3 would name a buffer outside slots B and C: it is
     // an argument error, and nothing is loaded.
     if (!scene::AnimeFrameValid(frame)) {
-        scene::LogArgumentError(*this, command, argument);
+        scene::LogArgumentError(adv, command, argument);
         return;
     }
     const int slot = scene::AnimeFrameSlot(frame);
@@ -219,20 +220,20 @@ void CADV::CmdAnimeLoad(std::string_view command) {
     const std::string where = "ANIME_NO(" + std::to_string(frame) + ") [CHR(" +
                               std::to_string(slot) + ") BUFFER(" + std::to_string(channel) +
                               ")] : " + name;
-    if (!SubChrLoadFromPNG(slot, channel, kChrPrefix + name)) {
-        LogScriptError("@anime_load failed. " + where);
+    if (!adv.SubChrLoadFromPNG(slot, channel, kChrPrefix + name)) {
+        adv.LogScriptError("@anime_load failed. " + where);
         return;
     }
-    LogScriptInfo("@anime_load. " + where);
-    scene::CopySceneName(Scene.chrNames[slot][channel], name);
+    adv.LogScriptInfo("@anime_load. " + where);
+    scene::CopySceneName(adv.Scene.chrNames[slot][channel], name);
 }
 
 // "@anime_set" number,pattern,wait. A token without a comma, a number
 // outside 0..31 (outside the table) or a pattern above 3 (a buffer outside
 // slots B and C) logs the command's failure line and changes nothing. A
 // negative pattern is the end marker and is taken.
-void CADV::CmdAnimeSet(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void scene::CmdAnimeSet(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     std::string number, rest, pattern, wait;
     const bool hasComma = script::SplitFirstComma(argument, &number, &rest);
     script::SplitFirstComma(rest, &pattern, &wait);
@@ -240,39 +241,39 @@ void CADV::CmdAnimeSet(std::string_view command) {
     const int pat = script::ParseInt(pattern);
     const int ms = script::ParseInt(wait);
     if (!hasComma || no < 0 || no >= ChrAnime::kSteps || pat >= scene::kAnimeFrames) {
-        LogScriptError(platform::Sjis("@anim_set failed : [引数エラー] : ") + std::string(command) +
-                       " " + argument + " ");
+        adv.LogScriptError(platform::Sjis("@anim_set failed : [引数エラー] : ") +
+                           std::string(command) + " " + argument + " ");
         return;
     }
-    Scene.anime.steps[no] = {pat, ms};
-    LogScriptInfo("@anime_set : No[" + std::to_string(no) + "]Pat[" + std::to_string(pat) +
-                  "]Wait[" + std::to_string(ms) + "]");
+    adv.Scene.anime.steps[no] = {pat, ms};
+    adv.LogScriptInfo("@anime_set : No[" + std::to_string(no) + "]Pat[" + std::to_string(pat) +
+                      "]Wait[" + std::to_string(ms) + "]");
 }
 
-void CADV::CmdAnimeStart(std::string_view /*command*/) {
-    ChrAnime& anime = Scene.anime;
+void scene::CmdAnimeStart(CADV& adv, std::string_view /*command*/) {
+    ChrAnime& anime = adv.Scene.anime;
     anime.active = true;
     anime.paused = false;
     anime.step = 0;
     anime.stepStart = platform::TimeGetTime();
     // Every frame is drawn at slot B's place.
-    Scene.chr[kSlotC].position = Scene.chr[kSlotB].position;
+    adv.Scene.chr[kSlotC].position = adv.Scene.chr[kSlotB].position;
 }
 
-void CADV::CmdAnimePause(std::string_view /*command*/) {
-    Scene.anime.paused = true;
+void scene::CmdAnimePause(CADV& adv, std::string_view /*command*/) {
+    adv.Scene.anime.paused = true;
 }
 
 // Resuming gives the current step its full wait again.
-void CADV::CmdAnimePlay(std::string_view /*command*/) {
-    if (!Scene.anime.paused) return;
-    Scene.anime.stepStart = platform::TimeGetTime();
-    Scene.anime.paused = false;
+void scene::CmdAnimePlay(CADV& adv, std::string_view /*command*/) {
+    if (!adv.Scene.anime.paused) return;
+    adv.Scene.anime.stepStart = platform::TimeGetTime();
+    adv.Scene.anime.paused = false;
 }
 
-void CADV::CmdAnimeStop(std::string_view /*command*/) {
-    Scene.anime.active = false;
-    Scene.anime.step = 0;
-    Scene.chr[kSlotB].visible = false;
-    Scene.chr[kSlotC].visible = false;
+void scene::CmdAnimeStop(CADV& adv, std::string_view /*command*/) {
+    adv.Scene.anime.active = false;
+    adv.Scene.anime.step = 0;
+    adv.Scene.chr[kSlotB].visible = false;
+    adv.Scene.chr[kSlotC].visible = false;
 }

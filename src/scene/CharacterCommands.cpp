@@ -6,6 +6,7 @@
 #include "game/Adv.h"
 #include "platform/Clock.h"
 #include "scene/LayerTiles.h"
+#include "scene/SceneCommands.h"
 #include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
@@ -83,40 +84,40 @@ void FadeAnimationFrames(CADV& adv, const Args& args) {
 
 }  // namespace
 
-void CADV::CmdChrLoad(std::string_view command) {
-    const std::string token = Reader.ReadToken();
+void scene::CmdChrLoad(CADV& adv, std::string_view command) {
+    const std::string token = adv.Reader.ReadToken();
     std::string word, name;
     const int slot = script::SplitFirstComma(token, &word, &name) ? script::SlotIndex(word) : -1;
     if (slot < 0) {
-        scene::LogArgumentError(*this, command, token);
+        scene::LogArgumentError(adv, command, token);
         return;
     }
-    const int channel = 1 - Scene.chr[slot].current;
+    const int channel = 1 - adv.Scene.chr[slot].current;
     const std::string where =
         "no(" + std::to_string(slot) + ") channel(" + std::to_string(channel) + ") : " + name;
-    if (!SubChrLoadFromPNG(slot, channel, kChrPrefix + name)) {
-        scene::LogScript(*this, 2, "@chr_load failed. " + where);
+    if (!adv.SubChrLoadFromPNG(slot, channel, kChrPrefix + name)) {
+        scene::LogScript(adv, 2, "@chr_load failed. " + where);
         return;
     }
     char times[64];
     std::snprintf(times, sizeof times, " (DISK %dms/VRAM %dms)",
-                  static_cast<int>(LoadTimer[1] - LoadTimer[0]),
-                  static_cast<int>(LoadTimer[3] - LoadTimer[2]));
-    scene::LogScript(*this, 1, "@chr_load. " + where + times);
-    scene::CopySceneName(Scene.chrNames[slot][channel], name);
+                  static_cast<int>(adv.LoadTimer[1] - adv.LoadTimer[0]),
+                  static_cast<int>(adv.LoadTimer[3] - adv.LoadTimer[2]));
+    scene::LogScript(adv, 1, "@chr_load. " + where + times);
+    scene::CopySceneName(adv.Scene.chrNames[slot][channel], name);
 }
 
-void CADV::CmdChrChange(std::string_view command) {
+void scene::CmdChrChange(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 2, &args)) return;
-    const int s = ReadSlot(*this, command, args);
+    if (!ReadArgs(adv, command, 2, &args)) return;
+    const int s = ReadSlot(adv, command, args);
     if (s < 0) return;
     int time = script::ParseInt(args.fields[1]);
     if (time < 0) {
-        scene::LogNumberError(*this, command, args.token);
+        scene::LogNumberError(adv, command, args.token);
         time = 0;
     }
-    ChrSlot& slot = Scene.chr[s];
+    ChrSlot& slot = adv.Scene.chr[s];
     // Times of 0 and 1 (whose half is 0) keep a finite step; the remaining
     // times of 0 still end the change on the next frame.
     slot.change.remaining1 = time;
@@ -127,23 +128,23 @@ void CADV::CmdChrChange(std::string_view command) {
     slot.change.step2 = 255.0f / static_cast<float>(time / 2 < 1 ? 1 : time / 2);
     slot.visible = true;
     scene::SetChannelAlpha(slot.channels[1 - slot.current], 0);
-    StartTransition(*this, &Scene.chrChangeActive);
+    StartTransition(adv, &adv.Scene.chrChangeActive);
 }
 
-void CADV::CmdChrSlideIn(std::string_view command) {
+void scene::CmdChrSlideIn(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 4, &args)) return;
-    const int s = ReadSlot(*this, command, args);
+    if (!ReadArgs(adv, command, 4, &args)) return;
+    const int s = ReadSlot(adv, command, args);
     if (s < 0) return;
     const int from = script::SlideDirection(args.fields[1]);
     if (from < 0) {
-        scene::LogArgumentError(*this, command, args.token);
+        scene::LogArgumentError(adv, command, args.token);
         return;
     }
-    const int position = ReadPosition(*this, command, args, 2);
+    const int position = ReadPosition(adv, command, args, 2);
     if (position < 0) return;
     const int speed = script::ParseInt(args.fields[3]);
-    ChrSlot& slot = Scene.chr[s];
+    ChrSlot& slot = adv.Scene.chr[s];
     const int x = kChrPositionX[position];
     ChrSlot::Slide& slide = slot.slide;
     slide = {};
@@ -161,21 +162,21 @@ void CADV::CmdChrSlideIn(std::string_view command) {
     slot.current = 1 - slot.current;
     slot.visible = true;
     scene::SetChannelAlpha(slot.channels[slot.current], 255);
-    StartTransition(*this, &Scene.chrSlideActive);
+    StartTransition(adv, &adv.Scene.chrSlideActive);
 }
 
-void CADV::CmdChrSlideOut(std::string_view command) {
+void scene::CmdChrSlideOut(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 3, &args)) return;
-    const int s = ReadSlot(*this, command, args);
+    if (!ReadArgs(adv, command, 3, &args)) return;
+    const int s = ReadSlot(adv, command, args);
     if (s < 0) return;
     const int to = script::SlideDirection(args.fields[1]);
     if (to < 0) {
-        scene::LogArgumentError(*this, command, args.token);
+        scene::LogArgumentError(adv, command, args.token);
         return;
     }
     const int speed = script::ParseInt(args.fields[2]);
-    ChrSlot& slot = Scene.chr[s];
+    ChrSlot& slot = adv.Scene.chr[s];
     const int x = kChrPositionX[slot.position];
     ChrSlot::Slide& slide = slot.slide;
     slide = {};
@@ -190,76 +191,76 @@ void CADV::CmdChrSlideOut(std::string_view command) {
     slide.clearAtEnd = true;
     slot.visible = true;
     scene::SetChannelAlpha(slot.channels[slot.current], 255);
-    StartTransition(*this, &Scene.chrSlideActive);
+    StartTransition(adv, &adv.Scene.chrSlideActive);
 }
 
-void CADV::CmdChrMove(std::string_view command) {
+void scene::CmdChrMove(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 3, &args)) return;
-    const int s = ReadSlot(*this, command, args);
+    if (!ReadArgs(adv, command, 3, &args)) return;
+    const int s = ReadSlot(adv, command, args);
     if (s < 0) return;
-    const int position = ReadPosition(*this, command, args, 1);
+    const int position = ReadPosition(adv, command, args, 1);
     if (position < 0) return;
     const int speed = script::ParseInt(args.fields[2]);
-    ChrSlot& slot = Scene.chr[s];
+    ChrSlot& slot = adv.Scene.chr[s];
     ChrSlot::Slide& slide = slot.slide;
     slide = {};
     slide.startX = kChrPositionX[slot.position];
     slide.endX = kChrPositionX[position];
     slide.duration = SlideDuration(std::abs(slide.endX - slide.startX), speed);
-    slide.startTime = FrameClock;
+    slide.startTime = adv.FrameClock;
     slot.position = position;
     slot.visible = true;
     scene::SetChannelAlpha(slot.channels[slot.current], 255);
-    StartTransition(*this, &Scene.chrSlideActive);
+    StartTransition(adv, &adv.Scene.chrSlideActive);
 }
 
-void CADV::CmdChrSetPos(std::string_view command) {
+void scene::CmdChrSetPos(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 2, &args)) return;
-    const int s = ReadSlot(*this, command, args);
+    if (!ReadArgs(adv, command, 2, &args)) return;
+    const int s = ReadSlot(adv, command, args);
     if (s < 0) return;
-    const int position = ReadPosition(*this, command, args, 1);
-    if (position >= 0) Scene.chr[s].position = position;
+    const int position = ReadPosition(adv, command, args, 1);
+    if (position >= 0) adv.Scene.chr[s].position = position;
 }
 
-void CADV::CmdChrShow(std::string_view command) {
+void scene::CmdChrShow(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 1, &args)) return;
-    const int s = ReadSlot(*this, command, args);
-    if (s >= 0) Scene.chr[s].visible = true;
+    if (!ReadArgs(adv, command, 1, &args)) return;
+    const int s = ReadSlot(adv, command, args);
+    if (s >= 0) adv.Scene.chr[s].visible = true;
 }
 
-void CADV::CmdChrHide(std::string_view command) {
+void scene::CmdChrHide(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 1, &args)) return;
-    const int s = ReadSlot(*this, command, args);
-    if (s >= 0) Scene.chr[s].visible = false;
+    if (!ReadArgs(adv, command, 1, &args)) return;
+    const int s = ReadSlot(adv, command, args);
+    if (s >= 0) adv.Scene.chr[s].visible = false;
 }
 
-void CADV::CmdChrSwapScreen(std::string_view command) {
-    const std::string token = Reader.ReadToken();
+void scene::CmdChrSwapScreen(CADV& adv, std::string_view command) {
+    const std::string token = adv.Reader.ReadToken();
     const int s = script::SlotIndex(token);
     if (s < 0) {
-        scene::LogArgumentError(*this, command, token);
-        scene::LogSlotRangeError(*this, command, token);
+        scene::LogArgumentError(adv, command, token);
+        scene::LogSlotRangeError(adv, command, token);
         return;
     }
-    Scene.chr[s].current = 1 - Scene.chr[s].current;
+    adv.Scene.chr[s].current = 1 - adv.Scene.chr[s].current;
 }
 
-void CADV::CmdChrTurn(std::string_view command) {
+void scene::CmdChrTurn(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 2, &args)) return;
+    if (!ReadArgs(adv, command, 2, &args)) return;
     const int mask = script::SlotMask(args.fields[0]);
     if (mask == 0) {
-        scene::LogArgumentError(*this, command, args.token);
+        scene::LogArgumentError(adv, command, args.token);
         return;
     }
     const int time = script::ParseInt(args.fields[1]);
     for (int s = 0; s < kChrSlots; ++s) {
         if (!(mask & (1 << s))) continue;
-        ChrSlot& slot = Scene.chr[s];
+        ChrSlot& slot = adv.Scene.chr[s];
         scene::SetChannelAlpha(slot.channels[1 - slot.current], 255);
         slot.turn = {};
         // A time of 0 leaves the slot idle: it is drawn plainly and keeps its
@@ -269,7 +270,7 @@ void CADV::CmdChrTurn(std::string_view command) {
         slot.turn.duration = static_cast<float>(time);
         slot.turn.rate = 1000.0f / static_cast<float>(time);
     }
-    StartTransition(*this, &Scene.chrTurnActive);
+    StartTransition(adv, &adv.Scene.chrTurnActive);
 }
 
 namespace {
@@ -301,29 +302,29 @@ void StartChrFade(CADV& adv, std::string_view command, bool fadeIn) {
 
 }  // namespace
 
-void CADV::CmdChrFadeIn(std::string_view command) {
-    StartChrFade(*this, command, true);
+void scene::CmdChrFadeIn(CADV& adv, std::string_view command) {
+    StartChrFade(adv, command, true);
 }
 
-void CADV::CmdChrFadeOut(std::string_view command) {
-    StartChrFade(*this, command, false);
+void scene::CmdChrFadeOut(CADV& adv, std::string_view command) {
+    StartChrFade(adv, command, false);
 }
 
-void CADV::CmdChrShadow(std::string_view command) {
+void scene::CmdChrShadow(CADV& adv, std::string_view command) {
     Args args;
-    if (!ReadArgs(*this, command, 2, &args)) return;
-    const int s = ReadSlot(*this, command, args);
+    if (!ReadArgs(adv, command, 2, &args)) return;
+    const int s = ReadSlot(adv, command, args);
     if (s < 0) return;
     if (args.fields[1] == "on") {
-        Scene.chr[s].shadow = true;
+        adv.Scene.chr[s].shadow = true;
     } else if (args.fields[1] == "off") {
-        Scene.chr[s].shadow = false;
+        adv.Scene.chr[s].shadow = false;
     } else {
-        scene::LogArgumentError(*this, command, args.token);
+        scene::LogArgumentError(adv, command, args.token);
     }
 }
 
-void CADV::CmdShadow(std::string_view command) {
+void scene::CmdShadow(CADV& adv, std::string_view command) {
     (void)command;
-    Reader.ReadToken();  // accepted without effect
+    adv.Reader.ReadToken();  // accepted without effect
 }

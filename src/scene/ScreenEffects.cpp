@@ -10,6 +10,7 @@
 
 #include "game/Adv.h"
 #include "scene/LayerTiles.h"
+#include "scene/SceneCommands.h"
 #include "scene/StoryHelpers.h"
 #include "script/ScriptArgs.h"
 
@@ -98,91 +99,91 @@ void EmptyTheScene(CADV& adv) {
 
 }  // namespace
 
-void CADV::CmdBgWipe3(std::string_view /*command*/) {
-    StartGrid(Wipe, script::ParseInt(Reader.ReadToken()), false, true);
-    Wipe.bgActive = true;
-    WaitForTransition(*this);
+void scene::CmdBgWipe3(CADV& adv, std::string_view /*command*/) {
+    StartGrid(adv.Wipe, script::ParseInt(adv.Reader.ReadToken()), false, true);
+    adv.Wipe.bgActive = true;
+    WaitForTransition(adv);
 }
 
 // "@effect_white_in", "@effect_white_out", "@effect_black_in",
 // "@effect_black_out" t.
-void CADV::CmdEffectColour(std::string_view command) {
-    const int t = script::ParseInt(Reader.ReadToken());
+void scene::CmdEffectColour(CADV& adv, std::string_view command) {
+    const int t = script::ParseInt(adv.Reader.ReadToken());
     const bool white = command.find("white") != std::string_view::npos;
     const bool out = command.ends_with("_out");
-    Effect.active = true;
-    Effect.kind = (white ? kWhiteIn : kBlackIn) + (out ? 1 : 0);
-    Effect.counter = 0;
+    adv.Effect.active = true;
+    adv.Effect.kind = (white ? kWhiteIn : kBlackIn) + (out ? 1 : 0);
+    adv.Effect.counter = 0;
     if (t > 0) {
-        Effect.rate = (white ? 255.0f : 256.0f) / static_cast<float>(t);
-        Effect.value = 0;
+        adv.Effect.rate = (white ? 255.0f : 256.0f) / static_cast<float>(t);
+        adv.Effect.value = 0;
     } else {
         // No time to fade in (the rate would divide by zero): the fade is
         // over at once, at its target colour.
-        Effect.rate = 0;
-        Effect.value = 256;
+        adv.Effect.rate = 0;
+        adv.Effect.value = 256;
     }
-    WaitForTransition(*this);
+    WaitForTransition(adv);
 }
 
 // "@effect_wipe3_in", "@effect_wipe3_out", "@effect_page_in",
 // "@effect_page_out" t. The counter, rate and value of the last colour fade
 // stay as they are.
-void CADV::CmdEffectCover(std::string_view command) {
-    const int t = script::ParseInt(Reader.ReadToken());
+void scene::CmdEffectCover(CADV& adv, std::string_view command) {
+    const int t = script::ParseInt(adv.Reader.ReadToken());
     const bool page = command.find("page") != std::string_view::npos;
     const bool incoming = command.ends_with("_in");
-    StartGrid(Wipe, t, page, incoming);
+    StartGrid(adv.Wipe, t, page, incoming);
     if (incoming) {
         // The picture loaded before comes out from under the black.
-        BgLayer& bg = Scene.bg;
+        BgLayer& bg = adv.Scene.bg;
         bg.current = 1 - bg.current;
         if (bg.current == 1)
             for (BgChannel& channel : bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
     }
-    Effect.active = true;
-    Effect.kind = (page ? kPageIn : kWipeIn) + (incoming ? 0 : 1);
-    WaitForTransition(*this);
+    adv.Effect.active = true;
+    adv.Effect.kind = (page ? kPageIn : kWipeIn) + (incoming ? 0 : 1);
+    WaitForTransition(adv);
 }
 
 // "@bg_raster", "@chr_raster", "@all_raster" f,g,d,s: at least four numbers
 // in one comma-separated token; fewer is an argument error and the command
 // is skipped.
-void CADV::CmdRaster(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void scene::CmdRaster(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     const std::vector<std::string> items = script::SplitAtCommas(argument);
     if (items.size() < kRasterItems) {
-        scene::LogArgumentError(*this, command, argument);
+        scene::LogArgumentError(adv, command, argument);
         return;
     }
-    Raster.frequency = static_cast<float>(script::ParseInt(items[0]));
-    Raster.growth = static_cast<float>(script::ParseInt(items[1]));
-    Wipe.remaining = static_cast<float>(script::ParseInt(items[2]));
+    adv.Raster.frequency = static_cast<float>(script::ParseInt(items[0]));
+    adv.Raster.growth = static_cast<float>(script::ParseInt(items[1]));
+    adv.Wipe.remaining = static_cast<float>(script::ParseInt(items[2]));
     // The fourth number is kept; the wave is drawn with the frequency the
     // command gave, so it has nothing to change.
-    Raster.fourth = static_cast<float>(script::ParseInt(items[3]));
-    Raster.amplitude = 0;
-    if (command != "@chr_raster") Raster.background = true;
-    if (command != "@bg_raster") Raster.allLayers = true;
-    WaitForTransition(*this);
+    adv.Raster.fourth = static_cast<float>(script::ParseInt(items[3]));
+    adv.Raster.amplitude = 0;
+    if (command != "@chr_raster") adv.Raster.background = true;
+    if (command != "@bg_raster") adv.Raster.allLayers = true;
+    WaitForTransition(adv);
 }
 
 // "@effect_quake" direction,t: "ver" or "hor". A missing comma or another
 // direction word is an argument error and the command is skipped.
-void CADV::CmdEffectQuake(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void scene::CmdEffectQuake(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     std::string direction, time;
     const bool split = script::SplitFirstComma(argument, &direction, &time);
     if (!split || (direction != "ver" && direction != "hor")) {
-        scene::LogArgumentError(*this, command, argument);
+        scene::LogArgumentError(adv, command, argument);
         return;
     }
-    Quake.active = true;
-    Quake.direction = direction == "ver" ? 0 : 1;
-    Quake.duration = script::ParseInt(time);
-    Quake.elapsed = 0;
-    Quake.frequency = scene::kQuakeFrequency;
-    WaitForTransition(*this);
+    adv.Quake.active = true;
+    adv.Quake.direction = direction == "ver" ? 0 : 1;
+    adv.Quake.duration = script::ParseInt(time);
+    adv.Quake.elapsed = 0;
+    adv.Quake.frequency = scene::kQuakeFrequency;
+    WaitForTransition(adv);
 }
 
 void CADV::DrawBackgroundWipe() {

@@ -22,6 +22,7 @@
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptCommands.h"
 
 namespace {
 
@@ -176,24 +177,24 @@ void ShowChoiceTexts(CADV& adv, const std::array<std::string, CADV::kChoiceMax>&
 // "@select" { text,target ... }: a token without a comma is ignored, a fifth
 // choice and any after it are dropped with a log line. A block without any
 // choice puts nothing on screen: the script goes on after it.
-void CADV::CmdSelect(std::string_view /*command*/) {
-    if (!SkipToOpeningBrace(&Reader)) {
-        LogScriptError("not found { in @select");
+void script::CmdSelect(CADV& adv, std::string_view /*command*/) {
+    if (!SkipToOpeningBrace(&adv.Reader)) {
+        adv.LogScriptError("not found { in @select");
         return;
     }
-    ChoiceData found;
+    CADV::ChoiceData found;
     for (;;) {
-        const std::string token = Reader.ReadToken();
+        const std::string token = adv.Reader.ReadToken();
         if (token == "\n") continue;
         if (token == "}") break;
         if (token == kEof) {
-            LogScriptError("not found } in @select");
+            adv.LogScriptError("not found } in @select");
             return;
         }
         std::string text, target;
         if (!script::SplitFirstComma(token, &text, &target)) continue;
-        if (found.count == kChoiceMax) {
-            LogScriptError("@select: only four choices are shown, dropped: " + token);
+        if (found.count == CADV::kChoiceMax) {
+            adv.LogScriptError("@select: only four choices are shown, dropped: " + token);
             continue;
         }
         found.texts[static_cast<std::size_t>(found.count)] = text;
@@ -201,54 +202,54 @@ void CADV::CmdSelect(std::string_view /*command*/) {
         ++found.count;
     }
     if (found.count == 0) {
-        LogScriptError("@select: no choice in the block");
+        adv.LogScriptError("@select: no choice in the block");
         return;
     }
-    Choice.texts = found.texts;
-    Choice.targets = found.targets;
-    Choice.count = found.count;
-    Choice.selected = 0;
-    ShowChoiceTexts(*this, Choice.texts);
-    AdvState = 5;
-    RecordReadPosition();
+    adv.Choice.texts = found.texts;
+    adv.Choice.targets = found.targets;
+    adv.Choice.count = found.count;
+    adv.Choice.selected = 0;
+    ShowChoiceTexts(adv, adv.Choice.texts);
+    adv.AdvState = 5;
+    adv.RecordReadPosition();
 }
 
 // "@battle_select" { text,target,value ... },seconds,timeout-target: an
 // answer with fewer than three items is reported and dropped, a fifth answer
 // and any after it are dropped with a log line. A block closed by a bare "}"
 // has no time limit and puts nothing on screen.
-void CADV::CmdBattleSelect(std::string_view command) {
-    if (!SkipToOpeningBrace(&Reader)) {
-        LogScriptError("not found { in @battle_select");
+void script::CmdBattleSelect(CADV& adv, std::string_view command) {
+    if (!SkipToOpeningBrace(&adv.Reader)) {
+        adv.LogScriptError("not found { in @battle_select");
         return;
     }
-    ChoiceData found;
+    CADV::ChoiceData found;
     for (;;) {
-        const std::string token = Reader.ReadToken();
+        const std::string token = adv.Reader.ReadToken();
         if (token == "\n") continue;
         if (token == kEof) {
-            LogScriptError("not found } in @battle_select");
+            adv.LogScriptError("not found } in @battle_select");
             return;
         }
         const std::size_t close = token.find("},");
         if (close != std::string::npos) {
             const std::vector<std::string> items = script::SplitAtCommas(token.substr(close + 2));
             if (items.size() < 2)
-                LogScriptError(
-                    script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, token));
+                adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(),
+                                                         adv.Reader.LineNumber(), command, token));
             found.battleLimitMs = LimitMs(script::ParseInt(items[0]));
             if (items.size() > 1) found.timeoutTarget = items[1];
             break;
         }
         const std::vector<std::string> items = script::SplitAtCommas(token);
         if (items.size() < 3) {
-            LogScriptError(
-                script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, token));
+            adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                     command, token));
             if (token == "}") return;
             continue;
         }
-        if (found.count == kChoiceMax) {
-            LogScriptError("@battle_select: only four answers are shown, dropped: " + token);
+        if (found.count == CADV::kChoiceMax) {
+            adv.LogScriptError("@battle_select: only four answers are shown, dropped: " + token);
             continue;
         }
         const auto k = static_cast<std::size_t>(found.count++);
@@ -256,13 +257,13 @@ void CADV::CmdBattleSelect(std::string_view command) {
         found.battleTargets[k] = items[1];
         found.battleValues[k] = script::ParseInt(items[2]);
     }
-    found.originX = Choice.originX;
-    found.originY = Choice.originY;
-    Choice = found;
-    ShowChoiceTexts(*this, Choice.battleTexts);
-    AdvState = 50;
+    found.originX = adv.Choice.originX;
+    found.originY = adv.Choice.originY;
+    adv.Choice = found;
+    ShowChoiceTexts(adv, adv.Choice.battleTexts);
+    adv.AdvState = 50;
     audio::PlaySystemSound(audio::SystemSound::Watch01, true);
-    RecordReadPosition();
+    adv.RecordReadPosition();
 }
 
 void CADV::DrawChoiceRows() {

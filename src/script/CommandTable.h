@@ -2,7 +2,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/Adv.h"
+class CADV;
 
 // The script command table: every command word, the handler that reads its
 // arguments and carries it out, whether the interpreter's turn goes on after
@@ -11,8 +11,7 @@ namespace script {
 
 enum class Turn { kContinues, kEnds };
 
-// Who carries out a command's effect. Commands of a subsystem that has not
-// arrived yet only take and check their arguments until it does.
+// Who carries out a command's effect.
 enum class Owner {
     kFlow,       // the interpreter itself: jumps, loads, waits, flags
     kVariables,  // variables and conditions
@@ -26,9 +25,13 @@ enum class Owner {
     kGalleries,  // gallery screens
 };
 
+// A handler reads its own argument tokens from the story's reader; the word
+// it was called by is passed in for messages.
+using CommandHandler = void (*)(CADV& adv, std::string_view command);
+
 struct CommandEntry {
     std::string_view word;
-    CADV::CommandHandler handler;
+    CommandHandler handler;
     Turn turn;
     Owner owner;
 };

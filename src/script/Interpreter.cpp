@@ -111,7 +111,7 @@ void CADV::RunScript() {
             LogUnknownWord(token);
             continue;
         }
-        (this->*command->handler)(token);
+        command->handler(*this, token);
         if (command->turn == script::Turn::kEnds || EndTurnRequested) return;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/Sjis.h"
 #include "save/ReadTextData.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptCommands.h"
 
 namespace {
 
@@ -46,19 +47,19 @@ bool OpenOtherScript(CADV& adv, const std::string& name, const std::string& show
 
 }  // namespace
 
-void CADV::CmdLoad(std::string_view /*command*/) {
-    std::string name = Reader.ReadToken();
+void script::CmdLoad(CADV& adv, std::string_view /*command*/) {
+    std::string name = adv.Reader.ReadToken();
     if (name.find(".scp") == std::string::npos) name += ".scp";
-    OpenOtherScript(*this, name, name);
+    OpenOtherScript(adv, name, name);
 }
 
-void CADV::CmdJump(std::string_view /*command*/) {
-    JumpToLabel(*this, Reader.ReadToken());
+void script::CmdJump(CADV& adv, std::string_view /*command*/) {
+    JumpToLabel(adv, adv.Reader.ReadToken());
 }
 
-void CADV::CmdQuitToOp(std::string_view /*command*/) {
-    RecordReadPosition();
-    ReturnToTitle();
+void script::CmdQuitToOp(CADV& adv, std::string_view /*command*/) {
+    adv.RecordReadPosition();
+    adv.ReturnToTitle();
 }
 
 bool CADV::GoToTarget(const std::string& target) {

@@ -15,6 +15,7 @@
 #include "render/GlyphText.h"
 #include "scene/CharacterAnimation.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptCommands.h"
 
 namespace {
 
@@ -107,94 +108,94 @@ void CADV::CaptureSceneRecord(int position) {
 
 // A page: "@text," with the speaker number and optional voice names, then
 // "{", up to three line tokens and "}" or "},nowait".
-void CADV::CmdTextPage(std::string_view command) {
-    // 1. The scene record of this page, kept for saves and for rollback.
-    CaptureSceneRecord(Reader.GetPosition() - 1);
-    text::HistoryPage& page = History.Begin();
-    page.scene = SceneRecord;
+void script::CmdTextPage(CADV& adv, std::string_view command) {
+    // 1. The scene record of &adv page, kept for saves and for rollback.
+    adv.CaptureSceneRecord(adv.Reader.GetPosition() - 1);
+    text::HistoryPage& page = adv.History.Begin();
+    page.scene = adv.SceneRecord;
 
     // 2. A new page: no voices yet (the last page's fade out), the window
     //    emptied.
-    Voices.Clear();
-    FadeOutPageVoices();
-    TextBox.Reveal(-1);
+    adv.Voices.Clear();
+    adv.FadeOutPageVoices();
+    adv.TextBox.Reveal(-1);
 
     // 3. and 4. The speaker number after the first comma, the voices after
     //    the second.
     std::string marker, rest, speakerText, voiceList;
     script::SplitFirstComma(command, &marker, &rest);
     const bool hasVoices = script::SplitFirstComma(rest, &speakerText, &voiceList);
-    if (hasVoices && !Voices.Store(voiceList))
-        LogScriptError("@text: voice names beyond 16 or longer than 63 bytes are left out");
+    if (hasVoices && !adv.Voices.Store(voiceList))
+        adv.LogScriptError("@text: voice names beyond 16 or longer than 63 bytes are left out");
     int speaker = script::ParseInt(speakerText);
     if (!text::SpeakerTable::InRange(speaker)) {
-        LogScriptError(SpeakerRangeError("@text:", Reader));
+        adv.LogScriptError(SpeakerRangeError("@text:", adv.Reader));
         speaker = 0;
     }
 
     // 5. The speaker's colour, name and name plate.
-    const text::Speaker& who = Speakers.entries[static_cast<std::size_t>(speaker)];
-    TextBox.SetBaseColor(who.colour);
-    TextBox.SetName(text::FieldText(who.name));
-    TextBox.ShowName(who.nameShown != 0);
+    const text::Speaker& who = adv.Speakers.entries[static_cast<std::size_t>(speaker)];
+    adv.TextBox.SetBaseColor(who.colour);
+    adv.TextBox.SetName(text::FieldText(who.name));
+    adv.TextBox.ShowName(who.nameShown != 0);
     page.text.name = who.name;
-    page.text.nameShown = TextBox.IsNameShown();
+    page.text.nameShown = adv.TextBox.IsNameShown();
 
     // 6. and 7. The lines.
-    if (!SkipToOpeningBrace(&Reader)) {
-        LogScriptError("not found { in @text");
+    if (!SkipToOpeningBrace(&adv.Reader)) {
+        adv.LogScriptError("not found { in @text");
         return;
     }
     int lines = 0;
     for (;;) {
-        const std::string token = Reader.ReadToken();
+        const std::string token = adv.Reader.ReadToken();
         if (token == "\n") continue;
         if (token == "}" || token == kNoWaitEnd) {
-            NoWait = token == kNoWaitEnd;
+            adv.NoWait = token == kNoWaitEnd;
             break;
         }
         if (token == kEof) {
-            LogScriptError("nor found } in @text");
+            adv.LogScriptError("nor found } in @text");
             return;
         }
         if (lines >= CTEXTBOX::kLineCount) {
-            LogScriptError(platform::Sjis("テキストが3行以上設定されています。"));
+            adv.LogScriptError(platform::Sjis("テキストが3行以上設定されています。"));
             continue;
         }
         // The window shows the overflow text for a line it cannot hold; say why.
         if (render::SjisCharCount(token) > CTEXTBOX::kMaxLineChars)
-            LogScriptError(
+            adv.LogScriptError(
                 "@text: line " + std::to_string(lines + 1) +
                 " has more than 30 characters: " + "the window shows the overflow text instead");
-        TextBox.SetLine(lines, token);
+        adv.TextBox.SetLine(lines, token);
         text::StoreHistoryLine(&page.text, lines, token);
         ++lines;
     }
 
     // 8. The page joins the history and the story frame reveals it.
-    History.Commit();
-    AdvState = 1;
-    LastReveal = CTEXTBOX::kRevealMore;
-    RevealCountdown = text::TextSpeedDelay(System.textSpeed);
-    RecordReadPosition();
+    adv.History.Commit();
+    adv.AdvState = 1;
+    adv.LastReveal = CTEXTBOX::kRevealMore;
+    adv.RevealCountdown = text::TextSpeedDelay(adv.System.textSpeed);
+    adv.RecordReadPosition();
 }
 
 // The speaker table: "{", then lines of four tokens (number, name, colour,
 // switch), then "}".
-void CADV::CmdDefText(std::string_view /*command*/) {
-    Speakers.Reset();
-    if (!SkipToOpeningBrace(&Reader)) {
-        LogScriptError("not found { in @def_text");
-        EndTurnRequested = true;
+void script::CmdDefText(CADV& adv, std::string_view /*command*/) {
+    adv.Speakers.Reset();
+    if (!SkipToOpeningBrace(&adv.Reader)) {
+        adv.LogScriptError("not found { in @def_text");
+        adv.EndTurnRequested = true;
         return;
     }
     for (;;) {
-        const std::string token = Reader.ReadToken();
+        const std::string token = adv.Reader.ReadToken();
         // Line ends, and the empty token a blank before a comment leaves.
         if (token == "\n" || token.empty()) continue;
         if (token == "}") break;
         if (token == kEof) {
-            LogScriptError("not found } in @def_text");
+            adv.LogScriptError("not found } in @def_text");
             break;
         }
         int number = script::ParseInt(token);
@@ -202,7 +203,7 @@ void CADV::CmdDefText(std::string_view /*command*/) {
         int read = 0;
         bool ended = false;
         for (std::string& f : field) {
-            f = Reader.ReadToken();
+            f = adv.Reader.ReadToken();
             if (f == kEof) {
                 ended = true;
                 break;
@@ -212,98 +213,100 @@ void CADV::CmdDefText(std::string_view /*command*/) {
             // the table.
             if (f == "\n" || f == "}") {
                 f.clear();
-                Reader.SetPosition(Reader.GetPosition() - 1);
+                adv.Reader.SetPosition(adv.Reader.GetPosition() - 1);
                 break;
             }
             ++read;
         }
         if (ended) {
-            LogScriptError("not found } in @def_text");
+            adv.LogScriptError("not found } in @def_text");
             break;
         }
         // Anything but "on" switches the name plate off, a missing word too;
         // a line without its name or colour is left out.
         if (read < 2) {
-            LogScriptError("@def_text: entry " + token + " needs a name and a colour: left out");
+            adv.LogScriptError("@def_text: entry " + token +
+                               " needs a name and a colour: left out");
             continue;
         }
         if (!text::SpeakerTable::InRange(number)) {
-            LogScriptError(SpeakerRangeError("@def_text:", Reader));
+            adv.LogScriptError(SpeakerRangeError("@def_text:", adv.Reader));
             number = 0;
         }
-        text::Speaker& entry = Speakers.entries[static_cast<std::size_t>(number)];
+        text::Speaker& entry = adv.Speakers.entries[static_cast<std::size_t>(number)];
         text::CopyField(&entry.name, field[0]);
         if (field[0].size() >= text::kSpeakerNameBytes)
-            LogScriptError("@def_text: the name of entry " + std::to_string(number) +
-                           " is longer than 15 bytes and is cut to " + text::FieldText(entry.name));
+            adv.LogScriptError("@def_text: the name of entry " + std::to_string(number) +
+                               " is longer than 15 bytes and is cut to " +
+                               text::FieldText(entry.name));
         entry.colour = text::ParseColour(field[1]);
         entry.nameShown = text::IsOnWord(field[2]) ? 1 : 0;
     }
-    SceneRecord.speakers = Speakers;
+    adv.SceneRecord.speakers = adv.Speakers;
 }
 
 // "@textwindow", "@textwindow_fast", "@textwindow_fx1", "@textwindow_fx2"
 // with "show" or "hide". Another word is an argument error and changes
 // nothing.
-void CADV::CmdTextWindow(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void script::CmdTextWindow(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     const bool show = argument == "show";
     if (!show && argument != "hide") {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                 command, argument));
         return;
     }
-    if (show && input_) input_->ClearWheel();
+    if (show && adv.Input()) adv.Input()->ClearWheel();
     if (command == "@textwindow_fast") {
-        TextWindowOn = show;
-        TextBox.SetAlpha(show ? 255 : 0);
+        adv.TextWindowOn = show;
+        adv.TextBox.SetAlpha(show ? 255 : 0);
         if (!show) {
-            TextBox.Reveal(-1);
-            TextBox.ShowName(false);
+            adv.TextBox.Reveal(-1);
+            adv.TextBox.ShowName(false);
         }
     } else if (command == "@textwindow") {
         // The story frame fades the window (states 15 and 14).
         if (show) {
-            TextWindowOn = true;
-            TextBox.SetAlpha(0);
+            adv.TextWindowOn = true;
+            adv.TextBox.SetAlpha(0);
         }
-        WindowFade = show ? 0 : 255;
-        AdvState = show ? 15 : 14;
+        adv.WindowFade = show ? 0 : 255;
+        adv.AdvState = show ? 15 : 14;
     } else {
         // Tile effects: "_fx1" hides with 0 and shows with 1, "_fx2" with 2 and 3.
         const int base = command == "@textwindow_fx2" ? 2 : 0;
-        if (show) TextWindowOn = true;
-        TextBox.StartEffect(base + (show ? 1 : 0));
-        AdvState = show ? 13 : 12;
+        if (show) adv.TextWindowOn = true;
+        adv.TextBox.StartEffect(base + (show ? 1 : 0));
+        adv.AdvState = show ? 13 : 12;
     }
 }
 
-void CADV::CmdTextCls(std::string_view /*command*/) {
-    TextBox.Reveal(-1);
-    TextBox.ShowName(false);
+void script::CmdTextCls(CADV& adv, std::string_view /*command*/) {
+    adv.TextBox.Reveal(-1);
+    adv.TextBox.ShowName(false);
 }
 
-void CADV::CmdTextClear(std::string_view /*command*/) {
-    TextBox.Reveal(-1);
-    for (int line = 0; line < CTEXTBOX::kLineCount; ++line) TextBox.SetLine(line, "");
-    TextBox.Reveal(1);
+void script::CmdTextClear(CADV& adv, std::string_view /*command*/) {
+    adv.TextBox.Reveal(-1);
+    for (int line = 0; line < CTEXTBOX::kLineCount; ++line) adv.TextBox.SetLine(line, "");
+    adv.TextBox.Reveal(1);
 }
 
-void CADV::CmdCharnameWindow(std::string_view command) {
-    const std::string argument = Reader.ReadToken();
+void script::CmdCharnameWindow(CADV& adv, std::string_view command) {
+    const std::string argument = adv.Reader.ReadToken();
     if (argument != "show" && argument != "hide") {
-        LogScriptError(
-            script::ArgumentError(Reader.GetName(), Reader.LineNumber(), command, argument));
+        adv.LogScriptError(script::ArgumentError(adv.Reader.GetName(), adv.Reader.LineNumber(),
+                                                 command, argument));
         return;
     }
-    TextBox.ShowName(argument == "show");
+    adv.TextBox.ShowName(argument == "show");
 }
 
 // The click wait: the page counts as complete, so the click that ends the
 // wait lets the script go on.
-void CADV::CmdKeyWait(std::string_view /*command*/) {
-    NoWait = false;
-    LastReveal = CTEXTBOX::kRevealPageComplete;
-    TextBox.ShowWaitMark(true);
-    AdvState = 3;
+void script::CmdKeyWait(CADV& adv, std::string_view /*command*/) {
+    adv.NoWait = false;
+    adv.LastReveal = CTEXTBOX::kRevealPageComplete;
+    adv.TextBox.ShowWaitMark(true);
+    adv.AdvState = 3;
 }

@@ -15,6 +15,7 @@
 #include "platform/Sjis.h"
 #include "save/SystemData.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptCommands.h"
 
 namespace {
 
@@ -283,26 +284,27 @@ void CADV::RunConditional(const std::string& /*token*/) {
 // "#if name": the block up to "#endif" runs when the gallery picture of that
 // name has been seen, or when the name is not in the gallery list (logged).
 // Otherwise it is skipped.
-void CADV::CmdPictureIf(std::string_view /*command*/) {
-    const std::string name = Reader.ReadToken();
-    const int cg = GalleryLists.FindCg(name);
+void script::CmdPictureIf(CADV& adv, std::string_view /*command*/) {
+    const std::string name = adv.Reader.ReadToken();
+    const int cg = adv.GalleryLists.FindCg(name);
     if (cg < 0) {
         app::gLog.Line(
-            2, Reader.GetName(), Reader.GetPosition(),
+            2, adv.Reader.GetName(), adv.Reader.GetPosition(),
             script::CutMessage(platform::Sjis("フラグのないファイル名です。 : ") + name));
         return;
     }
-    if (Gallery.cg[static_cast<std::size_t>(cg)]) return;
-    for (std::string token = Reader.ReadToken(); token != "#endif"; token = Reader.ReadToken()) {
+    if (adv.Gallery.cg[static_cast<std::size_t>(cg)]) return;
+    for (std::string token = adv.Reader.ReadToken(); token != "#endif";
+         token = adv.Reader.ReadToken()) {
         if (token == kEof) {
-            app::gLog.Line(2, Reader.GetName(), Reader.GetPosition(),
+            app::gLog.Line(2, adv.Reader.GetName(), adv.Reader.GetPosition(),
                            platform::Sjis("#ifに対応する#endifがありません。"));
             // The skip stops at the end of the script; the turn ends there.
-            EndTurnRequested = true;
+            adv.EndTurnRequested = true;
             return;
         }
     }
 }
 
 // An "#endif" met in normal flow closes a block that ran: nothing to do.
-void CADV::CmdPictureEndIf(std::string_view /*command*/) {}
+void script::CmdPictureEndIf(CADV& /*adv*/, std::string_view /*command*/) {}

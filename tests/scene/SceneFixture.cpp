@@ -1,12 +1,11 @@
 #include "SceneFixture.h"
 
-#include <map>
-
 #include "app/Log.h"
 #include "platform/Clock.h"
 #include "resource/PackArchive.h"
 #include "resource/PackWriter.h"
 #include "resource/PngWriter.h"
+#include "script/CommandTable.h"
 
 std::vector<std::uint8_t> EncodeRgbaPng(int width, int height,
                                         const std::vector<std::uint8_t>& rgba) {
@@ -38,25 +37,6 @@ void WritePack(const std::filesystem::path& path,
     for (auto& [name, bytes] : entries)
         ASSERT_TRUE(writer.Add(name, std::move(bytes), &error)) << error;
     ASSERT_TRUE(writer.WriteFile(path, &error)) << error;
-}
-
-const std::map<std::string, CADV::CommandHandler, std::less<>>& Handlers() {
-    static const std::map<std::string, CADV::CommandHandler, std::less<>> table = {
-        {"@bg_load", &CADV::CmdBgLoad},          {"@bg_change", &CADV::CmdBgChange},
-        {"@bg_scroll", &CADV::CmdBgScroll},      {"@bg_sync", &CADV::CmdBgSync},
-        {"@chr_load", &CADV::CmdChrLoad},        {"@chr_change", &CADV::CmdChrChange},
-        {"@chr_slide_in", &CADV::CmdChrSlideIn}, {"@chr_slide_out", &CADV::CmdChrSlideOut},
-        {"@chr_turn", &CADV::CmdChrTurn},        {"@chr_move", &CADV::CmdChrMove},
-        {"@chr_setpos", &CADV::CmdChrSetPos},    {"@chr_show", &CADV::CmdChrShow},
-        {"@chr_hide", &CADV::CmdChrHide},        {"@chr_fade_in", &CADV::CmdChrFadeIn},
-        {"@chr_fade_out", &CADV::CmdChrFadeOut}, {"@chr_swap_screen", &CADV::CmdChrSwapScreen},
-        {"@chr_shadow", &CADV::CmdChrShadow},    {"@shadow", &CADV::CmdShadow},
-        {"@anime_init", &CADV::CmdAnimeInit},    {"@anime_load", &CADV::CmdAnimeLoad},
-        {"@anime_set", &CADV::CmdAnimeSet},      {"@anime_start", &CADV::CmdAnimeStart},
-        {"@anime_pause", &CADV::CmdAnimePause},  {"@anime_play", &CADV::CmdAnimePlay},
-        {"@anime_stop", &CADV::CmdAnimeStop},
-    };
-    return table;
 }
 
 }  // namespace
@@ -96,9 +76,11 @@ void SceneFixture::TearDown() {
 void SceneFixture::Run(std::string_view line) {
     ASSERT_TRUE(adv_->Reader.OpenBytes("SCP\\t.scp", std::string(line) + "\r\n"));
     const std::string word = adv_->Reader.ReadToken();
-    const auto found = Handlers().find(word);
-    ASSERT_NE(found, Handlers().end()) << word;
-    (adv_.get()->*(found->second))(word);
+    // Through the interpreter's own table: the test runs the handler the
+    // script would.
+    const script::CommandEntry* found = script::FindCommand(word);
+    ASSERT_NE(found, nullptr) << word;
+    found->handler(*adv_, word);
 }
 
 void SceneFixture::Step(int ms, std::uint32_t clearArgb) {

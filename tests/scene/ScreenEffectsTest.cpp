@@ -161,11 +161,6 @@ class ScreenEffectsScene : public SceneFixture {
         adv_->BlackSprite.SetColor(0x000000);
         adv_->BlackSprite.SetDevice(&device_);
     }
-    void RunEffect(CADV::CommandHandler handler, std::string_view line) {
-        ASSERT_TRUE(adv_->Reader.OpenBytes("SCP\\t.scp", std::string(line) + "\r\n"));
-        const std::string word = adv_->Reader.ReadToken();
-        (adv_.get()->*handler)(word);
-    }
     // One frame: the layers, then the overlay and the raster step.
     void Frame(int ms) {
         Step(ms);
@@ -179,7 +174,7 @@ TEST_F(ScreenEffectsScene, PageOutEmptiesTheSceneUnderABlackCover) {
     ShowCharacter("A", "girl.png", 1);
     adv_->TextWindowOn = true;
     adv_->TextBox.SetAlpha(255);
-    RunEffect(&CADV::CmdEffectCover, "@effect_page_out 0");
+    Run("@effect_page_out 0");
     EXPECT_TRUE(adv_->Busy);
     EXPECT_EQ(adv_->AdvState, 4);
     Frame(16);
@@ -206,17 +201,9 @@ TEST_F(ScreenEffectsScene, PageOutEmptiesTheSceneUnderABlackCover) {
 TEST_F(ScreenEffectsScene, AnEffectsEndReturnsOnlyTheTransitionWait) {
     // The end of each of these clears the busy flag; a page or a choice
     // that the script reached meanwhile keeps its state.
-    struct Case {
-        CADV::CommandHandler handler;
-        const char* line;
-    } cases[] = {
-        {&CADV::CmdBgWipe3, "@bg_wipe3 0"},
-        {&CADV::CmdRaster, "@all_raster 10,2,0,0"},
-        {&CADV::CmdEffectCover, "@effect_wipe3_in 0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        RunEffect(c.handler, c.line);
+    for (const char* line : {"@bg_wipe3 0", "@all_raster 10,2,0,0", "@effect_wipe3_in 0"}) {
+        SCOPED_TRACE(line);
+        Run(line);
         adv_->AdvState = 5;
         for (int frame = 0; frame < 3 && adv_->Busy; ++frame) Frame(16);
         EXPECT_FALSE(adv_->Busy);
@@ -230,7 +217,7 @@ TEST_F(ScreenEffectsScene, AnEffectsEndReturnsOnlyTheTransitionWait) {
 TEST_F(ScreenEffectsScene, BackgroundWipeEndsOnTheNewPictureFullyOpaque) {
     ShowBackground("red.png");
     Run("@bg_load blue.png");
-    RunEffect(&CADV::CmdBgWipe3, "@bg_wipe3 160");
+    Run("@bg_wipe3 160");
     // 755 / 160 per ms: 75 a frame of 16 ms. The middle band's left tiles
     // (255 at column 0) clear first, the outer bands' right ones.
     for (int frame = 0; frame < 4; ++frame) Frame(16);
