@@ -369,7 +369,7 @@ int RunEngine(int argc, char** argv) {
     if (!FinishAudioDump(shell, code) && code == 0) code = 2;
     // A scene movie or the opening still loaded stops its threads and
     // leaves the mixer before the sound device goes.
-    gDirectX9.Adv().ReleaseSceneMovie();
+    gDirectX9.Adv().Movie.Release();
     gDirectX9.Adv().Opening.End();
     audio::StopAllSounds();
     gSoundDevice.Release();

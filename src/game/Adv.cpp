@@ -135,7 +135,7 @@ void CADV::ReleaseDeviceObjects() {
     SysTexSpare.Release();
     TextBox.Release();
     ReleaseChoices();
-    ReleaseSceneMovie();
+    Movie.Release();
     Opening.Release();
     Title.Release();
     // The screens read their pictures again at their next opening.

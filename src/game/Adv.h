@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input/PadInput.h"
-#include "movie/MoviePlayer.h"
+#include "movie/SceneMovie.h"
 #include "render/DirectLine.h"
 #include "render/GlyphString.h"
 #include "render/InterfaceFont.h"
@@ -282,24 +282,9 @@ class CADV {
     int NextVoiceChannel = 0;
     // SOUND-END
 
-    // MOVIE-BEGIN
-    // The scene movie. (movie/MovieCommands.cpp)
-    // The story frame's movie steps: the picture due (before the layers),
-    // the quad at layer 0 or 1, and the end or skip (after the layers).
-    void UpdateSceneMovie();
-    void DrawSceneMovie(int layer);
-    void EndSceneMovieIfOver();
-    void ReleaseSceneMovie();
-    // The movie volume setting's volume (0..98).
-    float MovieVolume() const;
-    std::unique_ptr<MoviePlayer> Movie;  // the scene movie; null: none
-    bool MoviePlaying = false;           // drawn, and tested for its end
-    bool MovieEnded = false;             // completed or skipped; cleared by the story input
-    int MovieLayer = 0;                  // 0 under the characters, 1 over them
-    int MovieBlendMode = 0;              // 0 normal, 1 shadow, 2 additive
-    CSprite MovieQuad;
-    std::string MovieName;  // the last name given to "@movie_load"
-    // MOVIE-END
+    // The scene movie: its commands in movie/MovieCommands.cpp, its steps
+    // in the story frame.
+    movie::SceneMovie Movie;
 
     // Background and character layers. (scene/BackgroundLayer.cpp,
     // scene/CharacterLayer.cpp)

@@ -25,7 +25,7 @@ void CADV::DropPendingInput() {
 }
 
 bool GameScreenHost::ControlsShown() const {
-    return !game_.MoviePlaying && game_.TextWindowOn && !game_.WindowHiddenByPlayer;
+    return !game_.Movie.Playing() && game_.TextWindowOn && !game_.WindowHiddenByPlayer;
 }
 
 bool GameScreenHost::WindowBusy() const {

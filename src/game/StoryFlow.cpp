@@ -31,7 +31,7 @@ void CADV::TitleUpdate() {
 }
 
 void CADV::StartOpening() {
-    Opening.Start(device_, System.movieHigh == 1, MovieVolume());
+    Opening.Start(device_, System.movieHigh == 1, movie::VolumeOfSetting(System.movieVolume));
 }
 
 void CADV::OpeningInput() {
@@ -47,7 +47,7 @@ void CADV::OpeningInput() {
 
 void CADV::OpeningUpdate() {
     GameScreenHost host(*this);
-    Opening.Update(host, device_, MovieBlendMode);
+    Opening.Update(host, device_, Movie.BlendMode());
 }
 
 void CADV::StartNewGame(const std::string& scriptName) {
@@ -106,7 +106,7 @@ void CADV::FadeOutScriptSounds() {
 }
 
 void CADV::DropStoryLeftovers() {
-    ReleaseSceneMovie();
+    Movie.Release();
     Effect = {};
     Raster = {};
     Quake = {};

@@ -116,7 +116,7 @@ void CADV::RestoreScene(const text::SceneSnapshot& record, bool fromHistory) {
     History.Clear();
     RollbackEnabled = RollbackEnabledCopy = record.rollbackEnabled != 0;
     SaveComment = record.comment;
-    MovieName = text::FieldText(record.movieName);
+    Movie.SetName(text::FieldText(record.movieName));
     FavourVars = record.favourVars;
     ScriptVars = record.scriptVars;
     AdvState = 0;

@@ -23,6 +23,16 @@ bool AltReturnHeld(CInput* input) {
            input->KeyHeld(platform::key::Return);
 }
 
+// The player skips the ending or a scene movie: a right click inside the
+// picture or Escape (consumed), while the window is active, no confirmation
+// box is open and Alt+Return is not held.
+bool PlayerSkips(CADV& adv) {
+    CInput* input = adv.Input();
+    return !AltReturnHeld(input) && adv.WindowActive() && !adv.Confirm.IsOpen() &&
+           ((adv.RightClick && adv.PointerInside) ||
+            (input && input->KeyPressed(platform::key::Escape)));
+}
+
 }  // namespace
 
 void CADV::StartStory(const std::string& scriptName) {
@@ -47,9 +57,7 @@ void CADV::StoryInput() {
     //    fade-out to the title.
     if (EndingMode) {
         if (AdvState == 999) return;
-        if (!AltReturnHeld(input_) && WindowActive() && !Confirm.IsOpen() &&
-            ((RightClick && PointerInside) ||
-             (input_ && input_->KeyPressed(platform::key::Escape)))) {
+        if (PlayerSkips(*this)) {
             AdvState = 999;
             EndingFade = 0;
         }
@@ -57,8 +65,8 @@ void CADV::StoryInput() {
 
     // 3. A playing scene movie holds the input until it ends; its end is
     //    then cleared and the story goes on.
-    if (MoviePlaying) return;
-    MovieEnded = false;
+    if (Movie.Playing()) return;
+    Movie.ClearEnded();
     // 4. The character animation steps on against the previous frame's clock.
     AdvanceAnimation();
 
@@ -93,12 +101,16 @@ void CADV::StoryInput() {
 }
 
 void CADV::DrawStoryLayers() {
-    UpdateSceneMovie();
+    Movie.Update();
     DrawBackground();
-    DrawSceneMovie(0);
+    Movie.Draw(device_, 0);
     DrawCharacters();
-    DrawSceneMovie(1);
-    EndSceneMovieIfOver();
+    Movie.Draw(device_, 1);
+    // After the layers: a movie that has completed, or that the player
+    // skips, ends. This runs whatever the movie's layer, so a movie on a
+    // layer that is not drawn still ends and the story does not wait for
+    // ever.
+    if (Movie.Playing() && (Movie.Completed() || PlayerSkips(*this))) Movie.End();
 }
 
 void CADV::DrawQuakeBars() {

@@ -99,7 +99,7 @@ void CADV::CaptureSceneRecord(int position) {
     CaptureSceneSound(&r);
     r.speakers = Speakers;
     r.windowShown = TextWindowOn ? 1 : 0;
-    text::CopyField(&r.movieName, MovieName);
+    text::CopyField(&r.movieName, Movie.Name());
     r.rollbackEnabled = RollbackEnabled ? 1 : 0;
     r.comment = SaveComment;
     r.favourVars = FavourVars;

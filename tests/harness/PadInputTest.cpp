@@ -365,7 +365,7 @@ TEST(ScreenButtonRects, StoryButtonsOnlyWhileTheyTakeClicks) {
         {"the window off", [](CADV& a) { a.TextWindowOn = false; }, 0},
         {"the window hidden by the player", [](CADV& a) { a.WindowHiddenByPlayer = true; }, 0},
         {"the window fading", [](CADV& a) { a.AdvState = 10; }, 0},
-        {"a scene movie", [](CADV& a) { a.MoviePlaying = true; }, 0},
+        {"a scene movie", [](CADV& a) { a.Movie.SetPlayingForTest(true); }, 0},
         {"the menu sliding in", [](CADV& a) { OpenMenu(a); }, 0},
         {"a choice: its two rows and the buttons",
          [](CADV& a) { a.AdvState = 5, a.Choice.count = 2; }, 5},

@@ -88,7 +88,7 @@ TEST_F(SceneRecordTest, EveryFieldLandsAtItsOffset) {
     adv_->Raster.background = true;
     adv_->Raster.allLayers = true;
     adv_->TextWindowOn = true;
-    adv_->MovieName = "f1add.mpg";
+    adv_->Movie.SetName("f1add.mpg");
     adv_->FavourVars[5] = -3;
     adv_->ScriptVars[100] = 123456;
     NextPage();  // "@SET_COMMENT" ends its turn
