@@ -72,11 +72,11 @@ void BenchStoryFrame(CADV& adv, RenderDevice& device, double sceneSeconds) {
     // Four choices of fourteen characters on screen over the page.
     adv.InitChoices();
     const std::string choice = platform::Sjis("海に行って夕日を見るのもいい");
-    for (CGlyphString& text : adv.ChoiceStrings) {
+    for (CGlyphString& text : adv.ChoiceArt.strings) {
         text.SetText(choice);
         text.Build();
     }
-    adv.Choice.count = CADV::kChoiceMax;
+    adv.Choice.count = script::kChoiceMax;
     for (bool choices : {false, true}) {
         for (int style : {1, 2}) {
             box.SetTextStyle(style);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Log.h"
+#include "game/ScreenModes.h"
 #include "input/CInput.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
@@ -12,29 +13,6 @@
 #include "render/RenderDevice.h"
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
-
-// Input and update handlers of each ScreenMode, by mode number. Modes
-// without handlers (0, 7, 10, 11 and any number outside the table) run only
-// the steps of the turn that follow the handlers.
-//   1 opening movie   2 story   3 save/load   4 configuration   5 text history
-//   6 title           8 CG gallery   9 memories gallery   12 sound mode
-const CADV::ModeHandlers CADV::kModes[CADV::kModeCount] = {
-    {},
-    {&CADV::OpeningInput, &CADV::OpeningUpdate},
-    {&CADV::StoryInput, &CADV::StoryUpdate},
-    {&CADV::SaveLoadInput, &CADV::SaveLoadUpdate},
-    {&CADV::ConfigInput, &CADV::ConfigUpdate},
-    // The text history reads its input in its update handler.
-    {nullptr, &CADV::TextHistoryUpdate},
-    // The title reads its input in its update handler.
-    {nullptr, &CADV::TitleUpdate},
-    {},  // 7
-    {&CADV::CgGalleryInput, &CADV::CgGalleryUpdate},
-    {&CADV::MemoriesGalleryInput, &CADV::MemoriesGalleryUpdate},
-    {},  // 10
-    {},  // 11
-    {&CADV::SoundModeInput, &CADV::SoundModeUpdate},
-};
 
 void CADV::Attach(platform::Window* window, RenderDevice* device, CInput* input) {
     window_ = window;
@@ -215,12 +193,10 @@ int CADV::Frame(int elapsedMs) {
         input_->KeyHeld(platform::key::Return))
         DisplaySwitchRequest = true;
 
-    if (ScreenMode >= 0 && ScreenMode < kModeCount && kModes[ScreenMode].input)
-        (this->*kModes[ScreenMode].input)();
+    if (const auto input = game::StepsOfMode(ScreenMode).input) input(*this);
     FrameClock = platform::TimeGetTime();
-    // Read the mode again: the input handler may have changed it.
-    if (ScreenMode >= 0 && ScreenMode < kModeCount && kModes[ScreenMode].update)
-        (this->*kModes[ScreenMode].update)();
+    // Read the mode again: the input step may have changed it.
+    if (const auto update = game::StepsOfMode(ScreenMode).update) update(*this);
 
     if (Confirm.IsOpen()) {
         quitAsked_ = false;

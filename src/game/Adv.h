@@ -30,6 +30,7 @@
 #include "screens/SoundModeScreen.h"
 #include "screens/TextHistoryScreen.h"
 #include "screens/TitleScreen.h"
+#include "script/ChoiceState.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
 
@@ -42,18 +43,11 @@ class Window;
 // The game object, the composition root: it owns every screen (each a class
 // that owns its state, one field here) and the story's state, wires them
 // together through GameScreenHost (ScreenHost.h), and runs one turn of the
-// current screen per frame through the mode table in Adv.cpp. It lives
+// current screen per frame through the mode table in ScreenModes.cpp. It lives
 // inside gDirectX9 for the whole run. The story's parts are still its member
 // functions, implemented in the folders of the subsystems that own them.
 class CADV {
   public:
-    using Handler = void (CADV::*)();
-    struct ModeHandlers {
-        Handler input = nullptr;
-        Handler update = nullptr;
-    };
-    static constexpr int kModeCount = 13;
-
     // What the dispatcher needs from outside: set once the devices exist.
     void Attach(platform::Window* window, RenderDevice* device, CInput* input);
 
@@ -182,35 +176,9 @@ class CADV {
     void WaitForClick();
     // TEXT-END
     // CHOICES-BEGIN
-    // "@select" (up to four choices) and "@battle_select" (a timed choice of
-    // up to four answers, each open once its value reaches ScriptVars[99]).
-    // The commands fill ChoiceData and enter AdvState 5 or 50; the story
-    // update runs the handler of that state until the player decides.
-    // (script/Choices.cpp)
-    static constexpr int kChoiceMax = 4;
-    struct ChoiceData {
-        std::array<std::string, kChoiceMax> texts;  // "@select"
-        std::array<std::string, kChoiceMax> targets;
-        int count = 0;
-        int selected = 0;
-        int originX = 144;
-        int originY = 172;
-        std::array<std::string, kChoiceMax> battleTexts;  // "@battle_select"
-        std::array<std::string, kChoiceMax> battleTargets;
-        std::array<int, kChoiceMax> battleValues{};
-        int battleLimitMs = 0;
-        std::string timeoutTarget;
-        int battleTimer = 0;
-        int highestLitCell = 0;
-        float highlightAngle = 0;
-    } Choice;
-    // The four rendered choice texts, shared by both commands.
-    std::array<CGlyphString, kChoiceMax> ChoiceStrings;
-    // The battle choice's panel, row r, column c is tile 44r + c: cut by the
-    // title's preparation into its atlases.
-    static constexpr int kBattleTileColumns = 44;
-    static constexpr int kBattleTileRows = 12;
-    std::array<CSprite, kBattleTileRows * kBattleTileColumns> BattleTiles;
+    // "@select" and "@battle_select" (script/ChoiceState.h, script/Choices.cpp).
+    script::ChoiceState Choice;
+    script::ChoiceArt ChoiceArt;
     // Start-up: the glyph strings with their placeholder texts and the
     // origin.
     void InitChoices();
@@ -374,12 +342,9 @@ class CADV {
     // interface sounds, the music file) and resets its state: at start-up
     // and by ReturnToTitle.
     void PrepareTitle();
-    void TitleUpdate();
     // Mode 1: the opening movie ("DATA\1\opening" or "DATA\2\opening" by
     // the movie resolution setting); a missing file ends it.
     void StartOpening();
-    void OpeningInput();
-    void OpeningUpdate();
     // A new game on the script (a full entry name): the story state is reset
     // and the story begins on the next frame. The end of the title's fade
     // and "--start" both come here.
@@ -404,8 +369,6 @@ class CADV {
     // Opens it: saving (true) or loading, going back to returnMode (6 title,
     // 2 story) when left.
     void OpenSaveLoad(int returnMode, bool saving);
-    void SaveLoadInput();
-    void SaveLoadUpdate();
     // "SYSTEM\dialog_base1.png", shared by the screens (the back button, the
     // overwrite toggle): read at the first opening of a screen that draws
     // it (0 not yet, 1 read, -1 missing: plain pieces instead).
@@ -437,7 +400,6 @@ class CADV {
     // (game/StoryHistory.cpp). EnterHistory opens it over the story.
     screens::TextHistoryScreen HistoryScreen;
     void EnterHistory();
-    void TextHistoryUpdate();
     // MENU-END
 
     // CONFIG-BEGIN
@@ -447,8 +409,6 @@ class CADV {
     screens::ConfigScreen Config;
     // Opens it; returnMode is 6 (title) or 2 (story).
     void OpenConfig(int returnMode);
-    void ConfigInput();
-    void ConfigUpdate();
     // CONFIG-END
 
     // GALLERY-BEGIN
@@ -460,10 +420,6 @@ class CADV {
     screens::GalleryScreen MemoriesGallery{screens::GalleryScreen::Kind::Memories};
     void PrepareCgGallery();
     void PrepareMemoriesGallery();
-    void CgGalleryInput();
-    void CgGalleryUpdate();
-    void MemoriesGalleryInput();
-    void MemoriesGalleryUpdate();
     // An unlocked entry's script in the story: the CG view (the story set
     // for a look at pictures) or the memory's replay (from a new game's
     // state).
@@ -485,8 +441,6 @@ class CADV {
     screens::SoundModeScreen SoundMode;
     // Opens it; the title enters ScreenMode 12 after it.
     void PrepareSoundMode();
-    void SoundModeInput();
-    void SoundModeUpdate();
     // SOUNDMODE-END
 
     // BUTTONRECTS-BEGIN
@@ -530,8 +484,6 @@ class CADV {
     CDirectLine Line;
 
   private:
-    static const ModeHandlers kModes[kModeCount];
-
     void UpdatePointer();
     void RunConfirmationBox();
 

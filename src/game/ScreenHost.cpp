@@ -293,43 +293,13 @@ void CADV::OpenConfig(int returnMode) {
     ScreenMode = 4;
 }
 
-void CADV::ConfigInput() {
-    GameScreenHost host(*this);
-    Config.Input(host, host, host);
-}
-
-void CADV::ConfigUpdate() {
-    GameScreenHost host(*this);
-    Config.Update(host, host, FrameMs);
-}
-
 void CADV::OpenSaveLoad(int returnMode, bool saving) {
     GameScreenHost host(*this);
     ScreenMode = 3;
     SaveLoad.Open(host, returnMode, saving);
 }
 
-void CADV::SaveLoadInput() {
-    GameScreenHost host(*this);
-    SaveLoad.Input(host, host, host, host);
-}
-
-void CADV::SaveLoadUpdate() {
-    GameScreenHost host(*this);
-    SaveLoad.Update(host, host, host, FrameMs);
-}
-
 void CADV::PrepareSoundMode() {
     GameScreenHost host(*this);
     SoundMode.Open(host, audio::MusicVolume(System.musicVolume, System.musicEnabled != 0));
-}
-
-void CADV::SoundModeInput() {
-    GameScreenHost host(*this);
-    SoundMode.Input(host, host);
-}
-
-void CADV::SoundModeUpdate() {
-    GameScreenHost host(*this);
-    SoundMode.Update(host, FrameMs);
 }

@@ -22,32 +22,13 @@ constexpr int kScriptSlots = 8;
 
 void CADV::PrepareTitle() {
     GameScreenHost host(*this);
-    Title.Prepare(host, host, {BattleTiles.data(), kBattleTileColumns, kBattleTileRows});
-}
-
-void CADV::TitleUpdate() {
-    GameScreenHost host(*this);
-    Title.Update(host, host, host, FrameMs);
+    Title.Prepare(
+        host, host,
+        {ChoiceArt.battleTiles.data(), script::kBattleTileColumns, script::kBattleTileRows});
 }
 
 void CADV::StartOpening() {
     Opening.Start(device_, System.movieHigh == 1, movie::VolumeOfSetting(System.movieVolume));
-}
-
-void CADV::OpeningInput() {
-    // "--start": a new game on the first frame, in place of the opening.
-    if (!StartScript.empty()) {
-        const std::string script = StartScript;
-        StartScript.clear();
-        StartNewGame(script);
-        return;
-    }
-    if (Opening.Ended() && ScreenMode == 1) ScreenMode = 6;
-}
-
-void CADV::OpeningUpdate() {
-    GameScreenHost host(*this);
-    Opening.Update(host, device_, Movie.BlendMode());
 }
 
 void CADV::StartNewGame(const std::string& scriptName) {
@@ -227,24 +208,4 @@ void CADV::PrepareCgGallery() {
 void CADV::PrepareMemoriesGallery() {
     GameScreenHost host(*this);
     MemoriesGallery.Open(host, GalleryLists, Gallery);
-}
-
-void CADV::CgGalleryInput() {
-    GameScreenHost host(*this);
-    CgGallery.Input(host, host);
-}
-
-void CADV::CgGalleryUpdate() {
-    GameScreenHost host(*this);
-    CgGallery.Update(host, FrameMs);
-}
-
-void CADV::MemoriesGalleryInput() {
-    GameScreenHost host(*this);
-    MemoriesGallery.Input(host, host);
-}
-
-void CADV::MemoriesGalleryUpdate() {
-    GameScreenHost host(*this);
-    MemoriesGallery.Update(host, FrameMs);
 }

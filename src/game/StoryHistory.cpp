@@ -18,11 +18,6 @@ void CADV::EnterHistory() {
     if (HistoryScreen.Enter(host, ScreenMode)) ScreenMode = 5;
 }
 
-void CADV::TextHistoryUpdate() {
-    GameScreenHost host(*this);
-    HistoryScreen.Update(host, host, host, host, FrameMs);
-}
-
 int GameScreenHost::PageCount() const {
     return game_.History.Count();
 }

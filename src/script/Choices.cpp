@@ -33,7 +33,7 @@ constexpr int kKeyDown = 0xD0;
 // "@select" rows: 512 x 28 from the choice origin, spread by their count.
 constexpr int kRowWidth = 512;
 constexpr int kRowHeight = 28;
-constexpr int kRowOffsets[CADV::kChoiceMax][CADV::kChoiceMax] = {
+constexpr int kRowOffsets[script::kChoiceMax][script::kChoiceMax] = {
     {90}, {60, 120}, {30, 90, 150}, {0, 60, 120, 180}};
 constexpr int kBoxOpacity = 192;
 constexpr std::uint32_t kBoxBlue = 0x0040A0;
@@ -136,10 +136,10 @@ std::uint32_t TimeCellColour(int cell) {
 }  // namespace
 
 void CADV::InitChoices() {
-    static const char* const kPlaceholders[kChoiceMax] = {"選択肢①", "選択肢②", "選択肢③",
-                                                          "選択肢④"};
-    for (int i = 0; i < kChoiceMax; ++i) {
-        CGlyphString& line = ChoiceStrings[static_cast<std::size_t>(i)];
+    static const char* const kPlaceholders[script::kChoiceMax] = {"選択肢①", "選択肢②", "選択肢③",
+                                                                  "選択肢④"};
+    for (int i = 0; i < script::kChoiceMax; ++i) {
+        CGlyphString& line = ChoiceArt.strings[static_cast<std::size_t>(i)];
         line.Init(device_);
         line.SetExternalGlyphs(TextBox.ExternalGlyphs());
         line.SetText(platform::Sjis(kPlaceholders[i]));
@@ -152,7 +152,7 @@ void CADV::InitChoices() {
 }
 
 void CADV::ReleaseChoices() {
-    for (CGlyphString& line : ChoiceStrings) line.Release();
+    for (CGlyphString& line : ChoiceArt.strings) line.Release();
 }
 
 namespace {
@@ -161,9 +161,9 @@ namespace {
 // message window's external glyphs of the moment: "@font_load" may have
 // replaced the table since the last choice), the auto and skip buttons are
 // switched off unless the player's options keep them.
-void ShowChoiceTexts(CADV& adv, const std::array<std::string, CADV::kChoiceMax>& texts) {
+void ShowChoiceTexts(CADV& adv, const std::array<std::string, script::kChoiceMax>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        CGlyphString& line = adv.ChoiceStrings[i];
+        CGlyphString& line = adv.ChoiceArt.strings[i];
         line.SetExternalGlyphs(adv.TextBox.ExternalGlyphs());
         line.SetBaseColor(CGlyphString::kDefaultBase);
         if (line.SetText(texts[i]) == 0) line.Build();
@@ -182,7 +182,7 @@ void script::CmdSelect(CADV& adv, std::string_view /*command*/) {
         adv.LogScriptError("not found { in @select");
         return;
     }
-    CADV::ChoiceData found;
+    script::ChoiceState found;
     for (;;) {
         const std::string token = adv.Reader.ReadToken();
         if (token == "\n") continue;
@@ -193,7 +193,7 @@ void script::CmdSelect(CADV& adv, std::string_view /*command*/) {
         }
         std::string text, target;
         if (!script::SplitFirstComma(token, &text, &target)) continue;
-        if (found.count == CADV::kChoiceMax) {
+        if (found.count == script::kChoiceMax) {
             adv.LogScriptError("@select: only four choices are shown, dropped: " + token);
             continue;
         }
@@ -223,7 +223,7 @@ void script::CmdBattleSelect(CADV& adv, std::string_view command) {
         adv.LogScriptError("not found { in @battle_select");
         return;
     }
-    CADV::ChoiceData found;
+    script::ChoiceState found;
     for (;;) {
         const std::string token = adv.Reader.ReadToken();
         if (token == "\n") continue;
@@ -248,7 +248,7 @@ void script::CmdBattleSelect(CADV& adv, std::string_view command) {
             if (token == "}") return;
             continue;
         }
-        if (found.count == CADV::kChoiceMax) {
+        if (found.count == script::kChoiceMax) {
             adv.LogScriptError("@battle_select: only four answers are shown, dropped: " + token);
             continue;
         }
@@ -267,7 +267,7 @@ void script::CmdBattleSelect(CADV& adv, std::string_view command) {
 }
 
 void CADV::DrawChoiceRows() {
-    const int count = std::clamp(Choice.count, 1, kChoiceMax);
+    const int count = std::clamp(Choice.count, 1, script::kChoiceMax);
     const int* offsets = kRowOffsets[count - 1];
     const int left = Choice.originX;
     // The story also runs without a device (tests): then nothing is drawn.
@@ -280,7 +280,7 @@ void CADV::DrawChoiceRows() {
     }
     if (device_ != nullptr) device_->SetDepthTest(true);
     for (int k = 0; k < count; ++k) {
-        CGlyphString& line = ChoiceStrings[static_cast<std::size_t>(k)];
+        CGlyphString& line = ChoiceArt.strings[static_cast<std::size_t>(k)];
         line.SetPosition(left + (kRowWidth - line.Width()) / 2, Choice.originY + offsets[k]);
         line.SetColor(0xFFFFFF);
         line.SetAlpha(k == Choice.selected ? 255 : 160);
@@ -289,7 +289,7 @@ void CADV::DrawChoiceRows() {
 }
 
 void CADV::ChoiceButtonRects(std::vector<input::ButtonRect>* out) const {
-    const int count = std::clamp(Choice.count, 1, kChoiceMax);
+    const int count = std::clamp(Choice.count, 1, script::kChoiceMax);
     for (int k = 0; k < count; ++k)
         out->push_back(
             {Choice.originX, Choice.originY + kRowOffsets[count - 1][k], kRowWidth, kRowHeight});
@@ -297,7 +297,7 @@ void CADV::ChoiceButtonRects(std::vector<input::ButtonRect>* out) const {
 
 void CADV::ChoiceHandler() {
     if (Menu.IsOpen()) return;
-    const int count = std::clamp(Choice.count, 1, kChoiceMax);
+    const int count = std::clamp(Choice.count, 1, script::kChoiceMax);
     const int* offsets = kRowOffsets[count - 1];
     bool hovered = false;
     if (!Confirm.IsOpen() && CursorX > Choice.originX && CursorX < Choice.originX + kRowWidth) {
@@ -329,9 +329,9 @@ bool AnswerOpen(const CADV& adv, int k) {
 // The panel: 44 x 12 tiles of "SYSTEM\\battle_select.png" in the title's
 // atlases, row by row.
 void DrawBattlePanel(RenderDevice* device, std::span<CSprite> tiles) {
-    for (int r = 0; r < CADV::kBattleTileRows; ++r)
-        for (int c = 0; c < CADV::kBattleTileColumns; ++c)
-            tiles[static_cast<std::size_t>(r * CADV::kBattleTileColumns + c)].Draw(
+    for (int r = 0; r < script::kBattleTileRows; ++r)
+        for (int c = 0; c < script::kBattleTileColumns; ++c)
+            tiles[static_cast<std::size_t>(r * script::kBattleTileColumns + c)].Draw(
                 device, static_cast<float>(kPanelX + 16 * c), static_cast<float>(kPanelY + 16 * r),
                 16, 16);
 }
@@ -340,7 +340,7 @@ void DrawBattlePanel(RenderDevice* device, std::span<CSprite> tiles) {
 
 // The rows of the answers that can be chosen, as BattleHandler tests them.
 void CADV::BattleButtonRects(std::vector<input::ButtonRect>* out) const {
-    const int count = std::clamp(Choice.count, 0, kChoiceMax);
+    const int count = std::clamp(Choice.count, 0, script::kChoiceMax);
     for (int k = 0; k < count; ++k)
         if (AnswerOpen(*this, k))
             out->push_back({kBattleLeft, kBattleTop + kBattleRowHeight * k,
@@ -349,7 +349,7 @@ void CADV::BattleButtonRects(std::vector<input::ButtonRect>* out) const {
 
 void CADV::BattleHandler() {
     if (Menu.IsOpen()) return;
-    const int count = std::clamp(Choice.count, 0, kChoiceMax);
+    const int count = std::clamp(Choice.count, 0, script::kChoiceMax);
     bool hovered = false;
     if (!Confirm.IsOpen() && CursorX > kBattleLeft && CursorX < kBattleRight) {
         for (int k = 0; k < count; ++k) {
@@ -361,7 +361,7 @@ void CADV::BattleHandler() {
         }
     }
 
-    DrawBattlePanel(device_, BattleTiles);
+    DrawBattlePanel(device_, ChoiceArt.battleTiles);
     // The pulsing highlight of the selected row.
     Choice.highlightAngle = std::fmod(Choice.highlightAngle + 0.3f * FrameMs, 360.0f);
     const int s = 128 + static_cast<int>(64 * std::sin(Choice.highlightAngle * 3.14159265f / 180));
@@ -375,7 +375,7 @@ void CADV::BattleHandler() {
     Line.Draw(outline, 5, static_cast<std::uint32_t>(s) << 24 | 0xFF6060, 0);
     for (int k = 0; k < count; ++k) {
         if (!AnswerOpen(*this, k)) continue;
-        CGlyphString& line = ChoiceStrings[static_cast<std::size_t>(k)];
+        CGlyphString& line = ChoiceArt.strings[static_cast<std::size_t>(k)];
         line.SetPosition(384 - line.Width() / 2, kBattleTop + kBattleRowHeight * k);
         line.SetColor(0xFFFFFF);
         line.SetAlpha(255);

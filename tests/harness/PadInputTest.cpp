@@ -13,6 +13,7 @@
 #include "app/Log.h"
 #include "game/Adv.h"
 #include "game/ScreenHost.h"
+#include "game/ScreenModes.h"
 #include "harness/InputRecorder.h"
 #include "harness/InputRoute.h"
 #include "harness/ScriptedInput.h"
@@ -422,7 +423,7 @@ TEST(ScreenButtonRects, TextHistoryControlsAndAThumbThatKeepsItsPage) {
     GameScreenHost host(adv);
     adv.FrameMs = 16;  // the buttons slide in over frames of 16 ms
     for (int frame = 0; frame < 100 && adv.HistoryScreen.Sliding(); ++frame)
-        adv.TextHistoryUpdate();
+        game::StepsOfMode(5).update(adv);
     ASSERT_FALSE(adv.HistoryScreen.Sliding());
     for (int shown = 0; shown <= 2; ++shown) {
         SCOPED_TRACE(shown);
@@ -434,7 +435,7 @@ TEST(ScreenButtonRects, TextHistoryControlsAndAThumbThatKeepsItsPage) {
         std::tie(adv.CursorX, adv.CursorY) = Centre(rects.back());
         s.input.OnMouseButton(0, true);
         s.input.PollMouse();
-        adv.TextHistoryUpdate();
+        game::StepsOfMode(5).update(adv);
         EXPECT_EQ(adv.HistoryScreen.Shown(), shown);
         EXPECT_EQ(adv.ScreenMode, 5);
         s.input.OnMouseButton(0, false);

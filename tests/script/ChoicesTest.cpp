@@ -34,7 +34,7 @@ class ChoicesTest : public ::testing::Test {
 TEST_F(ChoicesTest, SelectKeepsFourChoicesWithACommaAndMarksTheLineRead) {
     Run("@select\r\n{\r\n一,*a\r\n飾り\r\n二,next\r\n三,*c,x\r\n四,*d\r\n五,*e\r\n}\r\n@wait 1");
     EXPECT_EQ(adv_->AdvState, 5);
-    const CADV::ChoiceData& choice = adv_->Choice;
+    const script::ChoiceState& choice = adv_->Choice;
     ASSERT_EQ(choice.count, 4);
     EXPECT_EQ(choice.selected, 0);
     const char* texts[] = {"一", "二", "三", "四"};
@@ -42,7 +42,7 @@ TEST_F(ChoicesTest, SelectKeepsFourChoicesWithACommaAndMarksTheLineRead) {
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(Utf8(choice.texts[k]), texts[k]);
         EXPECT_EQ(choice.targets[k], targets[k]);
-        EXPECT_EQ(Utf8(adv_->ChoiceStrings[k].Text()), texts[k]);
+        EXPECT_EQ(Utf8(adv_->ChoiceArt.strings[k].Text()), texts[k]);
     }
     EXPECT_GT(adv_->ReadText.FurthestLine(kScript), 0);
     // The block is consumed: the next command follows.
@@ -79,7 +79,7 @@ TEST_F(ChoicesTest, BattleSelectTakesAnswersLimitAndTimeoutTarget) {
     adv_->Choice.highestLitCell = 29;
     Run("@battle_select\r\n{\r\n甲,*a,3\r\n乙,*b\r\n丙,sc,-2,extra\r\n},10,*late\r\n");
     EXPECT_EQ(adv_->AdvState, 50);
-    const CADV::ChoiceData& choice = adv_->Choice;
+    const script::ChoiceState& choice = adv_->Choice;
     ASSERT_EQ(choice.count, 2);  // the two-item answer is dropped
     EXPECT_EQ(Utf8(choice.battleTexts[1]), "丙");
     EXPECT_EQ(choice.battleTargets[1], "sc");
@@ -89,7 +89,7 @@ TEST_F(ChoicesTest, BattleSelectTakesAnswersLimitAndTimeoutTarget) {
     EXPECT_EQ(choice.timeoutTarget, "*late");
     EXPECT_EQ(choice.battleTimer, 0);
     EXPECT_EQ(choice.highestLitCell, 0);
-    EXPECT_EQ(adv_->ChoiceStrings[2].Text(), "");
+    EXPECT_EQ(adv_->ChoiceArt.strings[2].Text(), "");
 }
 
 // The limit is worked out in 64 bits and held within the 32-bit field: a

@@ -22,6 +22,7 @@
 #include "platform/Sjis.h"
 #include "render/TextBox.h"
 #include "save/GalleryList.h"
+#include "script/ChoiceState.h"
 #include "script/CommandTable.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptReader.h"
@@ -454,9 +455,9 @@ class ScriptLint {
             Report(line.number, true,
                    "blanks split this choice into " + std::to_string(line.tokens.size()) +
                        " tokens; quote its text");
-        if (++block.count == CADV::kChoiceMax + 1)
+        if (++block.count == script::kChoiceMax + 1)
             Report(line.number, true,
-                   "only " + std::to_string(CADV::kChoiceMax) + " choices are shown");
+                   "only " + std::to_string(script::kChoiceMax) + " choices are shown");
         const auto items = script::SplitAtCommas(first);
         if (!battle) {
             if (items.size() < 2)
