@@ -110,9 +110,7 @@ class CADV {
     // The statements of variables and conditions ("$", "if(", "}else{").
     void RunVariableStatement(const std::string& token);
     void RunConditional(const std::string& token);
-    void RunElseSkip();
     // End of the script: back to the gallery that started a replay.
-    void HandleEndOfScript();
     // Raises the read-text mark of the running script to the current line.
     void RecordReadPosition();
     // Logs an error line with the script name and line number as source.
@@ -148,8 +146,6 @@ class CADV {
     // Copies the live scene into SceneRecord; position is the reader
     // position of the page token.
     void CaptureSceneRecord(int position);
-    void CaptureScenePictures(text::SceneSnapshot* record) const;
-    void CaptureSceneSound(text::SceneSnapshot* record) const;
     text::SpeakerTable Speakers;      // "@def_text"
     text::PageVoices Voices;          // the voices of the page on screen
     text::TextHistory History;        // the last 50 pages with their scene records
@@ -170,10 +166,6 @@ class CADV {
     void StoryTextSkipModeAdvance();  // update phase, before the states
     bool StoryTextUpdate();           // false: the state is not a text state
     void DrawTextOverlay();
-    void ToggleWindowHiding(int returnState);
-    void PageStopped(int reveal);
-    void RevealPage();
-    void WaitForClick();
     // TEXT-END
     // CHOICES-BEGIN
     // "@select" and "@battle_select" (script/ChoiceState.h, script/Choices.cpp).
@@ -206,7 +198,6 @@ class CADV {
     // What the story leaves behind must not show on the next screen or
     // follow the player into the next script: its movie, its screen effects,
     // the ending and a wait.
-    void DropStoryLeftovers();
     // Leaves the story or a screen for the title: the sounds fade, text.dat
     // is written, the title is prepared again and entered. (game/StoryFlow.cpp)
     void ReturnToTitle();
@@ -230,9 +221,6 @@ class CADV {
     // Rolls back to history page index (0 the oldest).
     bool RestoreHistoryPage(int index);
     void RestoreScene(const text::SceneSnapshot& record, bool fromHistory);
-    void RestorePictures(const text::SceneSnapshot& record, bool fromHistory);
-    void RestoreAnimeFrameAlphas(const text::SceneSnapshot& record);
-    void RestoreSound(const text::SceneSnapshot& record);
     CDIB Thumbnail;  // the thumbnail canvas, made anew for every capture
     // SAVE-END
 
@@ -328,7 +316,6 @@ class CADV {
     // The layers in order (background, movie, characters, movie) and the
     // black bars over the edge a quake opens.
     void DrawStoryLayers();
-    void DrawQuakeBars();
 
     // TITLE-BEGIN
     // The opening movie (ScreenMode 1) and the title screen (ScreenMode 6):
@@ -351,9 +338,7 @@ class CADV {
     void StartNewGame(const std::string& scriptName);
     // Screen input is accepted: window active, no confirmation box open,
     // Alt+Return not held.
-    bool ScreenInputAccepted() const;
     // A fresh press of Space, Return or keypad Enter (consumed).
-    bool ScreenDecideKey();
     // Opens the quit confirmation (choice "no") unless a box is open.
     void RequestQuit();
     CSprite FadeOverlay;  // the screens' full-screen black fade
@@ -377,7 +362,6 @@ class CADV {
     // Reads it unless DialogTextureState tells it was tried; a missing
     // picture is logged under logSource with what is drawn instead.
     // (game/ScreenHost.cpp)
-    void EnsureDialogTexture(const char* logSource, const char* standIn);
     // SAVELOAD-END
 
     // MENU-BEGIN

@@ -17,6 +17,10 @@
 
 namespace {
 
+bool ScreenInputAccepted(const CADV& adv);
+bool ScreenDecideKey(CADV& adv);
+void EnsureDialogTexture(CADV& adv, const char* logSource, const char* standIn);
+
 constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
 constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
 
@@ -43,11 +47,11 @@ int GameScreenHost::Wheel() const {
 }
 
 bool GameScreenHost::Accepted() const {
-    return game_.ScreenInputAccepted();
+    return ScreenInputAccepted(game_);
 }
 
 bool GameScreenHost::DecideKey() {
-    return game_.ScreenDecideKey();
+    return ScreenDecideKey(game_);
 }
 
 bool GameScreenHost::KeyPressed(int key) const {
@@ -71,7 +75,7 @@ const CTexture& GameScreenHost::ButtonSheet() {
 }
 
 void GameScreenHost::LoadDialogSheet(const char* logSource, const char* standIn) {
-    game_.EnsureDialogTexture(logSource, standIn);
+    EnsureDialogTexture(game_, logSource, standIn);
 }
 
 const CTexture* GameScreenHost::DialogSheet() {
@@ -242,18 +246,23 @@ void GameScreenHost::ReturnToTitle() {
 
 // The game object's entries into the screens that own their state.
 
-bool CADV::ScreenInputAccepted() const {
-    if (!windowActive_ || Confirm.IsOpen()) return false;
-    return !(input_ &&
-             (input_->KeyHeld(platform::key::LMenu) || input_->KeyHeld(platform::key::RMenu)) &&
-             input_->KeyHeld(platform::key::Return));
+namespace {
+
+bool ScreenInputAccepted(const CADV& adv) {
+    if (!adv.WindowActive() || adv.Confirm.IsOpen()) return false;
+    return !(adv.Input() &&
+             (adv.Input()->KeyHeld(platform::key::LMenu) ||
+              adv.Input()->KeyHeld(platform::key::RMenu)) &&
+             adv.Input()->KeyHeld(platform::key::Return));
 }
 
-bool CADV::ScreenDecideKey() {
-    return input_ &&
-           (input_->KeyPressed(platform::key::Space) || input_->KeyPressed(platform::key::Return) ||
-            input_->KeyPressed(platform::key::NumpadEnter));
+bool ScreenDecideKey(CADV& adv) {
+    return adv.Input() && (adv.Input()->KeyPressed(platform::key::Space) ||
+                           adv.Input()->KeyPressed(platform::key::Return) ||
+                           adv.Input()->KeyPressed(platform::key::NumpadEnter));
 }
+
+}  // namespace
 
 void CADV::RequestQuit() {
     if (Confirm.IsOpen()) return;
@@ -265,18 +274,21 @@ void CADV::RunConfirmationBox() {
     Confirm.Run(host, host, host);
 }
 
+namespace {
+
 // The dialog picture, shared by the save/load screen, the configuration
 // screen, the galleries and the sound mode; its failure is logged under the
 // name of the screen that asked first.
-void CADV::EnsureDialogTexture(const char* logSource, const char* standIn) {
-    if (DialogTextureState != 0) return;
+void EnsureDialogTexture(CADV& adv, const char* logSource, const char* standIn) {
+    if (adv.DialogTextureState != 0) return;
     CImage32 picture;
     const char* name = "SYSTEM\\dialog_base1.png";
-    DialogTextureState = picture.LoadPngFromPack(name, &gSystemPack) == kImageOk &&
-                                 DialogTexture.Create(device_, 256, 256, kFormatA8R8G8B8)
-                             ? 1
-                             : -1;
-    if (DialogTextureState != 1) {
+    adv.DialogTextureState =
+        picture.LoadPngFromPack(name, &gSystemPack) == kImageOk &&
+                adv.DialogTexture.Create(adv.Device(), 256, 256, kFormatA8R8G8B8)
+            ? 1
+            : -1;
+    if (adv.DialogTextureState != 1) {
         app::gLog.Line(2, logSource, 0, std::string(name) + ": no such picture, " + standIn);
         return;
     }
@@ -284,8 +296,10 @@ void CADV::EnsureDialogTexture(const char* logSource, const char* standIn) {
     page.Create(256, 256);
     page.CopyRect(picture, 0, 0, std::min(picture.Width(), 256), std::min(picture.Height(), 256), 0,
                   0);
-    DialogTexture.Upload(page.Pixels());
+    adv.DialogTexture.Upload(page.Pixels());
 }
+
+}  // namespace
 
 void CADV::OpenConfig(int returnMode) {
     GameScreenHost host(*this);

@@ -15,6 +15,8 @@
 
 namespace {
 
+void DropStoryLeftovers(CADV& adv);
+
 // The script effect slots the title silences.
 constexpr int kScriptSlots = 8;
 
@@ -86,18 +88,22 @@ void CADV::FadeOutScriptSounds() {
     for (int i = 0; i < kPlayedVoiceChannels; ++i) gVoices[static_cast<std::size_t>(i)].FadeOut(2);
 }
 
-void CADV::DropStoryLeftovers() {
-    Movie.Release();
-    Effect = {};
-    Raster = {};
-    Quake = {};
-    Wipe.bgActive = false;
-    EndingMode = false;
-    EndingFade = 0;
-    Wait = {};
-    Busy = false;
-    AdvState = 0;
+namespace {
+
+void DropStoryLeftovers(CADV& adv) {
+    adv.Movie.Release();
+    adv.Effect = {};
+    adv.Raster = {};
+    adv.Quake = {};
+    adv.Wipe.bgActive = false;
+    adv.EndingMode = false;
+    adv.EndingFade = 0;
+    adv.Wait = {};
+    adv.Busy = false;
+    adv.AdvState = 0;
 }
+
+}  // namespace
 
 void CADV::ReturnToTitle() {
     // 1. The sounds of the story fade out.
@@ -105,7 +111,7 @@ void CADV::ReturnToTitle() {
     FadeOutScriptSounds();
     // 2. The read-text marks.
     ReadText.Write(save::ReadTextDataPath(platform::SaveFolder()));
-    DropStoryLeftovers();
+    DropStoryLeftovers(*this);
     // 3. to 7.
     PrepareTitle();
     ScreenMode = 6;
@@ -186,7 +192,7 @@ void CADV::ReturnToGallery(int mode) {
     // What the script leaves behind must not show on the gallery or follow
     // the player into the next script: its movie, effects, waits, voices and
     // effect sounds; the menu is whole again.
-    DropStoryLeftovers();
+    DropStoryLeftovers(*this);
     Menu.Close();
     FadeOutScriptSounds();
     Menu.SetFullMenu(true);

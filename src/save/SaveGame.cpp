@@ -18,6 +18,10 @@
 
 namespace {
 
+void RestorePictures(CADV& adv, const text::SceneSnapshot& record, bool fromHistory);
+void RestoreAnimeFrameAlphas(CADV& adv, const text::SceneSnapshot& record);
+void RestoreSound(CADV& adv, const text::SceneSnapshot& record);
+
 constexpr const char* kSource = "CADV::SaveLoad";
 
 void SetTileAlphas(BgChannel* channel, int alpha) {
@@ -100,8 +104,8 @@ void CADV::RestoreScene(const text::SceneSnapshot& record, bool fromHistory) {
     for (CStaticSound& effect : gEffects) effect.Stop();
 
     SceneRecord = record;
-    RestorePictures(record, fromHistory);
-    RestoreSound(record);
+    RestorePictures(*this, record, fromHistory);
+    RestoreSound(*this, record);
 
     // The script, reopened also when it is the one open, at the page command.
     const std::string script = text::FieldText(record.scriptName);
@@ -122,21 +126,23 @@ void CADV::RestoreScene(const text::SceneSnapshot& record, bool fromHistory) {
     AdvState = 0;
 }
 
-void CADV::RestorePictures(const text::SceneSnapshot& record, bool fromHistory) {
-    Scene.bg.current = record.bgCurrent;
+namespace {
+
+void RestorePictures(CADV& adv, const text::SceneSnapshot& record, bool fromHistory) {
+    adv.Scene.bg.current = record.bgCurrent;
     for (int c = 0; c < 2; ++c) {
         const auto& name = record.bgNames[static_cast<std::size_t>(c)];
-        KeepName(Scene.bgNames[c], name);
-        if (name[0] != '\0') SubBGLoadFromPNG(c, "BG\\" + text::FieldText(name));
+        KeepName(adv.Scene.bgNames[c], name);
+        if (name[0] != '\0') adv.SubBGLoadFromPNG(c, "BG\\" + text::FieldText(name));
     }
-    SetTileAlphas(&Scene.bg.channels[0], 255);
-    SetTileAlphas(&Scene.bg.channels[1], fromHistory || record.bgCurrent == 1 ? 255 : 0);
-    Scene.bg.fade = {};
-    Scene.bg.scroll = {};
-    Scene.scrollWait = false;
+    SetTileAlphas(&adv.Scene.bg.channels[0], 255);
+    SetTileAlphas(&adv.Scene.bg.channels[1], fromHistory || record.bgCurrent == 1 ? 255 : 0);
+    adv.Scene.bg.fade = {};
+    adv.Scene.bg.scroll = {};
+    adv.Scene.scrollWait = false;
 
     for (int s = 0; s < kChrSlots; ++s) {
-        ChrSlot& slot = Scene.chr[s];
+        ChrSlot& slot = adv.Scene.chr[s];
         const auto i = static_cast<std::size_t>(s);
         slot.current = record.chrCurrent[i];
         slot.position = record.chrPosition[i];
@@ -147,49 +153,49 @@ void CADV::RestorePictures(const text::SceneSnapshot& record, bool fromHistory) 
         slot.turn = {};
         for (int c = 0; c < 2; ++c) {
             const auto& name = record.chrNames[i * 2 + static_cast<std::size_t>(c)];
-            KeepName(Scene.chrNames[s][c], name);
-            if (name[0] != '\0') SubChrLoadFromPNG(s, c, "CHR\\" + text::FieldText(name));
+            KeepName(adv.Scene.chrNames[s][c], name);
+            if (name[0] != '\0') adv.SubChrLoadFromPNG(s, c, "CHR\\" + text::FieldText(name));
             // The record keeps no transition: a slot shows its current
             // channel settled, the other one hidden.
             SetTileAlphas(&slot.channels[c], c == slot.current ? 255 : 0);
         }
     }
-    Scene.anime.active = record.animeActive != 0;
-    scene::RestoreAnimeSteps(record.animeSteps, platform::TimeGetTime(), &Scene.anime);
-    if (Scene.anime.active) RestoreAnimeFrameAlphas(record);
-    Scene.chrChangeActive = Scene.chrFadeActive = Scene.chrSlideActive = Scene.chrTurnActive =
-        false;
-    Scene.quakeX = Scene.quakeY = 0;
-    Raster.background = record.bgRaster != 0;
-    Raster.allLayers = record.allLayersRaster != 0;
+    adv.Scene.anime.active = record.animeActive != 0;
+    scene::RestoreAnimeSteps(record.animeSteps, platform::TimeGetTime(), &adv.Scene.anime);
+    if (adv.Scene.anime.active) RestoreAnimeFrameAlphas(adv, record);
+    adv.Scene.chrChangeActive = adv.Scene.chrFadeActive = adv.Scene.chrSlideActive =
+        adv.Scene.chrTurnActive = false;
+    adv.Scene.quakeX = adv.Scene.quakeY = 0;
+    adv.Raster.background = record.bgRaster != 0;
+    adv.Raster.allLayers = record.allLayersRaster != 0;
     // Covers and quakes are not part of the record: a page is only reached
     // once they have ended.
-    Effect = {};
-    Quake = {};
-    Wait = {};
-    Busy = false;
+    adv.Effect = {};
+    adv.Quake = {};
+    adv.Wait = {};
+    adv.Busy = false;
 }
 
 // The animation draws its frames at the alpha their tiles hold (a fade of
 // slot B gives all four buffers its alpha), not at their slots' settled
 // channel: each of the four takes the alpha the record saw on its first
 // tile, so the frames show as they did when the page was recorded.
-void CADV::RestoreAnimeFrameAlphas(const text::SceneSnapshot& record) {
+void RestoreAnimeFrameAlphas(CADV& adv, const text::SceneSnapshot& record) {
     for (int s = 1; s < kChrSlots; ++s) {
         for (int c = 0; c < 2; ++c) {
             const std::int32_t alpha = record.chrAlpha[static_cast<std::size_t>(s * 2 + c)];
-            SetTileAlphas(&Scene.chr[s].channels[c], std::clamp(alpha, 0, 255));
+            SetTileAlphas(&adv.Scene.chr[s].channels[c], std::clamp(alpha, 0, 255));
         }
     }
 }
 
-void CADV::RestoreSound(const text::SceneSnapshot& record) {
+void RestoreSound(CADV& adv, const text::SceneSnapshot& record) {
     const std::string music = text::FieldText(record.musicName);
-    MusicPlaying = false;
+    adv.MusicPlaying = false;
     if (record.musicPlaying != 0 && !music.empty()) {
         std::string why;
-        MusicPlaying = audio::PlayMusic(music, record.musicLoop != 0, &why);
-        if (!MusicPlaying)
+        adv.MusicPlaying = audio::PlayMusic(music, record.musicLoop != 0, &why);
+        if (!adv.MusicPlaying)
             app::gLog.Line(2, kSource, 0, "music failed. SOUND\\BGM\\" + music + " (" + why + ")");
     }
     for (int c = 0; c < text::SceneSnapshot::kEffectChannels; ++c) {
@@ -205,3 +211,5 @@ void CADV::RestoreSound(const text::SceneSnapshot& record) {
         if (record.effectLoop[i] != 0 && record.effectPlaying[i] != 0) effect.Play(true);
     }
 }
+
+}  // namespace

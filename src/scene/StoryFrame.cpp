@@ -12,6 +12,8 @@
 
 namespace {
 
+void DrawQuakeBars(CADV& adv);
+
 // The ending's black quad grows by this much alpha per millisecond, and the
 // title comes back once the alpha has passed kEndingFadeEnd.
 constexpr int kEndingFadePerMs = 4;
@@ -113,19 +115,23 @@ void CADV::DrawStoryLayers() {
     if (Movie.Playing() && (Movie.Completed() || PlayerSkips(*this))) Movie.End();
 }
 
-void CADV::DrawQuakeBars() {
+namespace {
+
+void DrawQuakeBars(CADV& adv) {
     // The black bar over the edge a quake's shift has opened; a bar of no
     // size is not drawn. The black sprite is also the tile cover of the
     // wipes and the ending's fade, which leave their alphas in it: the bar
     // is always opaque.
-    const int dx = Scene.quakeX, dy = Scene.quakeY;
+    const int dx = adv.Scene.quakeX, dy = adv.Scene.quakeY;
     if (dx == 0 && dy == 0) return;
-    BlackSprite.SetAlpha(255);
-    if (dx < 0) BlackSprite.Draw(device_, 800.0f + dx, 0, 32, 600);
-    if (dx > 0) BlackSprite.Draw(device_, 0, 0, static_cast<float>(dx), 600);
-    if (dy < 0) BlackSprite.Draw(device_, 0, 600.0f + dy, 800, 32);
-    if (dy > 0) BlackSprite.Draw(device_, 0, 0, 800, static_cast<float>(dy));
+    adv.BlackSprite.SetAlpha(255);
+    if (dx < 0) adv.BlackSprite.Draw(adv.Device(), 800.0f + dx, 0, 32, 600);
+    if (dx > 0) adv.BlackSprite.Draw(adv.Device(), 0, 0, static_cast<float>(dx), 600);
+    if (dy < 0) adv.BlackSprite.Draw(adv.Device(), 0, 600.0f + dy, 800, 32);
+    if (dy > 0) adv.BlackSprite.Draw(adv.Device(), 0, 0, 800, static_cast<float>(dy));
 }
+
+}  // namespace
 
 void CADV::StoryUpdate() {
     // 1. The timed wait of "@wait"; the skip key ends it outside the ending.
@@ -161,7 +167,7 @@ void CADV::StoryUpdate() {
             StepQuake();
             DrawStoryLayers();
             DrawTextOverlay();
-            DrawQuakeBars();
+            DrawQuakeBars(*this);
             if (!Busy) AdvState = 0;
             break;
         case 999:

@@ -12,6 +12,11 @@
 
 namespace {
 
+void ToggleWindowHiding(CADV& adv, int returnState);
+void PageStopped(CADV& adv, int reveal);
+void RevealPage(CADV& adv);
+void WaitForClick(CADV& adv);
+
 // Keys of the text states besides the shared ones of platform::key.
 constexpr int kTab = 0x0F, kLeftShift = 0x2A, kRightShift = 0x36;
 
@@ -74,28 +79,32 @@ bool CADV::StoryTextButtons() {
     return true;
 }
 
-void CADV::ToggleWindowHiding(int returnState) {
-    if (WindowHiddenByPlayer) {
-        AdvState = 11;
-        WindowFade = 0;
-        TextBox.SetAlpha(0);
-        WindowHiddenByPlayer = false;
+namespace {
+
+void ToggleWindowHiding(CADV& adv, int returnState) {
+    if (adv.WindowHiddenByPlayer) {
+        adv.AdvState = 11;
+        adv.WindowFade = 0;
+        adv.TextBox.SetAlpha(0);
+        adv.WindowHiddenByPlayer = false;
     } else {
-        AdvState = 10;
-        WindowFade = 255;
-        WindowOnBeforeHide = TextWindowOn;
+        adv.AdvState = 10;
+        adv.WindowFade = 255;
+        adv.WindowOnBeforeHide = adv.TextWindowOn;
     }
-    StateBeforeHide = returnState;
-    SkipModeOn = false;
+    adv.StateBeforeHide = returnState;
+    adv.SkipModeOn = false;
 }
 
 // The reveal stopped: at a wait marker (2) or at the end of the page (1).
-void CADV::PageStopped(int reveal) {
-    LastReveal = reveal;
-    AdvState = reveal == CTEXTBOX::kRevealPageComplete ? 3 : 2;
-    AutoCount = 0;
-    if (reveal == CTEXTBOX::kRevealAtWaitMarker || !NoWait) TextBox.ShowWaitMark(true);
+void PageStopped(CADV& adv, int reveal) {
+    adv.LastReveal = reveal;
+    adv.AdvState = reveal == CTEXTBOX::kRevealPageComplete ? 3 : 2;
+    adv.AutoCount = 0;
+    if (reveal == CTEXTBOX::kRevealAtWaitMarker || !adv.NoWait) adv.TextBox.ShowWaitMark(true);
 }
+
+}  // namespace
 
 void CADV::StoryTextInput() {
     // Hiding and showing the window come first; a hidden window takes no
@@ -105,7 +114,7 @@ void CADV::StoryTextInput() {
     if (TextWindowOn) {
         const bool hide = HideKeyPressed(*this);
         if (hide || (WindowHiddenByPlayer && TestClick(-1, nullptr))) {
-            ToggleWindowHiding(AdvState);
+            ToggleWindowHiding(*this, AdvState);
             return;
         }
         if (WindowHiddenByPlayer) return;
@@ -115,50 +124,56 @@ void CADV::StoryTextInput() {
     // go plays its voice; skip mode passes it by.
     if (Voices.pending && !(SkipKeyHeld && !SkipModeOn)) PlayPendingVoice();
     if (AdvState == 1)
-        RevealPage();
+        RevealPage(*this);
     else
-        WaitForClick();
+        WaitForClick(*this);
 }
 
-void CADV::RevealPage() {
+namespace {
+
+void RevealPage(CADV& adv) {
     int reveal = CTEXTBOX::kRevealMore;
-    const bool atOnce = (SkipKeyHeld && !Wait.active) || SkipModeOn || System.textSpeed >= 7;
+    const bool atOnce =
+        (adv.SkipKeyHeld && !adv.Wait.active) || adv.SkipModeOn || adv.System.textSpeed >= 7;
     if (atOnce) {
-        reveal = TextBox.Reveal(1);
-    } else if (RevealCountdown < 0) {
-        reveal = TextBox.Reveal(0);
-        RevealCountdown = text::TextSpeedDelay(System.textSpeed);
+        reveal = adv.TextBox.Reveal(1);
+    } else if (adv.RevealCountdown < 0) {
+        reveal = adv.TextBox.Reveal(0);
+        adv.RevealCountdown = text::TextSpeedDelay(adv.System.textSpeed);
     } else {
-        RevealCountdown -= FrameMs;
+        adv.RevealCountdown -= adv.FrameMs;
     }
     // A click shows the rest of the page up to its next wait marker.
-    if (reveal == CTEXTBOX::kRevealMore && TestClick(-1, nullptr)) reveal = TextBox.Reveal(1);
-    if (reveal != CTEXTBOX::kRevealMore) PageStopped(reveal);
+    if (reveal == CTEXTBOX::kRevealMore && adv.TestClick(-1, nullptr))
+        reveal = adv.TextBox.Reveal(1);
+    if (reveal != CTEXTBOX::kRevealMore) PageStopped(adv, reveal);
 }
 
-void CADV::WaitForClick() {
-    bool end = SkipKeyHeld || TestClick(-1, nullptr);
-    if (AutoModeOn) {
-        AutoCount += FrameMs;
-        if (AutoCount > text::AutoWait(System.autoSpeed)) end = true;
+void WaitForClick(CADV& adv) {
+    bool end = adv.SkipKeyHeld || adv.TestClick(-1, nullptr);
+    if (adv.AutoModeOn) {
+        adv.AutoCount += adv.FrameMs;
+        if (adv.AutoCount > text::AutoWait(adv.System.autoSpeed)) end = true;
     }
     if (!end) return;
     // "@keywait" counts as a complete page; state 3 waits for nothing else.
-    if (AdvState == 3 && LastReveal != CTEXTBOX::kRevealPageComplete) return;
-    AutoCount = 0;
-    if (LastReveal == CTEXTBOX::kRevealPageComplete) {
-        AdvState = 0;
-        Voices.pending = false;  // a voice still held back goes with its page
+    if (adv.AdvState == 3 && adv.LastReveal != CTEXTBOX::kRevealPageComplete) return;
+    adv.AutoCount = 0;
+    if (adv.LastReveal == CTEXTBOX::kRevealPageComplete) {
+        adv.AdvState = 0;
+        adv.Voices.pending = false;  // a voice still held back goes with its page
     } else {
-        AdvState = 1;
+        adv.AdvState = 1;
         // A voice the skip key held back is passed over with its part (the
         // key is held, so it does not sound), and the next part's waits.
-        if (Voices.pending) PlayPendingVoice();
-        if (Voices.stored > 0) Voices.pending = true;
+        if (adv.Voices.pending) adv.PlayPendingVoice();
+        if (adv.Voices.stored > 0) adv.Voices.pending = true;
     }
-    TextBox.ShowWaitMark(false);
-    SkipModeOn = false;
+    adv.TextBox.ShowWaitMark(false);
+    adv.SkipModeOn = false;
 }
+
+}  // namespace
 
 void CADV::StoryTextSkipModeAdvance() {
     MouseOnMenuButton =

@@ -13,6 +13,9 @@
 
 namespace {
 
+void HandleEndOfScript(CADV& adv);
+void RunElseSkip(CADV& adv);
+
 constexpr std::string_view kEof = "EOF";
 constexpr std::string_view kElse = "}else{";
 
@@ -84,11 +87,11 @@ void CADV::RunScript() {
         }
         const std::string token = Reader.ReadToken();
         if (token == kEof) {
-            HandleEndOfScript();
+            HandleEndOfScript(*this);
             return;
         }
         if (!ConditionStack.empty() && token == kElse) {
-            RunElseSkip();
+            RunElseSkip(*this);
             if (EndTurnRequested) return;
             continue;
         }
@@ -116,35 +119,39 @@ void CADV::RunScript() {
     }
 }
 
-void CADV::HandleEndOfScript() {
+namespace {
+
+void HandleEndOfScript(CADV& adv) {
     // A story script stays on its last picture: every later call reads "EOF"
     // again until the player leaves by the menu.
-    if (ScriptOwnerMode != 8 && ScriptOwnerMode != 9) return;
-    app::gLog.Line(2, Reader.GetName(), Reader.GetPosition(),
+    if (adv.ScriptOwnerMode != 8 && adv.ScriptOwnerMode != 9) return;
+    app::gLog.Line(2, adv.Reader.GetName(), adv.Reader.GetPosition(),
                    platform::Sjis("スクリプトのEOFを検知しました。強制的に復帰します。"));
     // The gallery that started the script is prepared again and entered
     // (the CG gallery for owner 8, the memories gallery for owner 9).
-    ReturnToGallery(ScriptOwnerMode);
+    adv.ReturnToGallery(adv.ScriptOwnerMode);
 }
 
 // "}else{" after the "if" part of a true condition: skip the "else" part up
 // to the first "}" (nesting is not counted). In both cases the branch is
 // over, and the token in hand is not a command word, so it is logged as one
 // and the turn goes on.
-void CADV::RunElseSkip() {
+void RunElseSkip(CADV& adv) {
     std::string token(kElse);
-    const bool ifPartRan = ConditionStack.back();
-    ConditionStack.pop_back();
+    const bool ifPartRan = adv.ConditionStack.back();
+    adv.ConditionStack.pop_back();
     if (ifPartRan) {
-        for (token = Reader.ReadToken(); token != "}"; token = Reader.ReadToken()) {
+        for (token = adv.Reader.ReadToken(); token != "}"; token = adv.Reader.ReadToken()) {
             if (token == kEof) {
                 // The branch can never close: say so once and end the turn; the
                 // next call meets "EOF" again and ends the script.
-                LogScriptError(platform::Sjis("{に対応する}がありません。"));
-                EndTurnRequested = true;
+                adv.LogScriptError(platform::Sjis("{に対応する}がありません。"));
+                adv.EndTurnRequested = true;
                 return;
             }
         }
     }
     LogUnknownWord(token);
 }
+
+}  // namespace

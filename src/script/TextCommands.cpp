@@ -19,6 +19,9 @@
 
 namespace {
 
+void CaptureScenePictures(const CADV& adv, text::SceneSnapshot* r);
+void CaptureSceneSound(const CADV& adv, text::SceneSnapshot* r);
+
 constexpr std::string_view kEof = "EOF";
 constexpr std::string_view kNoWaitEnd = "},nowait";
 
@@ -50,16 +53,14 @@ std::string_view WithoutFolder(std::string_view path, std::string_view folder) {
     return path;
 }
 
-}  // namespace
-
 // The scene's pictures, animation and raster flags.
-void CADV::CaptureScenePictures(text::SceneSnapshot* r) const {
+void CaptureScenePictures(const CADV& adv, text::SceneSnapshot* r) {
     for (int slot = 0; slot < kChrSlots; ++slot) {
-        const ChrSlot& chr = Scene.chr[slot];
+        const ChrSlot& chr = adv.Scene.chr[slot];
         const auto s = static_cast<std::size_t>(slot);
         for (int channel = 0; channel < 2; ++channel) {
             const auto c = s * 2 + static_cast<std::size_t>(channel);
-            CopyName(&r->chrNames[c], Scene.chrNames[slot][channel]);
+            CopyName(&r->chrNames[c], adv.Scene.chrNames[slot][channel]);
             r->chrAlpha[c] = chr.channels[channel].tiles[0].alpha[0];
         }
         r->chrCurrent[s] = chr.current;
@@ -67,17 +68,17 @@ void CADV::CaptureScenePictures(text::SceneSnapshot* r) const {
         r->chrVisible[s] = chr.visible ? 1 : 0;
     }
     for (int channel = 0; channel < 2; ++channel)
-        CopyName(&r->bgNames[static_cast<std::size_t>(channel)], Scene.bgNames[channel]);
-    r->bgCurrent = Scene.bg.current;
-    r->animeActive = Scene.anime.active ? 1 : 0;
-    scene::StoreAnimeSteps(Scene.anime, &r->animeSteps);
-    r->bgRaster = Raster.background ? 1 : 0;
-    r->allLayersRaster = Raster.allLayers ? 1 : 0;
+        CopyName(&r->bgNames[static_cast<std::size_t>(channel)], adv.Scene.bgNames[channel]);
+    r->bgCurrent = adv.Scene.bg.current;
+    r->animeActive = adv.Scene.anime.active ? 1 : 0;
+    scene::StoreAnimeSteps(adv.Scene.anime, &r->animeSteps);
+    r->bgRaster = adv.Raster.background ? 1 : 0;
+    r->allLayersRaster = adv.Raster.allLayers ? 1 : 0;
 }
 
 // The music and the first eight effect channels, as the sound objects hold
 // them (the record has room for eight; channels 8..15 are not kept).
-void CADV::CaptureSceneSound(text::SceneSnapshot* r) const {
+void CaptureSceneSound(const CADV& adv, text::SceneSnapshot* r) {
     for (int channel = 0; channel < text::SceneSnapshot::kEffectChannels; ++channel) {
         const CStaticSound& sound = gEffects[static_cast<std::size_t>(channel)];
         const auto c = static_cast<std::size_t>(channel);
@@ -86,17 +87,19 @@ void CADV::CaptureSceneSound(text::SceneSnapshot* r) const {
         r->effectPlaying[c] = sound.IsPlaying() ? 1 : 0;
     }
     text::CopyField(&r->musicName, WithoutFolder(gMusic.Name(), "SOUND\\BGM\\"));
-    r->musicPlaying = MusicPlaying ? 1 : 0;
+    r->musicPlaying = adv.MusicPlaying ? 1 : 0;
     r->musicLoop = gMusic.Loop() ? 1 : 0;
 }
+
+}  // namespace
 
 void CADV::CaptureSceneRecord(int position) {
     text::SceneSnapshot& r = SceneRecord;
     r.version = text::SceneSnapshot::kVersion;
     text::CopyField(&r.scriptName, Reader.GetName());
     r.position = position;
-    CaptureScenePictures(&r);
-    CaptureSceneSound(&r);
+    CaptureScenePictures(*this, &r);
+    CaptureSceneSound(*this, &r);
     r.speakers = Speakers;
     r.windowShown = TextWindowOn ? 1 : 0;
     text::CopyField(&r.movieName, Movie.Name());
