@@ -106,12 +106,12 @@ void BenchRasterFrame(CADV& adv, RenderDevice& device) {
     auto frame = [&] { bench::DrawFrame(device, [&] { adv.DrawStoryLayers(); }); };
     const double plain = BestOf(8, 20, frame);
     // A wave that stands still: the frame time is 0.
-    adv.Raster.background = adv.Raster.allLayers = true;
-    adv.Raster.frequency = 20;
-    adv.Raster.amplitude = 8000;
-    adv.Wipe.remaining = 100000;
+    adv.Effects.raster.background = adv.Effects.raster.allLayers = true;
+    adv.Effects.raster.frequency = 20;
+    adv.Effects.raster.amplitude = 8000;
+    adv.Effects.wipe.remaining = 100000;
     const double wavy = BestOf(8, 20, frame);
-    adv.Raster = {};
+    adv.Effects.raster = {};
     std::printf("plain scene frame (background + 3 characters):     %7.2f ms\n", plain * 1e3);
     std::printf(
         "the same with the raster on all layers:            %7.2f ms (%.2f x the plain frame)\n",

@@ -34,7 +34,7 @@ bool GameScreenHost::WindowBusy() const {
 
 bool GameScreenHost::HistoryAvailable() const {
     const bool backgroundMoving =
-        game_.Scene.bg.fade.active || game_.Scene.bg.scroll.active || game_.Wipe.bgActive;
+        game_.Scene.bg.fade.active || game_.Scene.bg.scroll.active || game_.Effects.wipe.bgActive;
     return !backgroundMoving && game_.AdvState < 10 && game_.AdvState != 4 &&
            game_.History.Count() > 1;
 }
@@ -53,7 +53,7 @@ bool GameScreenHost::SkipMode() const {
 
 void GameScreenHost::ToggleAuto() {
     game_.AutoModeOn = !game_.AutoModeOn;
-    game_.AutoCount = 0;
+    game_.TextState.autoCount = 0;
 }
 
 void GameScreenHost::ToggleSkip() {

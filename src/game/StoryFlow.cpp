@@ -43,7 +43,7 @@ void CADV::StartNewGame(const std::string& scriptName) {
     TextBox.ShowName(false);
     TextWindowOn = false;
     WindowHiddenByPlayer = false;
-    WindowFade = 255;
+    TextState.windowFade = 255;
     Menu.Close();
     AutoModeOn = false;
     SkipModeOn = false;
@@ -71,7 +71,7 @@ void CADV::StartNewGame(const std::string& scriptName) {
     Scene.bg.fade = {};
     Scene.bg.scroll = {};
     Scene.scrollWait = false;
-    Wipe.bgActive = false;
+    Effects.wipe.bgActive = false;
     std::fill(&Scene.bgNames[0][0], &Scene.bgNames[0][0] + sizeof Scene.bgNames, '\0');
     std::fill(&Scene.chrNames[0][0][0], &Scene.chrNames[0][0][0] + sizeof Scene.chrNames, '\0');
     ScriptOwnerMode = 6;
@@ -92,10 +92,10 @@ namespace {
 
 void DropStoryLeftovers(CADV& adv) {
     adv.Movie.Release();
-    adv.Effect = {};
-    adv.Raster = {};
-    adv.Quake = {};
-    adv.Wipe.bgActive = false;
+    adv.Effects.cover = {};
+    adv.Effects.raster = {};
+    adv.Effects.quake = {};
+    adv.Effects.wipe.bgActive = false;
     adv.EndingMode = false;
     adv.EndingFade = 0;
     adv.Wait = {};
@@ -144,7 +144,7 @@ void CADV::StartCgView(const std::string& script) {
     TextBox.SetAlpha(255);
     TextWindowOn = false;
     WindowHiddenByPlayer = false;
-    WindowFade = 255;
+    TextState.windowFade = 255;
     Menu.Close();
     for (ChrChannel& channel : Scene.chr[0].channels) {
         scene::ClearPages(channel.pages, kChrPages);
@@ -154,7 +154,7 @@ void CADV::StartCgView(const std::string& script) {
     for (BgChannel& channel : Scene.bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
     Scene.bg.fade = {};
     Scene.bg.scroll = {};
-    Wipe.bgActive = false;
+    Effects.wipe.bgActive = false;
     std::fill(&Scene.bgNames[0][0], &Scene.bgNames[0][0] + sizeof Scene.bgNames, '\0');
     TextBox.ShowName(false);
     FadeOverlay.Draw(device_, 0, 0, 800, 600);

@@ -114,7 +114,7 @@ void CADV::RestoreScene(const text::SceneSnapshot& record, bool fromHistory) {
 
     TextWindowOn = true;
     WindowHiddenByPlayer = false;
-    WindowFade = 255;
+    TextState.windowFade = 255;
     TextBox.SetAlpha(255);
     Speakers = record.speakers;
     History.Clear();
@@ -166,12 +166,12 @@ void RestorePictures(CADV& adv, const text::SceneSnapshot& record, bool fromHist
     adv.Scene.chrChangeActive = adv.Scene.chrFadeActive = adv.Scene.chrSlideActive =
         adv.Scene.chrTurnActive = false;
     adv.Scene.quakeX = adv.Scene.quakeY = 0;
-    adv.Raster.background = record.bgRaster != 0;
-    adv.Raster.allLayers = record.allLayersRaster != 0;
+    adv.Effects.raster.background = record.bgRaster != 0;
+    adv.Effects.raster.allLayers = record.allLayersRaster != 0;
     // Covers and quakes are not part of the record: a page is only reached
     // once they have ended.
-    adv.Effect = {};
-    adv.Quake = {};
+    adv.Effects.cover = {};
+    adv.Effects.quake = {};
     adv.Wait = {};
     adv.Busy = false;
 }

@@ -242,8 +242,8 @@ void CADV::DrawBackground() {
     // The background wipe goes on with the branches below in the same
     // frame, so the current channel is drawn once more with its tiles'
     // present alphas; the raster draws it wavy, without the quake.
-    if (Wipe.bgActive) DrawBackgroundWipe();
-    if (Raster.background) {
+    if (Effects.wipe.bgActive) DrawBackgroundWipe();
+    if (Effects.raster.background) {
         DrawBackgroundRaster();
         return;
     }

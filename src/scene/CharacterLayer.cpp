@@ -50,9 +50,9 @@ void DrawSlotAt(CADV& adv, ChrSlot& slot, int channel, int alpha, int x, int y) 
     ChrChannel& target = slot.channels[channel];
     if (alpha != 0) scene::SetTilesAlpha(target.tiles, alpha);
     const int left = x + adv.Scene.quakeX, top = y + adv.Scene.quakeY;
-    if (adv.Raster.allLayers)
-        scene::DrawTilesWavy(adv.Device(), target.tiles, kChrColumns, left, top, adv.Raster,
-                             scene::RasterPhase(adv.Wipe.remaining));
+    if (adv.Effects.raster.allLayers)
+        scene::DrawTilesWavy(adv.Device(), target.tiles, kChrColumns, left, top, adv.Effects.raster,
+                             scene::RasterPhase(adv.Effects.wipe.remaining));
     else
         scene::DrawTiles(adv.Device(), target.tiles, kChrColumns, left, top);
 }

@@ -70,8 +70,8 @@ void DrawTileCover(CADV& adv, float delta) {
     CSprite& cover = adv.BlackSprite;
     for (int r = 0; r < kBgRows; ++r) {
         for (int c = 0; c < kBgColumns; ++c) {
-            adv.Wipe.values[r][c] += delta;
-            scene::CoverCorners(adv.Wipe, c, r, cover.alpha);
+            adv.Effects.wipe.values[r][c] += delta;
+            scene::CoverCorners(adv.Effects.wipe, c, r, cover.alpha);
             cover.Draw(adv.Device(), static_cast<float>(kTileSize * c),
                        static_cast<float>(kTileSize * r), kTileSize, kTileSize);
         }
@@ -89,7 +89,7 @@ void EmptyTheScene(CADV& adv) {
         shown.fileName.clear();
     }
     adv.BlackSprite.SetAlpha(255);
-    adv.Effect.kind = kBlackOut;
+    adv.Effects.cover.kind = kBlackOut;
     adv.TextBox.SetAlpha(0);
     adv.TextWindowOn = false;
     adv.TextBox.Reveal(-1);
@@ -100,8 +100,8 @@ void EmptyTheScene(CADV& adv) {
 }  // namespace
 
 void scene::CmdBgWipe3(CADV& adv, std::string_view /*command*/) {
-    StartGrid(adv.Wipe, script::ParseInt(adv.Reader.ReadToken()), false, true);
-    adv.Wipe.bgActive = true;
+    StartGrid(adv.Effects.wipe, script::ParseInt(adv.Reader.ReadToken()), false, true);
+    adv.Effects.wipe.bgActive = true;
     WaitForTransition(adv);
 }
 
@@ -111,17 +111,17 @@ void scene::CmdEffectColour(CADV& adv, std::string_view command) {
     const int t = script::ParseInt(adv.Reader.ReadToken());
     const bool white = command.find("white") != std::string_view::npos;
     const bool out = command.ends_with("_out");
-    adv.Effect.active = true;
-    adv.Effect.kind = (white ? kWhiteIn : kBlackIn) + (out ? 1 : 0);
-    adv.Effect.counter = 0;
+    adv.Effects.cover.active = true;
+    adv.Effects.cover.kind = (white ? kWhiteIn : kBlackIn) + (out ? 1 : 0);
+    adv.Effects.cover.counter = 0;
     if (t > 0) {
-        adv.Effect.rate = (white ? 255.0f : 256.0f) / static_cast<float>(t);
-        adv.Effect.value = 0;
+        adv.Effects.cover.rate = (white ? 255.0f : 256.0f) / static_cast<float>(t);
+        adv.Effects.cover.value = 0;
     } else {
         // No time to fade in (the rate would divide by zero): the fade is
         // over at once, at its target colour.
-        adv.Effect.rate = 0;
-        adv.Effect.value = 256;
+        adv.Effects.cover.rate = 0;
+        adv.Effects.cover.value = 256;
     }
     WaitForTransition(adv);
 }
@@ -133,7 +133,7 @@ void scene::CmdEffectCover(CADV& adv, std::string_view command) {
     const int t = script::ParseInt(adv.Reader.ReadToken());
     const bool page = command.find("page") != std::string_view::npos;
     const bool incoming = command.ends_with("_in");
-    StartGrid(adv.Wipe, t, page, incoming);
+    StartGrid(adv.Effects.wipe, t, page, incoming);
     if (incoming) {
         // The picture loaded before comes out from under the black.
         BgLayer& bg = adv.Scene.bg;
@@ -141,8 +141,8 @@ void scene::CmdEffectCover(CADV& adv, std::string_view command) {
         if (bg.current == 1)
             for (BgChannel& channel : bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
     }
-    adv.Effect.active = true;
-    adv.Effect.kind = (page ? kPageIn : kWipeIn) + (incoming ? 0 : 1);
+    adv.Effects.cover.active = true;
+    adv.Effects.cover.kind = (page ? kPageIn : kWipeIn) + (incoming ? 0 : 1);
     WaitForTransition(adv);
 }
 
@@ -156,15 +156,15 @@ void scene::CmdRaster(CADV& adv, std::string_view command) {
         scene::LogArgumentError(adv, command, argument);
         return;
     }
-    adv.Raster.frequency = static_cast<float>(script::ParseInt(items[0]));
-    adv.Raster.growth = static_cast<float>(script::ParseInt(items[1]));
-    adv.Wipe.remaining = static_cast<float>(script::ParseInt(items[2]));
+    adv.Effects.raster.frequency = static_cast<float>(script::ParseInt(items[0]));
+    adv.Effects.raster.growth = static_cast<float>(script::ParseInt(items[1]));
+    adv.Effects.wipe.remaining = static_cast<float>(script::ParseInt(items[2]));
     // The fourth number is kept; the wave is drawn with the frequency the
     // command gave, so it has nothing to change.
-    adv.Raster.fourth = static_cast<float>(script::ParseInt(items[3]));
-    adv.Raster.amplitude = 0;
-    if (command != "@chr_raster") adv.Raster.background = true;
-    if (command != "@bg_raster") adv.Raster.allLayers = true;
+    adv.Effects.raster.fourth = static_cast<float>(script::ParseInt(items[3]));
+    adv.Effects.raster.amplitude = 0;
+    if (command != "@chr_raster") adv.Effects.raster.background = true;
+    if (command != "@bg_raster") adv.Effects.raster.allLayers = true;
     WaitForTransition(adv);
 }
 
@@ -178,11 +178,11 @@ void scene::CmdEffectQuake(CADV& adv, std::string_view command) {
         scene::LogArgumentError(adv, command, argument);
         return;
     }
-    adv.Quake.active = true;
-    adv.Quake.direction = direction == "ver" ? 0 : 1;
-    adv.Quake.duration = script::ParseInt(time);
-    adv.Quake.elapsed = 0;
-    adv.Quake.frequency = scene::kQuakeFrequency;
+    adv.Effects.quake.active = true;
+    adv.Effects.quake.direction = direction == "ver" ? 0 : 1;
+    adv.Effects.quake.duration = script::ParseInt(time);
+    adv.Effects.quake.elapsed = 0;
+    adv.Effects.quake.frequency = scene::kQuakeFrequency;
     WaitForTransition(adv);
 }
 
@@ -192,10 +192,11 @@ void CADV::DrawBackgroundWipe() {
     auto& outgoing = bg.channels[bg.current].tiles;
     // Whole value units per frame; neither the effect speed nor the skip
     // key changes the wipe.
-    const float step = static_cast<float>(scene::Trunc(static_cast<float>(FrameMs) * Wipe.rate));
+    const float step =
+        static_cast<float>(scene::Trunc(static_cast<float>(FrameMs) * Effects.wipe.rate));
     for (int r = 0; r < kBgRows; ++r) {
         for (int c = 0; c < kBgColumns; ++c) {
-            float& value = Wipe.values[r][c];
+            float& value = Effects.wipe.values[r][c];
             value -= step;
             outgoing[static_cast<std::size_t>(r * kBgColumns + c)].SetAlpha(scene::Trunc(value));
         }
@@ -205,9 +206,9 @@ void CADV::DrawBackgroundWipe() {
     scene::SetTilesAlpha(incoming, 255);
     scene::DrawTiles(Device(), incoming, kBgColumns, 0, 0);
     scene::DrawTiles(Device(), outgoing, kBgColumns, 0, 0);
-    Wipe.remaining -= static_cast<float>(FrameMs);
-    if (Wipe.remaining >= 0) return;
-    Wipe.bgActive = false;
+    Effects.wipe.remaining -= static_cast<float>(FrameMs);
+    if (Effects.wipe.remaining >= 0) return;
+    Effects.wipe.bgActive = false;
     EndTransition(*this);
     bg.current = 1 - bg.current;
     for (BgChannel& channel : bg.channels) scene::SetTilesAlpha(channel.tiles, 255);
@@ -215,27 +216,28 @@ void CADV::DrawBackgroundWipe() {
 
 void CADV::DrawBackgroundRaster() {
     BgChannel& shown = Scene.bg.channels[Scene.bg.current];
-    scene::DrawTilesWavy(Device(), shown.tiles, kBgColumns, 0, 0, Raster,
-                         scene::RasterPhase(Wipe.remaining));
+    scene::DrawTilesWavy(Device(), shown.tiles, kBgColumns, 0, 0, Effects.raster,
+                         scene::RasterPhase(Effects.wipe.remaining));
 }
 
 void CADV::StepQuake() {
     Scene.quakeX = 0;
     Scene.quakeY = 0;
-    if (!Quake.active) return;
-    if (Quake.elapsed >= Quake.duration) {
-        Quake.active = false;
+    if (!Effects.quake.active) return;
+    if (Effects.quake.elapsed >= Effects.quake.duration) {
+        Effects.quake.active = false;
         Busy = false;
         return;
     }
-    const int offset = scene::QuakeOffset(Quake.elapsed, Quake.duration);
-    (Quake.direction == 0 ? Scene.quakeY : Scene.quakeX) = offset;
+    const int offset = scene::QuakeOffset(Effects.quake.elapsed, Effects.quake.duration);
+    (Effects.quake.direction == 0 ? Scene.quakeY : Scene.quakeX) = offset;
     // Saturating: a quake of nearly INT_MAX ms must not wrap around.
-    Quake.elapsed = FrameMs > INT_MAX - Quake.elapsed ? INT_MAX : Quake.elapsed + FrameMs;
+    Effects.quake.elapsed =
+        FrameMs > INT_MAX - Effects.quake.elapsed ? INT_MAX : Effects.quake.elapsed + FrameMs;
 }
 
 void CADV::DrawScreenOverlay() {
-    ScreenOverlay& overlay = Effect;
+    ScreenOverlay& overlay = Effects.cover;
     const int kind = overlay.kind;
     // 1. The cover.
     if (kind <= kBlackOut) {
@@ -243,20 +245,20 @@ void CADV::DrawScreenOverlay() {
         colour.SetAlpha(kind % 2 == 0 ? 255 - overlay.value : overlay.value);
         colour.Draw(device_, 0, 0, kBgWidth, kBgHeight);
     } else {
-        const float delta = static_cast<float>(FrameMs) * Wipe.rate;
+        const float delta = static_cast<float>(FrameMs) * Effects.wipe.rate;
         DrawTileCover(*this, kind == kWipeIn || kind == kPageIn ? -delta : delta);
     }
     const int time = OverlayFrameMs(*this);
     // 2. The end of a wipe or page.
     if (kind >= kWipeIn) {
-        if (Wipe.remaining < 0) {
+        if (Effects.wipe.remaining < 0) {
             EndTransition(*this);
             if (kind == kWipeOut || kind == kPageOut)
                 EmptyTheScene(*this);
             else
                 overlay.active = false;
         }
-        Wipe.remaining -= static_cast<float>(time);
+        Effects.wipe.remaining -= static_cast<float>(time);
     }
     // 3. The colour fade's counter, for every kind.
     if (overlay.value > 255) {
@@ -269,11 +271,11 @@ void CADV::DrawScreenOverlay() {
 }
 
 void CADV::StepRaster() {
-    RasterRecord& raster = Raster;
+    RasterRecord& raster = Effects.raster;
     if (std::fabs(raster.amplitude) < raster.growth * 1000.0f)
         raster.amplitude += static_cast<float>(FrameMs) * raster.growth * 0.1f;
-    Wipe.remaining -= static_cast<float>(FrameMs);
-    if (Wipe.remaining >= 0) return;
+    Effects.wipe.remaining -= static_cast<float>(FrameMs);
+    if (Effects.wipe.remaining >= 0) return;
     raster.background = false;
     raster.allLayers = false;
     EndTransition(*this);

@@ -6,8 +6,8 @@
 
 // The scene-wide effects the script starts: the background's three-band
 // wipe, the colour fades and the black wipe and page covers drawn over the
-// whole scene, the raster wave and the quake. Their records live in CADV
-// (Effect, Wipe, Raster, Quake); the commands, the frame steps and the
+// whole scene, the raster wave and the quake. Their records live in
+// CADV::Effects (scene::ScreenEffectState); the commands, the frame steps and the
 // drawing are in ScreenEffects.cpp. The pure rules the drawing rests on are
 // declared at the bottom so that they can be checked without a device.
 
@@ -55,6 +55,14 @@ struct QuakeRecord {
 };
 
 namespace scene {
+
+// The screen effects' records: one field of the game object.
+struct ScreenEffectState {
+    ScreenOverlay cover;  // the cover of the "@effect_" commands
+    WipeGrid wipe;        // background wipe, wipe and page covers; the raster's time
+    RasterRecord raster;  // "@bg_raster", "@chr_raster", "@all_raster"
+    QuakeRecord quake;    // "@effect_quake"
+};
 
 inline constexpr int kQuakeFrequency = 20;
 inline constexpr int kQuakeAmplitude = 8;  // pixels at the start of a quake

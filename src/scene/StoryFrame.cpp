@@ -184,7 +184,7 @@ void CADV::StoryUpdate() {
     }
 
     // 5. The screen-effect overlay, in every state.
-    if (Effect.active) DrawScreenOverlay();
+    if (Effects.cover.active) DrawScreenOverlay();
     // 6. The raster step.
-    if (Raster.background || Raster.allLayers) StepRaster();
+    if (Effects.raster.background || Effects.raster.allLayers) StepRaster();
 }

@@ -84,24 +84,25 @@ namespace {
 void ToggleWindowHiding(CADV& adv, int returnState) {
     if (adv.WindowHiddenByPlayer) {
         adv.AdvState = 11;
-        adv.WindowFade = 0;
+        adv.TextState.windowFade = 0;
         adv.TextBox.SetAlpha(0);
         adv.WindowHiddenByPlayer = false;
     } else {
         adv.AdvState = 10;
-        adv.WindowFade = 255;
-        adv.WindowOnBeforeHide = adv.TextWindowOn;
+        adv.TextState.windowFade = 255;
+        adv.TextState.windowOnBeforeHide = adv.TextWindowOn;
     }
-    adv.StateBeforeHide = returnState;
+    adv.TextState.stateBeforeHide = returnState;
     adv.SkipModeOn = false;
 }
 
 // The reveal stopped: at a wait marker (2) or at the end of the page (1).
 void PageStopped(CADV& adv, int reveal) {
-    adv.LastReveal = reveal;
+    adv.TextState.lastReveal = reveal;
     adv.AdvState = reveal == CTEXTBOX::kRevealPageComplete ? 3 : 2;
-    adv.AutoCount = 0;
-    if (reveal == CTEXTBOX::kRevealAtWaitMarker || !adv.NoWait) adv.TextBox.ShowWaitMark(true);
+    adv.TextState.autoCount = 0;
+    if (reveal == CTEXTBOX::kRevealAtWaitMarker || !adv.TextState.noWait)
+        adv.TextBox.ShowWaitMark(true);
 }
 
 }  // namespace
@@ -137,11 +138,11 @@ void RevealPage(CADV& adv) {
         (adv.SkipKeyHeld && !adv.Wait.active) || adv.SkipModeOn || adv.System.textSpeed >= 7;
     if (atOnce) {
         reveal = adv.TextBox.Reveal(1);
-    } else if (adv.RevealCountdown < 0) {
+    } else if (adv.TextState.revealCountdown < 0) {
         reveal = adv.TextBox.Reveal(0);
-        adv.RevealCountdown = text::TextSpeedDelay(adv.System.textSpeed);
+        adv.TextState.revealCountdown = text::TextSpeedDelay(adv.System.textSpeed);
     } else {
-        adv.RevealCountdown -= adv.FrameMs;
+        adv.TextState.revealCountdown -= adv.FrameMs;
     }
     // A click shows the rest of the page up to its next wait marker.
     if (reveal == CTEXTBOX::kRevealMore && adv.TestClick(-1, nullptr))
@@ -152,14 +153,14 @@ void RevealPage(CADV& adv) {
 void WaitForClick(CADV& adv) {
     bool end = adv.SkipKeyHeld || adv.TestClick(-1, nullptr);
     if (adv.AutoModeOn) {
-        adv.AutoCount += adv.FrameMs;
-        if (adv.AutoCount > text::AutoWait(adv.System.autoSpeed)) end = true;
+        adv.TextState.autoCount += adv.FrameMs;
+        if (adv.TextState.autoCount > text::AutoWait(adv.System.autoSpeed)) end = true;
     }
     if (!end) return;
     // "@keywait" counts as a complete page; state 3 waits for nothing else.
-    if (adv.AdvState == 3 && adv.LastReveal != CTEXTBOX::kRevealPageComplete) return;
-    adv.AutoCount = 0;
-    if (adv.LastReveal == CTEXTBOX::kRevealPageComplete) {
+    if (adv.AdvState == 3 && adv.TextState.lastReveal != CTEXTBOX::kRevealPageComplete) return;
+    adv.TextState.autoCount = 0;
+    if (adv.TextState.lastReveal == CTEXTBOX::kRevealPageComplete) {
         adv.AdvState = 0;
         adv.Voices.pending = false;  // a voice still held back goes with its page
     } else {
@@ -176,11 +177,12 @@ void WaitForClick(CADV& adv) {
 }  // namespace
 
 void CADV::StoryTextSkipModeAdvance() {
-    MouseOnMenuButton =
+    TextState.mouseOnMenuButton =
         TextWindowOn && !WindowHiddenByPlayer && PointerInside && OnMenuButton(CursorX, CursorY);
-    if ((AdvState != 2 && AdvState != 3) || WindowHiddenByPlayer || MouseOnMenuButton) return;
+    if ((AdvState != 2 && AdvState != 3) || WindowHiddenByPlayer || TextState.mouseOnMenuButton)
+        return;
     // A page that ended with "},nowait" goes on as soon as it is shown.
-    if (AdvState == 3 && NoWait) {
+    if (AdvState == 3 && TextState.noWait) {
         AdvState = 0;
         return;
     }
@@ -190,8 +192,8 @@ void CADV::StoryTextSkipModeAdvance() {
     const bool read = Reader.LineNumber() < ReadText.FurthestLine(Reader.GetName());
     if (!read && !System.skipUnread) return;
     if (AdvState == 2) {
-        LastReveal = TextBox.Reveal(1);
-        AdvState = LastReveal == CTEXTBOX::kRevealPageComplete ? 0 : 1;
+        TextState.lastReveal = TextBox.Reveal(1);
+        AdvState = TextState.lastReveal == CTEXTBOX::kRevealPageComplete ? 0 : 1;
     } else {
         AdvState = 0;
     }
@@ -207,27 +209,27 @@ bool CADV::StoryTextUpdate() {
             DrawTextOverlay();
             return true;
         case 10:  // the player hides the window
-            WindowFade -= 2 * FrameMs;
-            if (WindowFade < 0) {
-                WindowFade = 0;
+            TextState.windowFade -= 2 * FrameMs;
+            if (TextState.windowFade < 0) {
+                TextState.windowFade = 0;
                 WindowHiddenByPlayer = true;
-                AdvState = StateBeforeHide;
+                AdvState = TextState.stateBeforeHide;
             }
-            TextBox.SetAlpha(WindowFade);
+            TextBox.SetAlpha(TextState.windowFade);
             DrawStoryLayers();
-            if (StateBeforeHide == 5) DrawChoiceRows();
+            if (TextState.stateBeforeHide == 5) DrawChoiceRows();
             DrawTextOverlay();
             return true;
         case 11:  // the player shows it again
             DrawStoryLayers();
-            if (StateBeforeHide == 5) DrawChoiceRows();
-            WindowFade += 2 * FrameMs;
-            if (WindowFade > 256) {
-                WindowFade = 255;
-                TextWindowOn = WindowOnBeforeHide;
-                AdvState = StateBeforeHide;
+            if (TextState.stateBeforeHide == 5) DrawChoiceRows();
+            TextState.windowFade += 2 * FrameMs;
+            if (TextState.windowFade > 256) {
+                TextState.windowFade = 255;
+                TextWindowOn = TextState.windowOnBeforeHide;
+                AdvState = TextState.stateBeforeHide;
             }
-            TextBox.SetAlpha(WindowFade);
+            TextBox.SetAlpha(TextState.windowFade);
             DrawTextOverlay();
             return true;
         case 12:  // a tile effect hides the window, then switches it off
@@ -245,16 +247,16 @@ bool CADV::StoryTextUpdate() {
             return true;
         case 14:  // "@textwindow hide": fade out, then switch the window off
         case 15:  // "@textwindow show": fade in
-            WindowFade += AdvState == 14 ? -FrameMs : FrameMs;
-            if (WindowFade < 0) {
-                WindowFade = 0;
+            TextState.windowFade += AdvState == 14 ? -FrameMs : FrameMs;
+            if (TextState.windowFade < 0) {
+                TextState.windowFade = 0;
                 TextWindowOn = false;
                 AdvState = 0;
-            } else if (WindowFade > 256) {
-                WindowFade = 255;
+            } else if (TextState.windowFade > 256) {
+                TextState.windowFade = 255;
                 AdvState = 0;
             }
-            TextBox.SetAlpha(WindowFade);
+            TextBox.SetAlpha(TextState.windowFade);
             DrawStoryLayers();
             DrawTextOverlay();
             return true;

@@ -75,7 +75,9 @@ void CADV::RecordReadPosition() {
 
 void CADV::RunScript() {
     // A fade or wipe that brings the picture in holds the script until it ends.
-    if (Effect.active && (Effect.kind == 0 || Effect.kind == 2 || Effect.kind == 4)) return;
+    if (Effects.cover.active &&
+        (Effects.cover.kind == 0 || Effects.cover.kind == 2 || Effects.cover.kind == 4))
+        return;
 
     EndTurnRequested = false;
     const std::uint64_t firstToken = Reader.TokensTaken();

@@ -72,8 +72,8 @@ void CaptureScenePictures(const CADV& adv, text::SceneSnapshot* r) {
     r->bgCurrent = adv.Scene.bg.current;
     r->animeActive = adv.Scene.anime.active ? 1 : 0;
     scene::StoreAnimeSteps(adv.Scene.anime, &r->animeSteps);
-    r->bgRaster = adv.Raster.background ? 1 : 0;
-    r->allLayersRaster = adv.Raster.allLayers ? 1 : 0;
+    r->bgRaster = adv.Effects.raster.background ? 1 : 0;
+    r->allLayersRaster = adv.Effects.raster.allLayers ? 1 : 0;
 }
 
 // The music and the first eight effect channels, as the sound objects hold
@@ -154,7 +154,7 @@ void script::CmdTextPage(CADV& adv, std::string_view command) {
         const std::string token = adv.Reader.ReadToken();
         if (token == "\n") continue;
         if (token == "}" || token == kNoWaitEnd) {
-            adv.NoWait = token == kNoWaitEnd;
+            adv.TextState.noWait = token == kNoWaitEnd;
             break;
         }
         if (token == kEof) {
@@ -178,8 +178,8 @@ void script::CmdTextPage(CADV& adv, std::string_view command) {
     // 8. The page joins the history and the story frame reveals it.
     adv.History.Commit();
     adv.AdvState = 1;
-    adv.LastReveal = CTEXTBOX::kRevealMore;
-    adv.RevealCountdown = text::TextSpeedDelay(adv.System.textSpeed);
+    adv.TextState.lastReveal = CTEXTBOX::kRevealMore;
+    adv.TextState.revealCountdown = text::TextSpeedDelay(adv.System.textSpeed);
     adv.RecordReadPosition();
 }
 
@@ -273,7 +273,7 @@ void script::CmdTextWindow(CADV& adv, std::string_view command) {
             adv.TextWindowOn = true;
             adv.TextBox.SetAlpha(0);
         }
-        adv.WindowFade = show ? 0 : 255;
+        adv.TextState.windowFade = show ? 0 : 255;
         adv.AdvState = show ? 15 : 14;
     } else {
         // Tile effects: "_fx1" hides with 0 and shows with 1, "_fx2" with 2 and 3.
@@ -308,8 +308,8 @@ void script::CmdCharnameWindow(CADV& adv, std::string_view command) {
 // The click wait: the page counts as complete, so the click that ends the
 // wait lets the script go on.
 void script::CmdKeyWait(CADV& adv, std::string_view /*command*/) {
-    adv.NoWait = false;
-    adv.LastReveal = CTEXTBOX::kRevealPageComplete;
+    adv.TextState.noWait = false;
+    adv.TextState.lastReveal = CTEXTBOX::kRevealPageComplete;
     adv.TextBox.ShowWaitMark(true);
     adv.AdvState = 3;
 }

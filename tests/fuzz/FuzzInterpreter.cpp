@@ -152,7 +152,7 @@ void PlayerActs(std::uint8_t control) {
 // frames left would all be the same.
 bool StoryOver(const CADV& adv) {
     return adv.Reader.GetPosition() >= adv.Reader.TokenCount() && adv.AdvState == 0 && !adv.Busy &&
-           !adv.Wait.active && !adv.Effect.active && !adv.Movie.Playing();
+           !adv.Wait.active && !adv.Effects.cover.active && !adv.Movie.Playing();
 }
 
 void RunFrame(std::uint8_t control) {

@@ -164,8 +164,8 @@ class ScreenEffectsScene : public SceneFixture {
     // One frame: the layers, then the overlay and the raster step.
     void Frame(int ms) {
         Step(ms);
-        if (adv_->Effect.active) adv_->DrawScreenOverlay();
-        if (adv_->Raster.background || adv_->Raster.allLayers) adv_->StepRaster();
+        if (adv_->Effects.cover.active) adv_->DrawScreenOverlay();
+        if (adv_->Effects.raster.background || adv_->Effects.raster.allLayers) adv_->StepRaster();
     }
 };
 
@@ -182,8 +182,8 @@ TEST_F(ScreenEffectsScene, PageOutEmptiesTheSceneUnderABlackCover) {
     EXPECT_TRUE(Near(At(400, 300), Rgb{0, 0, 0}, 2));  // covered at once
     EXPECT_FALSE(adv_->Busy);
     EXPECT_EQ(adv_->AdvState, 0);
-    EXPECT_TRUE(adv_->Effect.active);
-    EXPECT_EQ(adv_->Effect.kind, 3);
+    EXPECT_TRUE(adv_->Effects.cover.active);
+    EXPECT_EQ(adv_->Effects.cover.kind, 3);
     EXPECT_FALSE(adv_->TextWindowOn);
     EXPECT_EQ(adv_->TextBox.Alpha(), 0);
     const ChrSlot& girl = adv_->Scene.chr[0];
@@ -208,9 +208,9 @@ TEST_F(ScreenEffectsScene, AnEffectsEndReturnsOnlyTheTransitionWait) {
         for (int frame = 0; frame < 3 && adv_->Busy; ++frame) Frame(16);
         EXPECT_FALSE(adv_->Busy);
         EXPECT_EQ(adv_->AdvState, 5);
-        EXPECT_FALSE(adv_->Wipe.bgActive);
-        EXPECT_FALSE(adv_->Raster.background || adv_->Raster.allLayers);
-        EXPECT_FALSE(adv_->Effect.active);
+        EXPECT_FALSE(adv_->Effects.wipe.bgActive);
+        EXPECT_FALSE(adv_->Effects.raster.background || adv_->Effects.raster.allLayers);
+        EXPECT_FALSE(adv_->Effects.cover.active);
     }
 }
 

@@ -424,8 +424,8 @@ TEST_F(InterpreterTest, EffectsThatBringThePictureInHoldTheScript) {
     for (int kind = 0; kind < 8; ++kind) {
         SCOPED_TRACE(kind);
         Fresh();
-        adv_->Effect.active = true;
-        adv_->Effect.kind = kind;
+        adv_->Effects.cover.active = true;
+        adv_->Effects.cover.kind = kind;
         Load("@wait 5");
         adv_->RunScript();
         const bool held = kind == 0 || kind == 2 || kind == 4;

@@ -85,8 +85,8 @@ TEST_F(SceneRecordTest, EveryFieldLandsAtItsOffset) {
     scene.anime.paused = true;
     scene.anime.steps[3] = {2, 90};
     scene.anime.steps[4] = {-1, 0};
-    adv_->Raster.background = true;
-    adv_->Raster.allLayers = true;
+    adv_->Effects.raster.background = true;
+    adv_->Effects.raster.allLayers = true;
     adv_->TextWindowOn = true;
     adv_->Movie.SetName("f1add.mpg");
     adv_->FavourVars[5] = -3;
@@ -140,7 +140,7 @@ TEST_F(SceneRecordTest, EachHistoryPageKeepsTheSceneOfItsOwnPage) {
     Load(Lines({"@text,0 { 一 }", "@text,0 { 二 }"}));
     NextPage();
     std::strcpy(adv_->Scene.bgNames[0], "later.png");
-    adv_->Raster.background = true;
+    adv_->Effects.raster.background = true;
     adv_->ScriptVars[0] = 9;
     NextPage();
     ASSERT_EQ(adv_->History.Count(), 2);
@@ -174,7 +174,7 @@ TEST_F(SceneRecordTest, RestoreReturnsToThePageAndItsScene) {
     NextPage();
     adv_->ScriptVars[3] = 8;
     adv_->FavourVars[0] = 2;
-    adv_->Raster.allLayers = true;
+    adv_->Effects.raster.allLayers = true;
     adv_->Scene.chr[1].position = 0;
     adv_->Scene.chr[1].visible = false;
     adv_->Scene.chr[1].slide.duration = 500;
@@ -186,7 +186,7 @@ TEST_F(SceneRecordTest, RestoreReturnsToThePageAndItsScene) {
     ASSERT_TRUE(adv_->RestoreHistoryPage(0));
     EXPECT_EQ(adv_->ScriptVars[3], 0);
     EXPECT_EQ(adv_->FavourVars[0], 0);
-    EXPECT_FALSE(adv_->Raster.allLayers);
+    EXPECT_FALSE(adv_->Effects.raster.allLayers);
     EXPECT_EQ(adv_->Scene.chr[1].position, 4);
     EXPECT_TRUE(adv_->Scene.chr[1].visible);
     EXPECT_EQ(adv_->Scene.chr[1].slide.duration, 0);

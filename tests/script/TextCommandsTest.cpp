@@ -68,8 +68,8 @@ TEST_F(TextCommandsTest, PageFillsWindowHistoryVoicesAndReadMark) {
     EXPECT_EQ(platform::Utf8(adv_->TextBox.Name()), "ミカ");
     EXPECT_EQ(adv_->TextBox.BaseColor(), 0xF00F);
     EXPECT_TRUE(adv_->TextBox.IsNameShown());
-    EXPECT_FALSE(adv_->NoWait);
-    EXPECT_EQ(adv_->RevealCountdown, text::TextSpeedDelay(adv_->System.textSpeed));
+    EXPECT_FALSE(adv_->TextState.noWait);
+    EXPECT_EQ(adv_->TextState.revealCountdown, text::TextSpeedDelay(adv_->System.textSpeed));
 
     // The voices, without the empty item before the first name.
     ASSERT_EQ(adv_->Voices.stored, 2);
@@ -102,7 +102,7 @@ TEST_F(TextCommandsTest, NoWaitEndingAndEmptyTokenLines) {
     // of its own.
     Load(Lines({"@text,0 {", "ひとこと ", "},nowait"}));
     Run();
-    EXPECT_TRUE(adv_->NoWait);
+    EXPECT_TRUE(adv_->TextState.noWait);
     EXPECT_EQ(WindowLine(0), "ひとこと");
     EXPECT_EQ(WindowLine(1), "");
     EXPECT_EQ(adv_->TextBox.LineLength(1), 0);
@@ -261,15 +261,15 @@ TEST_F(TextCommandsTest, ClearingNamePlateAndKeyWait) {
     EXPECT_FALSE(adv_->TextBox.IsNameShown());
     EXPECT_EQ(adv_->TextBox.LineLength(0), 0);
     Run();
-    EXPECT_TRUE(adv_->NoWait);
+    EXPECT_TRUE(adv_->TextState.noWait);
     Run();  // "@text_clear": three empty lines, revealed at once
     EXPECT_EQ(adv_->TextBox.LineLength(0), 0);
     EXPECT_EQ(adv_->TextBox.CurrentLine(), -1);
     adv_->AdvState = 0;
     Run();  // "@keywait"
     EXPECT_EQ(adv_->AdvState, 3);
-    EXPECT_FALSE(adv_->NoWait);
-    EXPECT_EQ(adv_->LastReveal, CTEXTBOX::kRevealPageComplete);
+    EXPECT_FALSE(adv_->TextState.noWait);
+    EXPECT_EQ(adv_->TextState.lastReveal, CTEXTBOX::kRevealPageComplete);
     EXPECT_TRUE(adv_->TextBox.IsWaitMarkShown());
 }
 
