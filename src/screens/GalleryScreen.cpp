@@ -96,11 +96,10 @@ const GalleryScreen::Source& GalleryScreen::SourceOf(Kind kind) {
     return kind == Kind::Cg ? kCg : kMemories;
 }
 
-GalleryScreen::GalleryScreen(Kind kind)
-    : kind_(kind),
-      source_(SourceOf(kind)),
-      atlases_(static_cast<std::size_t>(source_.atlasCount)),
-      tiles_(static_cast<std::size_t>(source_.maxPictures) * kThumbTiles) {}
+// The atlases and the thumbnails' tiles are made with the first thumbnails,
+// not here: a screen that is never opened allocates nothing, and the game
+// object that holds it stays free of the heap until it is used.
+GalleryScreen::GalleryScreen(Kind kind) : kind_(kind), source_(SourceOf(kind)) {}
 
 GalleryScreen::~GalleryScreen() = default;
 
@@ -149,7 +148,7 @@ void GalleryScreen::ReadPictures(RenderDevice* device, int pictures) {
 }
 
 void GalleryScreen::UploadAtlas(RenderDevice* device, const CImage32& canvas, int atlas) {
-    if (atlas >= source_.atlasCount || !canvas.Pixels()) return;
+    if (atlas >= static_cast<int>(atlases_.size()) || !canvas.Pixels()) return;
     CTexture& texture = atlases_[static_cast<std::size_t>(atlas)];
     if (texture.Valid() || texture.Create(device, kPageSize, kPageSize, kFormatA8R8G8B8)) {
         texture.Upload(canvas.Pixels());
@@ -166,6 +165,11 @@ void GalleryScreen::UploadAtlas(RenderDevice* device, const CImage32& canvas, in
 // cells transparent and its cut flag false.
 void GalleryScreen::PlaceThumbnails(RenderDevice* device, SharedDecode& decode,
                                     const std::vector<CImage32>& canvases, int pictures) {
+    // Made once and never resized: the tiles point at the atlases.
+    if (tiles_.empty()) {
+        atlases_ = std::vector<CTexture>(static_cast<std::size_t>(source_.atlasCount));
+        tiles_ = std::vector<CSprite>(static_cast<std::size_t>(source_.maxPictures) * kThumbTiles);
+    }
     int cell = 0;
     for (int p = 0; p < pictures; ++p) {
         pictureCut_[static_cast<std::size_t>(p)] = decode.Get(static_cast<std::size_t>(p)).read;
@@ -175,8 +179,9 @@ void GalleryScreen::PlaceThumbnails(RenderDevice* device, SharedDecode& decode,
             sprite.Reset();
             sprite.Set(0, 0, kTileSize, kTileSize, at.u / 256.0f, at.v / 256.0f,
                        (at.u + kTileSize) / 256.0f, (at.v + kTileSize) / 256.0f,
-                       at.atlas < source_.atlasCount ? &atlases_[static_cast<std::size_t>(at.atlas)]
-                                                     : nullptr);
+                       at.atlas < static_cast<int>(atlases_.size())
+                           ? &atlases_[static_cast<std::size_t>(at.atlas)]
+                           : nullptr);
             sprite.SetDevice(device);
             if (cell % kTilesPerPage == kTilesPerPage - 1 &&
                 at.atlas < static_cast<int>(canvases.size()))
