@@ -34,6 +34,13 @@ for fuzzer in "$dir"/bin/fuzz_*; do
         echo "$name failed (exit $status)"
         exit $status
     fi
+    # A game object whose constructor allocates is made anew for every
+    # input, several times slower: keep its constructor off the heap.
+    if grep -q "allocates when it is made" "$output"; then
+        grep "allocates when it is made" "$output"
+        rm -rf "$corpus" "$output"
+        exit 1
+    fi
     echo "  $(stat number_of_executed_units "$output") runs," \
         "$(stat average_exec_per_sec "$output") per second"
     rm -rf "$corpus" "$output"
