@@ -65,7 +65,8 @@ void CSprite::SetUntextured(float px, float py, float w, float h) {
 }
 
 void CSprite::SetAlpha(int value) {
-    for (int& a : alpha) a = ClampAlpha(value);
+    const int clamped = ClampAlpha(value);
+    for (int& a : alpha) a = clamped;
 }
 
 void CSprite::SetCornerAlpha(int corner, int value) {

@@ -72,8 +72,10 @@ void DrawTileCover(CADV& adv, float delta) {
         for (int c = 0; c < kBgColumns; ++c) {
             adv.Effects.wipe.values[r][c] += delta;
             scene::CoverCorners(adv.Effects.wipe, c, r, cover.alpha);
-            cover.Draw(adv.Device(), static_cast<float>(kTileSize * c),
-                       static_cast<float>(kTileSize * r), kTileSize, kTileSize);
+            // Queued as the layers' tiles are: the same quad as Draw, without
+            // storing the sprite's vertices 1900 times a frame.
+            cover.QueueRect(adv.Device(), static_cast<float>(kTileSize * c),
+                            static_cast<float>(kTileSize * r), kTileSize, kTileSize);
         }
     }
 }

@@ -74,9 +74,10 @@ constexpr int kKeys[] = {platform::key::Return,
                          0x2A};
 
 constexpr std::size_t kMinFrames = 2;  // 2 to 9 frames an input
-// Inputs past this are left out: a few kilobytes of script reach every
-// command, and a larger one only makes every run that follows from it slower.
-constexpr std::size_t kMaxScript = 4096;
+// Inputs past this are left out: two kilobytes of script (about a thousand
+// tokens) reach every command, and a larger one only makes every run that
+// follows from it slower.
+constexpr std::size_t kMaxScript = 2048;
 
 fuzz::PristineObject<CADV>* gGame = nullptr;
 std::string gScratch;  // the current folder: what the engine writes lands here
