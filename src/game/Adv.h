@@ -212,9 +212,12 @@ class CADV {
     void LogScriptInfo(const std::string& message);
     bool RollbackEnabled = false;  // "@rollback_on" / "_off"; the copy is kept equal
     bool RollbackEnabledCopy = false;
-    std::vector<bool> ConditionStack;            // one entry per running "if(" branch
-    std::array<char, 63> SaveComment{};          // "@SET_COMMENT"
-    bool EndTurnRequested = false;               // a continuing command's block broke
+    std::vector<bool> ConditionStack;    // one entry per running "if(" branch
+    std::array<char, 63> SaveComment{};  // "@SET_COMMENT"
+    bool EndTurnRequested = false;       // a continuing command's block broke
+    // The tokens one call may take before the frame is drawn and the script
+    // goes on in the next one (the other limit is 100 ms of clock time).
+    std::uint64_t TurnTokenBudget = 100000;
     std::array<std::int32_t, 101> ScriptVars{};  // $[0..100]
     std::array<std::int32_t, 6> FavourVars{};    // $FAV[0..5]
 

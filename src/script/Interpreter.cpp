@@ -26,14 +26,15 @@ constexpr std::string_view kElse = "}else{";
 // drawn and the next one carries on from there, so the game keeps drawing
 // and the stretch still runs to its end. Normal scripts stay far below both:
 // a page of commands takes some hundred tokens and a few milliseconds.
-constexpr std::uint64_t kTokenBudget = 100000;  // tokens taken from the reader
-constexpr std::uint32_t kTimeBudgetMs = 100;    // clock time spent in the call
+// The token limit is CADV::TurnTokenBudget (100 000 tokens taken from the
+// reader); the fuzzer lowers it so that a looping input costs little.
+constexpr std::uint32_t kTimeBudgetMs = 100;  // clock time spent in the call
 
 // True once the call has used its work budget. The clock is the engine's
 // clock, which stands still within a frame in deterministic runs, so there
 // only the token count decides and runs stay repeatable.
-bool BudgetUsed(const ScriptReader& reader, std::uint64_t firstToken, std::uint32_t startMs) {
-    if (reader.TokensTaken() - firstToken >= kTokenBudget) return true;
+bool BudgetUsed(const CADV& adv, std::uint64_t firstToken, std::uint32_t startMs) {
+    if (adv.Reader.TokensTaken() - firstToken >= adv.TurnTokenBudget) return true;
     return platform::TimeGetTime() - startMs >= kTimeBudgetMs;
 }
 
@@ -41,7 +42,7 @@ bool BudgetUsed(const ScriptReader& reader, std::uint64_t firstToken, std::uint3
 // otherwise log once a frame for as long as it runs.
 void LogBudgetYield(CADV& adv) {
     if (!adv.Reader.TakeNote(ScriptReader::Note::kWorkBudget)) return;
-    adv.LogScriptError("the script ran " + std::to_string(kTokenBudget) + " tokens or " +
+    adv.LogScriptError("the script ran " + std::to_string(adv.TurnTokenBudget) + " tokens or " +
                        std::to_string(kTimeBudgetMs) +
                        " ms without ending a turn: the frame is drawn and the script goes on "
                        "in the next one (said once per script)");
@@ -83,7 +84,7 @@ void CADV::RunScript() {
     const std::uint64_t firstToken = Reader.TokensTaken();
     const std::uint32_t startMs = platform::TimeGetTime();
     for (;;) {
-        if (BudgetUsed(Reader, firstToken, startMs)) {
+        if (BudgetUsed(*this, firstToken, startMs)) {
             LogBudgetYield(*this);
             return;
         }

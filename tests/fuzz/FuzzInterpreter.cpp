@@ -116,6 +116,10 @@ void StartGame(int ownerMode) {
     adv->SetPointerOverride(400, 300);
     adv->ScreenMode = 2;
     adv->ScriptOwnerMode = ownerMode;
+    // A loop without a turn-ending command yields after this many tokens a
+    // frame, not 100 000: the yield is reached as before, and a looping
+    // input no longer takes a hundred times as long as any other.
+    adv->TurnTokenBudget = 2000;
     platform::UseVirtualClock(1);
     // A small gallery list with one seen picture, for "#if" and "@bg_load".
     ScriptReader list;

@@ -69,6 +69,19 @@ TEST_F(InterpreterBudgetTest, ALongBlankStretchInALoopIsCutIntoBoundedCalls) {
     EXPECT_EQ(CountLogged(kBudgetText), 2);
 }
 
+TEST_F(InterpreterBudgetTest, ALoweredBudgetCutsEachCallAtIt) {
+    adv_->TurnTokenBudget = 500;
+    ASSERT_TRUE(adv_->Reader.OpenBytes("SCP\\blank.scp", BlankLoop(40000)));
+    // A token read may take the line's marker tokens with it: a call ends
+    // within one line of the budget.
+    for (int call = 0; call < 3; ++call) {
+        const std::uint64_t taken = Call();
+        EXPECT_GE(taken, 500u);
+        EXPECT_LT(taken, 510u);
+    }
+    EXPECT_EQ(CountLogged("the script ran 500 tokens"), 1);
+}
+
 TEST_F(InterpreterBudgetTest, AJumpLoopYieldsEveryCallAndLogsItsJumpOnce) {
     ASSERT_TRUE(adv_->Reader.OpenBytes("SCP\\loop.scp", "loop:\r\n@jump *loop\r\n"));
     for (int call = 0; call < 3; ++call) EXPECT_LT(Call(), 150000u);
