@@ -431,6 +431,11 @@ std::optional<std::vector<std::uint8_t>> PackArchive::ReadEntryBytes(std::string
     return bytes;
 }
 
+std::string PackArchive::StoredNameOf(std::string_view name) const {
+    const auto it = info_.find(Normalise(name));
+    return it == info_.end() ? std::string(name) : it->second.storedName;
+}
+
 std::string_view PackArchive::StoredName(const std::string& key) const {
     auto it = info_.find(key);
     return it == info_.end() ? std::string_view(key) : std::string_view(it->second.storedName);

@@ -51,6 +51,9 @@ class PackArchive {
     // The name of a directory entry as the package spells it (case kept),
     // for tools that show or extract entries; the key itself when unknown.
     std::string_view StoredName(const std::string& key) const;
+    // The stored spelling of the entry a name (in any case, with either
+    // slash) finds; the name itself when the package has no such entry.
+    std::string StoredNameOf(std::string_view name) const;
     // The byte transform the directory was read with.
     PackCipher Cipher() const { return cipher_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <utility>
 
 #include "app/Log.h"
@@ -25,6 +26,7 @@ void ScriptReader::Reset(std::string_view entryName) {
     tokens_.clear();
     tokens_.shrink_to_fit();
     labels_.clear();
+    lineEnds_.clear();
     notesTaken_ = 0;
     name_ = std::string(entryName);
     tokenCount_ = -1;
@@ -71,7 +73,29 @@ void ScriptReader::BuildLabelIndex() {
     for (int i = 0; i < tokenCount_; ++i) {
         const std::string& token = tokens_[static_cast<std::size_t>(i)];
         if (!token.empty() && token.back() == ':') labels_[token].push_back(i);
+        if (token != "@LINE") continue;
+        // The marker's number is the first token after it that is not a line
+        // end: the line after the one the marker ends.
+        int j = i + 1;
+        while (j < tokenCount_ && tokens_[static_cast<std::size_t>(j)] == "\n") ++j;
+        if (j >= tokenCount_) break;
+        lineEnds_.emplace_back(i, script::LeadingDecimal(tokens_[static_cast<std::size_t>(j)]));
     }
+}
+
+// A line that holds tokens always ends with a marker (blank lines give
+// none), so a token's line is the one the first marker after it ends.
+std::string ScriptReader::StoredName() const {
+    return pack_ != nullptr ? pack_->StoredNameOf(name_) : name_;
+}
+
+int ScriptReader::LineOfToken(int position) const {
+    const auto after =
+        std::upper_bound(lineEnds_.begin(), lineEnds_.end(), position,
+                         [](int p, const std::pair<int, int>& end) { return p < end.first; });
+    if (after == lineEnds_.end())
+        return lineEnds_.empty() ? 1 : std::max(lineEnds_.back().second, 1);
+    return std::max(after->second - 1, 1);
 }
 
 std::string ScriptReader::ReadRawToken() {

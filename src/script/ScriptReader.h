@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class PackArchive;
@@ -40,7 +41,15 @@ class ScriptReader {
     int GetPosition() const { return position_; }
     void SetPosition(int index);
     std::string GetName() const { return name_; }
+    // The script's entry name as its package spells it (a jump may name it
+    // in another case): the name a translation's contexts use.
+    std::string StoredName() const;
     int LineNumber() const { return lineNumber_; }
+    // The source line of the token at a position, from the line marker that
+    // ends its line; 1 for a script without markers. Answered from an index
+    // built once per opened script, so it is right after a jump or a load
+    // too, where the running LineNumber may still be an old line's.
+    int LineOfToken(int position) const;
     int TokenCount() const { return tokenCount_; }
     bool Used() const { return used_; }
     // Tokens taken from the list since the reader was created, marker tokens
@@ -62,7 +71,8 @@ class ScriptReader {
     void Tokenize(std::string_view text, std::string_view tail);
     // The token at the position without marker handling; "EOF" past the end.
     std::string ReadRawToken();
-    // Indexes every token that ends in ":" (any label key does).
+    // Indexes every token that ends in ":" (any label key does), and where
+    // each line marker's line begins.
     void BuildLabelIndex();
 
     const PackArchive* pack_;
@@ -76,4 +86,6 @@ class ScriptReader {
     std::uint32_t notesTaken_ = 0;  // bit per Note
     // Token text -> its indices in ascending order.
     std::unordered_map<std::string, std::vector<int>> labels_;
+    // (index of a line marker, the number it carries), ascending.
+    std::vector<std::pair<int, int>> lineEnds_;
 };

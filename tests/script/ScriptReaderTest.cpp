@@ -191,6 +191,37 @@ TEST_F(ScriptReaderTest, LineNumberIsTheOneCarriedByTheLastMarker) {
     EXPECT_EQ(reader_.LineNumber(), 2);
 }
 
+// The line of a token, as a translation's contexts name it: from the marker
+// that ends its line, whatever was read before (a jump, a load).
+TEST_F(ScriptReaderTest, LineOfTokenIsTheLineTheTokenStandsOn) {
+    const std::string script =
+        "// a comment\r\n"   // 1
+        "\r\n"               // 2 blank: no marker of its own
+        "@text,0 {\r\n"      // 3
+        "  page\r\n"         // 4
+        "}\r\n"              // 5
+        "\r\n"               // 6
+        "\r\n"               // 7
+        "@select { a,*b }";  // 8, the last line, without a line end
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\a.scp", script));
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"@text,0", 3}, {"{", 3}, {"page", 4}, {"}", 5}, {"@select", 8}, {"a,*b", 8}};
+    const Tokens& tokens = reader_.Tokens();
+    for (const auto& [word, line] : expected) {
+        const auto at = std::find(tokens.begin(), tokens.end(), word);
+        ASSERT_NE(at, tokens.end()) << word;
+        EXPECT_EQ(reader_.LineOfToken(static_cast<int>(at - tokens.begin())), line) << word;
+    }
+    // A script's own marker cannot give a line below 1; the real line ends
+    // still count.
+    ASSERT_TRUE(reader_.OpenBytes("SCP\\b.scp", "x @LINE -7\r\ny"));
+    const Tokens& b = reader_.Tokens();
+    EXPECT_EQ(reader_.LineOfToken(0), 1);
+    const auto y = std::find(b.begin(), b.end(), "y");
+    ASSERT_NE(y, b.end());
+    EXPECT_EQ(reader_.LineOfToken(static_cast<int>(y - b.begin())), 2);
+}
+
 TEST_F(ScriptReaderTest, LineNumberTakesTheLeadingDigits) {
     const std::pair<const char*, int> cases[] = {
         {"12", 12}, {"12abc", 12}, {"abc", 0}, {"-3", -3}, {"99999999999999", 2147483647}};
