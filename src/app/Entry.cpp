@@ -320,6 +320,8 @@ int RunStartedEngine(Shell& shell, harness::Screenshots& screenshots) {
             RunSlotRequests(shell.options.slotRequests, frame);
         });
     if (shell.options.start) gDirectX9.Adv().StartScript = StartScriptEntry(shell.options);
+    gDirectX9.Adv().LoadTranslation(shell.options.lang);
+    gDirectX9.Adv().OpenTranslationFont();
     app::gLog.Message(1, "Calling gDirectX9.Initialize()");
     gDirectX9.Initialize();
     app::gLog.Message(1, "Enter mainloop");

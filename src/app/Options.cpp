@@ -26,7 +26,7 @@ const char* UsageText() {
            "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
            "               [--audio-dump PATH] [--integer-scale] [--log-stderr]\n"
            "               [--redraw-always]\n"
-           "               [--save-dir DIR]\n"
+           "               [--save-dir DIR] [--lang LANG]\n"
            "               [--help] [--version]\n"
            "               [-window | -full] [-low_movie]\n"
            "  --game DIR      the game folder (default: the current folder)\n"
@@ -51,6 +51,8 @@ const char* UsageText() {
            "                  SCP\\SCRIPT.scp (default startup) right after start-up\n"
            "  --save-dir DIR  keep the saves and settings in DIR (made when missing)\n"
            "                  instead of the game folder or the per-user folder\n"
+           "  --lang LANG     play with translations/LANG.po (or .mo) of the game;\n"
+           "                  C plays the original (default: the environment's language)\n"
            "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
            "  --redraw-always draw every frame, also one that shows nothing new\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
@@ -107,6 +109,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             if (!value(&out->saveDir)) return false;
             if (out->saveDir.empty()) {
                 *error = "--save-dir needs a folder name";
+                return false;
+            }
+        } else if (a == "--lang") {
+            if (!value(&out->lang)) return false;
+            if (out->lang.empty()) {
+                *error = "--lang needs a language name (en, pt_BR; C for the original)";
                 return false;
             }
         } else if (a == "--audio-dump") {

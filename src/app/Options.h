@@ -45,6 +45,9 @@ struct Options {
     // on "SCP\SCRIPT.scp" (default "startup") as the title's new game does
     bool start = false;
     std::string startScript = "startup";
+    // --lang LANG: play with the translation translations/LANG.po (or .mo);
+    // "C" or "original" plays the original. Empty: the environment's language
+    std::string lang;
     std::string gameCommandLine;  // everything else, joined by blanks
 };
 

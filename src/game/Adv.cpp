@@ -99,11 +99,13 @@ void CADV::CreateDeviceResources() {
 
 void CADV::SetupFontsAndLine() {
     Fonts.Setup(device_);
+    TranslatedLabels.SetDevice(device_);
     Line.Create(3.0f, 0.5f, device_);
 }
 
 void CADV::ReleaseFontsAndLine() {
     Fonts.Release();
+    TranslatedLabels.Release();
     Line.Release();
 }
 

@@ -8,6 +8,7 @@
 #include "movie/SceneMovie.h"
 #include "render/DirectLine.h"
 #include "render/InterfaceFont.h"
+#include "render/ProseLabels.h"
 #include "render/Sprite.h"
 #include "render/TextBox.h"
 #include "render/Texture.h"
@@ -31,6 +32,7 @@
 #include "script/ChoiceState.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
+#include "translate/Translation.h"
 
 class CInput;
 class RenderDevice;
@@ -236,6 +238,21 @@ class CADV {
     void StoryTextSkipModeAdvance();  // update phase, before the states
     bool StoryTextUpdate();           // false: not a text state
     void DrawTextOverlay();
+
+    // ---- Translation: texts shown in place of the original ones, switched
+    //      by the player (translate/, game/StoryTranslation.cpp) ----------
+    translate::Translation Translation;
+    render::ProseFont TranslationFont;
+    render::ProseLabels TranslatedLabels;  // the screens' translated texts
+    // Start-up: the file for --lang or the environment, then its font.
+    void LoadTranslation(const std::string& langOption);
+    void OpenTranslationFont();
+    // The page and name on show (TextState's keys), and the choice rows,
+    // in the translation when it is shown and has them, else the original.
+    void TranslatePage();
+    void TranslateChoices();
+    // The switch key (F11): the translation or the original, in place.
+    void ToggleTranslation();
 
     // ---- Choices (script/Choices.cpp) -----------------------------------
     script::ChoiceState Choice;

@@ -9,11 +9,14 @@
 #include "input/CInput.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
+#include "platform/Sjis.h"
 #include "platform/Window.h"
 #include "render/RenderDevice.h"
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "scene/LayerTiles.h"
+#include "translate/Contexts.h"
+#include "translate/EngineTexts.h"
 
 namespace {
 
@@ -96,6 +99,25 @@ CDirectLine& GameScreenHost::Line() {
 
 CSprite& GameScreenHost::Fade() {
     return game_.FadeOverlay;
+}
+
+int GameScreenHost::DrawTranslated(std::string_view utf8, InterfaceFontId font,
+                                   const TextRect& rect, unsigned format, std::uint32_t argb) {
+    if (!game_.TranslationFont.IsOpen())
+        return ScreenArt::DrawTranslated(utf8, font, rect, format, argb);
+    return game_.TranslatedLabels.Draw(game_.TranslationFont, utf8, game_.Fonts[font].Height(),
+                                       rect, format, argb);
+}
+
+const std::string* GameScreenHost::Translated(std::string_view context,
+                                              std::string_view sjisOriginal) {
+    if (!game_.Translation.Shown()) return nullptr;
+    const std::string original = platform::Utf8(sjisOriginal);
+    // The engine's own texts are those of its table, which the extractor
+    // lists: a text missing there stays untranslated for every translator.
+    if (context == translate::kEngineContext)
+        return translate::FindEngineText(game_.Translation, original);
+    return game_.Translation.Find(context, original);
 }
 
 save::SystemData& GameScreenHost::Settings() {

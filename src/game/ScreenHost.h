@@ -44,6 +44,9 @@ class GameScreenHost final : public screens::ScreenInput,
     InterfaceFonts& Fonts() override;
     CDirectLine& Line() override;
     CSprite& Fade() override;
+    const std::string* Translated(std::string_view context, std::string_view sjisOriginal) override;
+    int DrawTranslated(std::string_view utf8, InterfaceFontId font, const TextRect& rect,
+                       unsigned format, std::uint32_t argb) override;
 
     save::SystemData& Settings() override;
     const save::SystemData& Settings() const override;

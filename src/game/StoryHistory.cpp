@@ -1,15 +1,33 @@
 // The text history (screens/TextHistoryScreen.h) on the game object: its
 // entries, and the story's pages as GameScreenHost shows them to it.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
 #include "game/Adv.h"
 #include "game/ScreenHost.h"
+#include "platform/Sjis.h"
+#include "translate/Contexts.h"
 
 namespace {
 
 constexpr const char* kSource = "CADV::TextHistory";
+
+// A page of the history in the translation, as it was shown in the story.
+void ShowPageTranslation(CADV& game, const std::string& context,
+                         const std::vector<std::string>& lines,
+                         const std::array<char, text::kSpeakerNameBytes>& name) {
+    bool report = false;
+    const std::string* page =
+        game.Translation.FindPage(context, translate::PageText(lines), &report);
+    if (page == nullptr || !game.TextBox.SetProse(*page)) game.TextBox.DropProse();
+    const std::string* translated =
+        game.Translation.Find(translate::kSpeakerContext, platform::Utf8(text::FieldText(name)));
+    if (translated == nullptr || !game.TextBox.SetProseName(*translated))
+        game.TextBox.DropProseName();
+}
 
 }  // namespace
 
@@ -38,8 +56,15 @@ void GameScreenHost::ShowPage(int index) {
     box.Reveal(-1);
     box.ShowName(entry.nameShown);
     box.SetName(text::FieldText(entry.name));
-    for (int i = 0; i < 3; ++i)
-        box.SetLine(i, text::FieldText(entry.lines[static_cast<std::size_t>(i)]));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) {
+        lines.push_back(text::FieldText(entry.lines[static_cast<std::size_t>(i)]));
+        box.SetLine(i, lines.back());
+    }
+    // Lines past the last one the page filled are empty: a page's text
+    // has as many lines as its command gave.
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    ShowPageTranslation(game_, game_.History.At(index).context, lines, entry.name);
     // The whole page at once, through every wait marker it holds; a page
     // has at most one stop per character, so the loop is bounded.
     for (int i = 0; i <= CTEXTBOX::kCellCount + CTEXTBOX::kLineCount; ++i)

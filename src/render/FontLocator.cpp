@@ -54,6 +54,30 @@ bool HasFamily(FcPattern* match, const std::string& family) {
     }
 }
 
+struct LangSetDeleter {
+    void operator()(FcLangSet* s) const { FcLangSetDestroy(s); }
+};
+using LangSetPtr = std::unique_ptr<FcLangSet, LangSetDeleter>;
+
+// fontconfig's spelling of a language tag ("pt_BR" becomes "pt-br").
+std::string NormalLanguage(std::string_view language) {
+    const std::string tag(language);
+    FcChar8* normal = FcLangNormalize(reinterpret_cast<const FcChar8*>(tag.c_str()));
+    if (!normal) return tag;
+    std::string result(reinterpret_cast<const char*>(normal));
+    FcStrFree(normal);
+    return result;
+}
+
+// True when the match's language set has the language (another territory
+// of it counts).
+bool CoversLanguage(FcPattern* match, const std::string& language) {
+    FcLangSet* set = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &set) != FcResultMatch || !set) return false;
+    return FcLangSetHasLang(set, reinterpret_cast<const FcChar8*>(language.c_str())) !=
+           FcLangDifferentLang;
+}
+
 }  // namespace
 
 FontMap FontMap::Defaults() {
@@ -142,6 +166,49 @@ std::optional<LocatedFont> FontLocator::Locate(std::string_view sjisFace, int we
     found.family = family ? family : "";
     if (!found.exact && why)
         *why = "font " + target + " for face " + face + " is not installed; using " + found.family;
+    return found;
+}
+
+std::optional<LocatedFont> LocateFontForLanguage(std::string_view language, std::string_view family,
+                                                 std::string* why) {
+    const std::string lang = NormalLanguage(language);
+    const std::string wanted(family);
+    const std::string what = (wanted.empty() ? "a font" : wanted) + " for language " + lang;
+    if (!FcInit()) {
+        if (why) *why = "fontconfig cannot start";
+        return std::nullopt;
+    }
+    PatternPtr pattern(FcPatternCreate());
+    LangSetPtr langs(FcLangSetCreate());
+    if (!pattern || !langs) return std::nullopt;
+    if (!wanted.empty())
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(wanted.c_str()));
+    if (!lang.empty()) {
+        FcLangSetAdd(langs.get(), reinterpret_cast<const FcChar8*>(lang.c_str()));
+        FcPatternAddLangSet(pattern.get(), FC_LANG, langs.get());
+    }
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    const char* file = match ? FcString(match.get(), FC_FILE, 0) : nullptr;
+    if (!file) {
+        if (why) *why = "no font file found for " + what;
+        return std::nullopt;
+    }
+    if (wanted.empty() && !lang.empty() && !CoversLanguage(match.get(), lang)) {
+        if (why) *why = "no installed font covers language " + lang;
+        return std::nullopt;
+    }
+    LocatedFont found;
+    found.file = file;
+    found.index = FcInt(match.get(), FC_INDEX, 0);
+    found.exact = wanted.empty() || HasFamily(match.get(), wanted);
+    const char* name = FcString(match.get(), FC_FAMILY, 0);
+    found.family = name ? name : "";
+    if (!found.exact && why) *why = "font " + what + " is not installed; using " + found.family;
     return found;
 }
 

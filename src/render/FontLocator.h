@@ -67,4 +67,13 @@ class FontLocator {
     FontMap map_;
 };
 
+// Finds a scalable font file for a language ("en", "pt_BR", "ja") through
+// fontconfig. With a family name, that family (the language only ranks its
+// faces); when it is not installed, fontconfig's nearest substitute for the
+// language is returned with exact false and why filled. Without one, the
+// best font for the language; nullopt, with why filled, when no installed
+// font covers it. nullopt also when no file at all is found.
+std::optional<LocatedFont> LocateFontForLanguage(std::string_view language, std::string_view family,
+                                                 std::string* why);
+
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "render/GlyphString.h"
 
+#include <algorithm>
+
 #include "app/Log.h"
 #include "platform/Sjis.h"
 #include "render/RenderDevice.h"
@@ -9,6 +11,11 @@ namespace {
 constexpr int kColumns = 8;
 constexpr int kFontHeight = 24;
 constexpr int kFontWeight = 500;
+// Translated text: a 32-pixel row like the cells, with room around it for
+// ink that overhangs the glyphs' advances.
+constexpr int kProsePad = 8;
+constexpr int kProseCellHeight = 24;
+constexpr int kProseMinCellHeight = 14;
 
 }  // namespace
 
@@ -34,10 +41,12 @@ void CGlyphString::Init(RenderDevice* device) {
 
 void CGlyphString::Release() {
     texture_.Release();
+    prose_.Release();
     cell_.Release();
 }
 
 int CGlyphString::SetText(std::string_view text) {
+    proseShown_ = false;
     count_ = render::SjisCharCount(text);
     if (count_ > kMaxChars) {
         count_ = -1;
@@ -79,10 +88,36 @@ void CGlyphString::SetPosition(int x, int y) {
 // Only the cells the last build filled are drawn: after a control byte ended
 // the build, the cells behind it still hold an older text's glyphs.
 void CGlyphString::Draw() {
+    if (proseShown_) {
+        prose_.Draw(x_ - kProsePad, y_ - kProsePad, 0, 0, proseWidth_ + 2 * kProsePad,
+                    kCell + 2 * kProsePad, 0, alpha_, colour_);
+        return;
+    }
     const int cells = count_ < built_ ? count_ : built_;
     for (int i = 0; i < cells; ++i) {
         cells_[i].SetAlpha(alpha_);
         cells_[i].SetColor(colour_);
         cells_[i].Draw(device_, x_ + static_cast<float>(kPitch * i), y_, kCell, kCell);
     }
+}
+
+bool CGlyphString::SetProse(std::string_view utf8, render::ProseFont* font, int width) {
+    if (font == nullptr || !font->IsOpen() || device_ == nullptr || width <= 0) return false;
+    if (!prose_.Valid() && !prose_.Create(device_, 1024, kCell + 2 * kProsePad)) return false;
+    render::ProseBox box;
+    box.width = std::min(width, 1024 - 2 * kProsePad);
+    box.height = kCell;
+    box.cellHeight = kProseCellHeight;
+    box.minCellHeight = kProseMinCellHeight;
+    std::string line(utf8);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    render::ProsePage page;
+    if (!render::LayoutProse(*font, line, box, &page)) return false;
+    prose_.ClearRows(0, kCell + 2 * kProsePad, base_);
+    prose_.Paint(page, *font, base_, kProsePad, kProsePad);
+    prose_.Upload();
+    proseWidth_ = 0;
+    for (const render::ProseLine& l : page.lines) proseWidth_ = std::max(proseWidth_, l.width);
+    proseShown_ = true;
+    return true;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "render/GlyphText.h"
+#include "render/ProseCanvas.h"
+#include "render/ProseText.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
 #include "resource/Image.h"
@@ -45,8 +47,18 @@ class CGlyphString {
     void SetColor(std::uint32_t rgb) { colour_ = rgb; }
     // Draws the built cells at (x + 28 i, y), 32 x 32 each.
     void Draw();
-    // The character count x 28 pixels (0 after a refused text).
-    int Width() const { return count_ > 0 ? count_ * kPitch : 0; }
+    // Translated text in place of the cells: laid out in the prose font on
+    // one line of at most width pixels (shrunk to fit, down to 14, then
+    // cut) and drawn in the base colour. SetText goes back to the cells.
+    // False, nothing changed, without a font or a device.
+    bool SetProse(std::string_view utf8, render::ProseFont* font, int width);
+    bool IsProse() const { return proseShown_; }
+    // The character count x 28 pixels (0 after a refused text); for
+    // translated text, the width of its glyphs.
+    int Width() const {
+        if (proseShown_) return proseWidth_;
+        return count_ > 0 ? count_ * kPitch : 0;
+    }
 
     int Count() const { return count_; }
     const std::string& Text() const { return text_; }
@@ -69,4 +81,7 @@ class CGlyphString {
     std::uint32_t colour_ = 0xFFFFFF;
     const render::ExternalGlyphTable* external_ = nullptr;
     int buildColumn_ = 0, buildRow_ = 0;
+    render::ProseCanvas prose_;
+    bool proseShown_ = false;
+    int proseWidth_ = 0;
 };

@@ -49,6 +49,46 @@ std::vector<std::uint16_t> SjisCodes(const char* text) {
     return codes;
 }
 
+// The characters of a UTF-8 text; a byte that starts no valid sequence
+// stands for U+FFFD.
+std::vector<char32_t> CodePoints(std::string_view utf8) {
+    std::vector<char32_t> out;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        const int length = b < 0x80             ? 1
+                           : (b & 0xE0) == 0xC0 ? 2
+                           : (b & 0xF0) == 0xE0 ? 3
+                           : (b & 0xF8) == 0xF0 ? 4
+                                                : 0;
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= n;
+        char32_t cp = length == 1   ? b
+                      : length == 2 ? b & 0x1Fu
+                      : length == 3 ? b & 0x0Fu
+                                    : b & 0x07u;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (s[i + static_cast<std::size_t>(k)] & 0xC0) == 0x80;
+            cp = (cp << 6) | (s[i + static_cast<std::size_t>(k)] & 0x3Fu);
+        }
+        out.push_back(valid ? cp : U'\uFFFD');
+        i += valid ? static_cast<std::size_t>(length) : 1;
+    }
+    return out;
+}
+
+// A glyph's key in the cache: a Shift-JIS code as it is, a Unicode character
+// above every such code.
+constexpr std::uint32_t kUnicodeKey = 0x01000000;
+
+// What the line breaker sees of a Unicode character: Shift-JIS codes tell it
+// a space, a one-byte character (a word goes on) and a two-byte one (a break
+// may fall beside it). Letters of alphabetic scripts keep their words whole.
+std::uint16_t BreakClass(char32_t cp) {
+    if (cp < 0x80) return static_cast<std::uint16_t>(cp);
+    return cp < 0x2E80 ? std::uint16_t{'a'} : std::uint16_t{0x889F};
+}
+
 }  // namespace
 
 bool InterfaceFont::Create(RenderDevice* device, const render::FontLocator& locator,
@@ -87,15 +127,17 @@ void InterfaceFont::Release() {
     rasterized_ = 0;
 }
 
-const InterfaceFont::CachedGlyph& InterfaceFont::Glyph(std::uint16_t code) {
-    auto it = glyphs_.find(code);
+const InterfaceFont::CachedGlyph& InterfaceFont::Glyph(std::uint32_t key) {
+    auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     CachedGlyph glyph;
+    const char32_t cp = key >= kUnicodeKey ? static_cast<char32_t>(key - kUnicodeKey)
+                                           : ToUnicode(static_cast<std::uint16_t>(key));
     // Control characters take no room and show nothing.
-    if (code >= 0x20) {
+    if (cp >= 0x20) {
         render::GlyphBitmap bitmap;
         ++rasterized_;
-        if (face_.Rasterize(ToUnicode(code), &bitmap)) {
+        if (face_.Rasterize(cp, &bitmap)) {
             bool reset = false;
             if (!atlas_->Insert(bitmap, &glyph.slot, &reset)) glyph.slot = render::AtlasSlot{};
             if (reset) glyphs_.clear();
@@ -104,7 +146,7 @@ const InterfaceFont::CachedGlyph& InterfaceFont::Glyph(std::uint16_t code) {
             glyph.advance = bitmap.advance;
         }
     }
-    return glyphs_.emplace(code, glyph).first->second;
+    return glyphs_.emplace(key, glyph).first->second;
 }
 
 void InterfaceFont::QueueGlyph(const CachedGlyph& glyph, int penX, int baseline,
@@ -134,11 +176,32 @@ void InterfaceFont::QueueGlyph(const CachedGlyph& glyph, int penX, int baseline,
 int InterfaceFont::Draw(const char* sjisText, const TextRect& rect, unsigned format,
                         std::uint32_t argb) {
     if (Empty() || !sjisText) return 0;
-    const std::vector<std::uint16_t> codes = SjisCodes(sjisText);
-    if (codes.empty()) return 0;
+    std::vector<std::uint32_t> keys;
+    std::vector<std::uint16_t> breaks = SjisCodes(sjisText);
+    keys.assign(breaks.begin(), breaks.end());
+    return DrawKeys(keys, breaks, rect, format, argb);
+}
+
+int InterfaceFont::DrawUtf8(std::string_view utf8, const TextRect& rect, unsigned format,
+                            std::uint32_t argb) {
+    if (Empty()) return 0;
+    std::vector<std::uint32_t> keys;
+    std::vector<std::uint16_t> breaks;
+    for (char32_t cp : CodePoints(utf8)) {
+        keys.push_back(kUnicodeKey + static_cast<std::uint32_t>(cp));
+        breaks.push_back(BreakClass(cp));
+    }
+    return DrawKeys(keys, breaks, rect, format, argb);
+}
+
+int InterfaceFont::DrawKeys(const std::vector<std::uint32_t>& keys,
+                            const std::vector<std::uint16_t>& breaks, const TextRect& rect,
+                            unsigned format, std::uint32_t argb) {
+    if (keys.empty()) return 0;
     std::vector<render::LayoutChar> chars;
-    chars.reserve(codes.size());
-    for (std::uint16_t code : codes) chars.push_back({code, Glyph(code).advance});
+    chars.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        chars.push_back({breaks[i], Glyph(keys[i]).advance});
     const std::vector<render::LayoutLine> lines =
         render::LayoutText(chars, rect, format, face_.CellHeight());
     // A wide-open clip rectangle stands for no clipping.
@@ -147,7 +210,7 @@ int InterfaceFont::Draw(const char* sjisText, const TextRect& rect, unsigned for
     for (const render::LayoutLine& line : lines) {
         int penX = line.x;
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            const CachedGlyph& glyph = Glyph(chars[i].code);
+            const CachedGlyph& glyph = Glyph(keys[i]);
             QueueGlyph(glyph, penX, line.y + face_.Ascent(), clip, argb);
             penX += glyph.advance;
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "render/FontFace.h"
 #include "render/FontLocator.h"
@@ -40,6 +41,10 @@ class InterfaceFont {
     // font or a null text. Text outside the rectangle is clipped unless
     // kTextNoClip is given.
     int Draw(const char* sjisText, const TextRect& rect, unsigned format, std::uint32_t argb);
+    // The same for a UTF-8 text (a translation's): each character drawn
+    // from the face as it is, words of alphabetic scripts kept whole when
+    // lines are broken.
+    int DrawUtf8(std::string_view utf8, const TextRect& rect, unsigned format, std::uint32_t argb);
 
     int Height() const { return face_.CellHeight(); }
     // Distinct characters rasterised and kept since Create.
@@ -56,14 +61,20 @@ class InterfaceFont {
         int advance = 0;
     };
 
-    const CachedGlyph& Glyph(std::uint16_t code);
+    // A glyph by its cache key: a Shift-JIS code, or a Unicode character
+    // offset above them.
+    const CachedGlyph& Glyph(std::uint32_t key);
+    // Lays out and queues glyphs by key; breaks are what the line breaker
+    // reads of each (Shift-JIS codes or their stand-ins).
+    int DrawKeys(const std::vector<std::uint32_t>& keys, const std::vector<std::uint16_t>& breaks,
+                 const TextRect& rect, unsigned format, std::uint32_t argb);
     void QueueGlyph(const CachedGlyph& glyph, int penX, int baseline, const TextRect& clip,
                     std::uint32_t argb);
 
     RenderDevice* device_ = nullptr;
     render::FontFace face_;
     std::unique_ptr<render::GlyphAtlas> atlas_;
-    std::unordered_map<std::uint16_t, CachedGlyph> glyphs_;
+    std::unordered_map<std::uint32_t, CachedGlyph> glyphs_;
     std::size_t rasterized_ = 0;
 };
 
@@ -96,6 +107,10 @@ class InterfaceFonts {
     int Draw(InterfaceFontId id, const char* sjisText, const TextRect& rect, unsigned format,
              std::uint32_t argb) {
         return (*this)[id].Draw(sjisText, rect, format, argb);
+    }
+    int DrawUtf8(InterfaceFontId id, std::string_view utf8, const TextRect& rect, unsigned format,
+                 std::uint32_t argb) {
+        return (*this)[id].DrawUtf8(utf8, rect, format, argb);
     }
 
   private:

@@ -81,6 +81,7 @@ void CTEXTBOX::Release() {
     windowB_.Release();
     glyphsA_.Release();
     glyphsB_.Release();
+    prose_.canvas.Release();
 }
 
 void CTEXTBOX::LoadPictures() {
@@ -209,6 +210,7 @@ void CTEXTBOX::UploadTextCell(int cell, std::string_view ch) {
 }
 
 void CTEXTBOX::SetName(std::string_view sjisName) {
+    DropProseName();
     std::string name(sjisName);
     int count = render::SjisCharCount(name);
     if (count > kMaxNameChars) {
@@ -226,25 +228,33 @@ void CTEXTBOX::SetName(std::string_view sjisName) {
 
 int CTEXTBOX::Reveal(int mode) {
     if (mode == -1) {
-        currentLine_ = 0;
-        charIndex_ = 0;
-        cellCount_ = 0;
-        waitMarkerCount_ = 0;
+        ResetReveal();
         for (int i = 0; i < kLineCount; ++i) {
             lines_[i].clear();
             lineLengths_[i] = 0;
         }
-        column_ = 0;
+        prose_.shown = false;
+        prose_.text.clear();
         glyphScratch_.Fill(0);
-        waitMarkX_ = 40;
-        waitMarkY_ = static_cast<int>(windowY_) + 10;
         return kRevealMore;
     }
     if (currentLine_ == -1) return kRevealPageComplete;
+    if (prose_.shown) return RevealProse(mode);
     for (;;) {
         const int result = RevealStep(mode);
         if (result >= 0) return result;
     }
+}
+
+void CTEXTBOX::ResetReveal() {
+    currentLine_ = 0;
+    charIndex_ = 0;
+    cellCount_ = 0;
+    waitMarkerCount_ = 0;
+    column_ = 0;
+    prose_.revealed = 0;
+    waitMarkX_ = 40;
+    waitMarkY_ = static_cast<int>(windowY_) + 10;
 }
 
 int CTEXTBOX::RevealStep(int mode) {
@@ -346,6 +356,8 @@ bool CTEXTBOX::LoadExternalGlyphs(std::string_view sjisName) {
 }
 
 void CTEXTBOX::SaveState() {
+    saved_.proseText = prose_.shown ? prose_.text : std::string();
+    saved_.proseName = prose_.nameShown ? prose_.name : std::string();
     saved_.name = name_;
     saved_.lines = lines_;
     saved_.baseColour = baseColour_;
@@ -360,8 +372,10 @@ void CTEXTBOX::RestoreState() {
     ShowWaitMark(saved_.waitMarkShown);
     SetBaseColor(saved_.baseColour);
     SetName(saved_.name);
+    if (!saved_.proseName.empty()) SetProseName(saved_.proseName);
     Reveal(-1);
     for (int i = 0; i < kLineCount; ++i) SetLine(i, saved_.lines[i]);
+    if (!saved_.proseText.empty()) SetProse(saved_.proseText);
     const int reveals = std::max(saved_.waitMarkerCount, 1);
     for (int i = 0; i < reveals; ++i) Reveal(1);
 }

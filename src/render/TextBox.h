@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "render/GlyphText.h"
+#include "render/ProseCanvas.h"
+#include "render/ProseText.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
 #include "resource/Image.h"
@@ -123,6 +125,38 @@ class CTEXTBOX {
     void SaveState();
     void RestoreState();
 
+    // ---- Translated text (TextBoxProse.cpp) ----
+    // The font translated text is laid out in; owned by the caller, null
+    // for none.
+    void SetProseFont(render::ProseFont* font) { proseFont_ = font; }
+    // The text area a translated page is laid out in: 720 x 96 pixels at a
+    // cell height of 24, shrunk down to 16 to fit.
+    static render::ProseBox PageBox();
+    // How a translated page met the text area.
+    enum class ProseFit : std::uint8_t { kFits, kShrunk, kCut };
+    // Shows utf8 in place of the page's lines: laid out in proportional
+    // glyphs in the text area (720 x 96 pixels at 24, shrunk down to 16 to
+    // fit, then cut), revealed one grapheme cluster at a time, a wait marker
+    // (U+25BD) stopping the reveal as the original's does. The reveal starts
+    // over. The lines stay stored: DropProse shows them again. False,
+    // nothing changed, without a font or a device.
+    bool SetProse(std::string_view utf8, ProseFit* fit = nullptr);
+    void DropProse();
+    bool IsProse() const { return prose_.shown; }
+    const std::string& ProseText() const { return prose_.text; }
+    const render::ProsePage& ProsePage() const { return prose_.page; }
+    int ProseRevealed() const { return prose_.revealed; }
+    // The name plate's text in proportional glyphs, centred, shrunk to fit;
+    // DropProseName shows the stored name again. False without a font.
+    bool SetProseName(std::string_view utf8);
+    void DropProseName();
+    bool IsProseName() const { return prose_.nameShown; }
+    // Starts the reveal of the page on show over and reveals it through
+    // waitMarkers stops (the count WaitMarkerCount gave; at least the first
+    // section): the same place again after the page has switched between
+    // its translation and its lines.
+    void RevealAgain(int waitMarkers);
+
     // Draws one frame and advances the wait mark or the effect by the
     // elapsed milliseconds. Returns true.
     bool Draw(int elapsedMs);
@@ -144,7 +178,21 @@ class CTEXTBOX {
     TileState EffectTileAt(int row, int column) const;
 
   private:
+    // Translated text on show: the page and the name, laid out, painted into
+    // one canvas (the page at the top, the name below it).
+    struct ProseState {
+        bool shown = false;
+        std::string text;
+        render::ProsePage page;
+        int revealed = 0;  // clusters shown
+        bool nameShown = false;
+        std::string name;
+        render::ProsePage namePage;
+        render::ProseCanvas canvas;
+    };
     struct SavedPage {
+        std::string proseText;  // empty: the lines were on show
+        std::string proseName;
         std::string name;
         std::array<std::string, kLineCount> lines;
         std::uint16_t baseColour = 0xFFFF;
@@ -178,6 +226,16 @@ class CTEXTBOX {
     void UploadTextCell(int cell, std::string_view ch);
     // One reveal step; -1 means go on with the next character.
     int RevealStep(int mode);
+    // Reveal of a translated page.
+    int RevealProse(int mode);
+    // Resets where the reveal stands, the lines and the translation kept.
+    void ResetReveal();
+    bool EnsureProseCanvas();
+    void PaintProse();
+    void DrawProse();
+    void DrawProseName();
+    // A rectangle of the canvas at (x, y), as DrawTextCell draws a cell.
+    void DrawProseRect(int sx, int sy, int w, int h, int x, int y, bool decoration);
 
     void DrawWindow();
     // The decoration copies of the text style for a glyph at (x, y), or the
@@ -229,6 +287,9 @@ class CTEXTBOX {
     CImage16 glyphScratch_;
     render::GlyphFont font_;
     std::unique_ptr<render::ExternalGlyphTable> externalGlyphs_;
+
+    render::ProseFont* proseFont_ = nullptr;
+    ProseState prose_;
 
     SavedPage saved_;
 };

@@ -35,10 +35,14 @@ bool CTEXTBOX::Draw(int elapsedMs) {
     // picture differs only where a shadow would have fallen on the ink of
     // the character before it, which the outline's one-pixel copies barely
     // reach.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int m = 0; m < cellCount_; ++m) {
-            const CellPosition& at = cellPositions_[m];
-            DrawTextCell(textCells_[m], at.x + 28, windowY + at.y + 12, pass == 0);
+    if (prose_.shown) {
+        DrawProse();
+    } else {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int m = 0; m < cellCount_; ++m) {
+                const CellPosition& at = cellPositions_[m];
+                DrawTextCell(textCells_[m], at.x + 28, windowY + at.y + 12, pass == 0);
+            }
         }
     }
     if (nameShown_) DrawName();
@@ -86,6 +90,10 @@ void CTEXTBOX::DrawName() {
     namePlate_.SetBlendMode(0);
     namePlate_.SetAlpha(BackgroundAlpha());
     namePlate_.Draw(device_, 0, static_cast<float>(windowY - 48), 224, 48);
+    if (prose_.nameShown) {
+        DrawProseName();
+        return;
+    }
     // Centred over the plate for up to 7 characters; the 8-character
     // overflow name starts at x = 4. Decorations first, as for the text.
     const int n = nameLength_;

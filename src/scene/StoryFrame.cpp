@@ -77,6 +77,9 @@ void CADV::StoryInput() {
     //    the update phase.)
     if (Menu.IsOpen() || Confirm.IsOpen()) return;
 
+    // The switch between a translation and the original, in place.
+    if (Input() && Input()->KeyPressed(platform::key::F11)) ToggleTranslation();
+
     // 6. and 7. The message window's menu button and the skip-mode button.
     if (!StoryTextButtons()) return;
 

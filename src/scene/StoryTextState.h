@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace scene {
 
@@ -15,6 +16,11 @@ struct StoryTextState {
     int stateBeforeHide = 1;          // the state the player's hiding returns to
     bool windowOnBeforeHide = false;  // the window was switched on when hidden
     bool mouseOnMenuButton = false;   // over the window's menu button this frame
+    // The page on screen as a translation finds it: its context
+    // ("SCP/startup.scp:38"), its text and its speaker's name in UTF-8.
+    std::string pageContext;
+    std::string pageText;
+    std::string speakerName;
 };
 
 }  // namespace scene

@@ -30,6 +30,8 @@
 #include "scene/LayerTiles.h"
 #include "screens/ConfigScreen.h"
 #include "screens/ScreenDraw.h"
+#include "screens/ScreenText.h"
+#include "translate/Contexts.h"
 
 namespace {
 
@@ -482,11 +484,11 @@ void ConfigScreen::DrawRow(ScreenArt& art, const ScreenSettings& settings, int r
     constexpr unsigned kLabel = kTextLeft | kTextSingleLine;
     for (int pass = 0; pass < 2; ++pass) {
         for (int d : {-1, 1})
-            art.Fonts().Draw(InterfaceFontId::Gothic20Bold, label.c_str(),
-                             TextRect{48 + d, top + d, 688 + d, top + 32 + d}, kLabel, 0xFFC47C50u);
+            DrawScreenText(art, InterfaceFontId::Gothic20Bold, translate::kEngineContext, label,
+                           TextRect{48 + d, top + d, 688 + d, top + 32 + d}, kLabel, 0xFFC47C50u);
     }
-    art.Fonts().Draw(InterfaceFontId::Gothic20Bold, label.c_str(), TextRect{48, top, 688, top + 32},
-                     kLabel, 0xFFFFFFFFu);
+    DrawScreenText(art, InterfaceFontId::Gothic20Bold, translate::kEngineContext, label,
+                   TextRect{48, top, 688, top + 32}, kLabel, 0xFFFFFFFFu);
     if (row != 0) {
         art.Plain().SetColor(0xFFB060);
         art.Plain().SetAlpha(128);
@@ -504,9 +506,10 @@ void ConfigScreen::DrawRow(ScreenArt& art, const ScreenSettings& settings, int r
                   j == current ? 0xFFB060 : 0x8F8F8F, 255);
         // The label is centred across its area and set at the area's top,
         // where the panel and the reacting upper half are.
-        art.Fonts().Draw(InterfaceFontId::Gothic16, labels[static_cast<std::size_t>(j)].c_str(),
-                         TextRect{left, 64 + 64 * row, left + shape.width, 96 + 64 * row},
-                         kTextCenter | kTextSingleLine, 0xFF000000u);
+        DrawScreenText(art, InterfaceFontId::Gothic16, translate::kEngineContext,
+                       labels[static_cast<std::size_t>(j)],
+                       TextRect{left, 64 + 64 * row, left + shape.width, 96 + 64 * row},
+                       kTextCenter | kTextSingleLine, 0xFF000000u);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "screens/ConfirmBox.h"
 #include "screens/ScreenDraw.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenText.h"
+#include "translate/Contexts.h"
 
 namespace {
 
@@ -72,8 +74,8 @@ void ConfirmBox::Run(ScreenInput& in, ScreenArt& art, ScreenFlow& flow) {
     const bool title = question_ == Question::Title;
     const std::string text =
         platform::Sjis(title ? "タイトルに戻りますか？" : "本当に終了しますか？");
-    art.Fonts().Draw(InterfaceFontId::Gothic16, text.c_str(), TextRect{240, 268, 560, 300},
-                     kTextCenter | kTextSingleLine, 0xFFFFFFFF);
+    DrawScreenText(art, InterfaceFontId::Gothic16, translate::kEngineContext, text,
+                   TextRect{240, 268, 560, 300}, kTextCenter | kTextSingleLine, 0xFFFFFFFF);
     // 4. A decision: a left click on a button or a decide key.
     const bool onButton = OnButton(x, y, kYesLeft) || OnButton(x, y, kNoLeft);
     const bool inWindow = x >= 0 && x < 800 && y >= 0 && y < 600;

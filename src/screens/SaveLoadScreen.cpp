@@ -8,6 +8,8 @@
 // page's cells would be slots 20..24, which do not exist: they show empty
 // and a decision on one does nothing.
 #include "screens/SaveLoadScreen.h"
+#include "screens/ScreenText.h"
+#include "translate/Contexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +29,26 @@
 #include "screens/ScreenDraw.h"
 
 namespace {
+
+// A slot's listing ("2024/05/05(日)\n12:34:56\n\ncomment", Shift-JIS) in
+// the translation, when it has the weekday or the comment: UTF-8 in *out.
+// The parentheses and line feeds never occur inside a Shift-JIS character.
+bool TranslatedListing(screens::ScreenArt& art, const std::string& sjis, std::string* out) {
+    const std::size_t open = sjis.find('('), close = sjis.find(')'), gap = sjis.find("\n\n");
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        gap == std::string::npos || gap < close)
+        return false;
+    const std::string weekday = sjis.substr(open + 1, close - open - 1);
+    const std::string comment = sjis.substr(gap + 2);
+    const std::string* day = art.Translated(translate::kEngineContext, weekday);
+    const std::string* said =
+        comment.empty() ? nullptr : art.Translated(translate::kSaveCommentContext, comment);
+    if (day == nullptr && said == nullptr) return false;
+    *out = platform::Utf8(sjis.substr(0, open + 1)) + (day ? *day : platform::Utf8(weekday)) +
+           platform::Utf8(sjis.substr(close, gap + 2 - close)) +
+           (said ? *said : platform::Utf8(comment));
+    return true;
+}
 
 constexpr const char* kSource = "CADV::SaveLoad";  // the log's name for this screen
 constexpr int kCellLeft = 52;
@@ -389,13 +411,18 @@ void SaveLoadScreen::DrawCells(ScreenArt& art, int frameMs) {
                 quad.Set(0, 0, 160, 120, 0, 0, 0.625f, 0.46875f, &thumb);
                 quad.Draw(device, x + 1, y, 160, 120);
             }
-            art.Fonts().Draw(InterfaceFontId::Gothic18, listing->date.c_str(), textRect,
-                             kTextRight | kTextWordBreak, 0xFF000000);
+            std::string translated;
+            if (TranslatedListing(art, listing->date, &translated))
+                art.DrawTranslated(translated, InterfaceFontId::Gothic18, textRect,
+                                   kTextRight | kTextWordBreak, 0xFF000000);
+            else
+                art.Fonts().Draw(InterfaceFontId::Gothic18, listing->date.c_str(), textRect,
+                                 kTextRight | kTextWordBreak, 0xFF000000);
         } else {
             // Empty and unusable slots, and cells without a slot, say so in
             // dark grey.
-            art.Fonts().Draw(InterfaceFontId::Gothic18, "-- NO DATA --", textRect,
-                             kTextRight | kTextWordBreak, 0xFF404040);
+            DrawScreenText(art, InterfaceFontId::Gothic18, translate::kEngineContext,
+                           "-- NO DATA --", textRect, kTextRight | kTextWordBreak, 0xFF404040);
         }
         if (k == hovered_)
             DrawFrame(art.Line(), x + 1, y, x + 341, y + kCellHeight, 0xFFFFAAAA, frameMs);
@@ -416,8 +443,9 @@ void SaveLoadScreen::DrawTooltip(ScreenArt& art, const ScreenSettings& settings,
     const std::string tip = platform::Sjis(settings.Settings().confirmOverwrite != 0
                                                ? "セーブ時に上書き確認をします。"
                                                : "セーブ時に上書き確認を行いません。");
-    art.Fonts().Draw(InterfaceFontId::Gothic12, tip.c_str(), TextRect{101, 570, 357, 586},
-                     kTextCenter | kTextSingleLine, static_cast<std::uint32_t>(level) << 24);
+    DrawScreenText(art, InterfaceFontId::Gothic12, translate::kEngineContext, tip,
+                   TextRect{101, 570, 357, 586}, kTextCenter | kTextSingleLine,
+                   static_cast<std::uint32_t>(level) << 24);
 }
 
 void SaveLoadScreen::DrawOverwrite(ScreenArt& art) const {
@@ -430,8 +458,8 @@ void SaveLoadScreen::DrawOverwrite(ScreenArt& art) const {
     DrawPiece(device, art.ButtonSheet(), overwriteChoice_ == 1 ? 128 : 0, 32, kButtonW, kButtonH,
               kNoX, kButtonY);
     const std::string question = platform::Sjis("上書きセーブしますか？");
-    art.Fonts().Draw(InterfaceFontId::Gothic16, question.c_str(), TextRect{240, 268, 560, 300},
-                     kTextCenter | kTextSingleLine, 0xFFFFFFFF);
+    DrawScreenText(art, InterfaceFontId::Gothic16, translate::kEngineContext, question,
+                   TextRect{240, 268, 560, 300}, kTextCenter | kTextSingleLine, 0xFFFFFFFF);
     device->SetDepthTest(depth);
 }
 

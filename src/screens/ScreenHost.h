@@ -5,6 +5,12 @@
 // screen hands over when the player leaves it. A screen owns its own state
 // and reaches the rest of the game only through these, so it can be read,
 // changed and tested on its own (tests/screens use a host of their own).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "render/InterfaceFont.h"
+
 class CDirectLine;
 struct CSprite;
 class CTexture;
@@ -73,6 +79,19 @@ class ScreenArt {
     virtual CDirectLine& Line() = 0;
     // The screens' full-screen black fade, which the story shares.
     virtual CSprite& Fade() = 0;
+    // The translation (UTF-8) of a text the screen draws, by its context
+    // ("engine", "sound mode", "gallery") and its Shift-JIS original, while
+    // a translation is shown and has it; else null.
+    virtual const std::string* Translated(std::string_view /*context*/,
+                                          std::string_view /*sjisOriginal*/) {
+        return nullptr;
+    }
+    // Draws a translated (UTF-8) text in the rectangle as the interface
+    // font would place it, at that font's size: laid out as the story's
+    // translated text is where a translation font is open, else by the
+    // interface font itself. Returns the height of the text block.
+    virtual int DrawTranslated(std::string_view utf8, InterfaceFontId font, const TextRect& rect,
+                               unsigned format, std::uint32_t argb);
 
   protected:
     ~ScreenArt() = default;

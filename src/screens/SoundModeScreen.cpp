@@ -26,7 +26,9 @@
 #include "scene/LayerTiles.h"
 #include "screens/ScreenDraw.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenText.h"
 #include "screens/SoundModeScreen.h"
+#include "translate/Contexts.h"
 
 namespace {
 
@@ -278,9 +280,9 @@ void SoundModeScreen::Update(ScreenArt& art, int frameMs) {
     // 7. The titles.
     for (int i = 0; i < count; ++i) {
         const TextRect rect{70, kListY + kRowStep * i, 422, kListY + 22 + kRowStep * i};
-        art.Fonts().Draw(InterfaceFontId::Gothic14,
-                         tracks_.tracks[static_cast<std::size_t>(i)].title.c_str(), rect, kTextLeft,
-                         0xFFFFFFFF);
+        DrawScreenText(art, InterfaceFontId::Gothic14, translate::kSoundModeContext,
+                       tracks_.tracks[static_cast<std::size_t>(i)].title, rect, kTextLeft,
+                       0xFFFFFFFF);
     }
 }
 

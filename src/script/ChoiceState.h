@@ -19,6 +19,9 @@ inline constexpr int kBattleTileRows = 12;
 // (Choices.cpp)
 struct ChoiceState {
     std::array<std::string, kChoiceMax> texts;  // "@select"
+    // The context of each row or answer for a translation: its script and
+    // line ("SCP/startup.scp:90").
+    std::array<std::string, kChoiceMax> contexts;
     std::array<std::string, kChoiceMax> targets;
     int count = 0;
     int selected = 0;

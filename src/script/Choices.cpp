@@ -23,6 +23,7 @@
 #include "resource/PackArchive.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
+#include "translate/Contexts.h"
 
 namespace {
 
@@ -161,6 +162,13 @@ namespace {
 // message window's external glyphs of the moment: "@font_load" may have
 // replaced the table since the last choice), the auto and skip buttons are
 // switched off unless the player's options keep them.
+// A row's context for a translation: its script and the line of the token
+// just read.
+std::string RowContext(const ScriptReader& reader) {
+    return translate::LineContext(reader.StoredName(),
+                                  reader.LineOfToken(reader.GetPosition() - 1));
+}
+
 void ShowChoiceTexts(CADV& adv, const std::array<std::string, script::kChoiceMax>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         CGlyphString& line = adv.ChoiceArt.strings[i];
@@ -199,6 +207,7 @@ void script::CmdSelect(CADV& adv, std::string_view /*command*/) {
         }
         found.texts[static_cast<std::size_t>(found.count)] = text;
         found.targets[static_cast<std::size_t>(found.count)] = target;
+        found.contexts[static_cast<std::size_t>(found.count)] = RowContext(adv.Reader);
         ++found.count;
     }
     if (found.count == 0) {
@@ -207,10 +216,12 @@ void script::CmdSelect(CADV& adv, std::string_view /*command*/) {
     }
     adv.Choice.texts = found.texts;
     adv.Choice.targets = found.targets;
+    adv.Choice.contexts = found.contexts;
     adv.Choice.count = found.count;
     adv.Choice.selected = 0;
     ShowChoiceTexts(adv, adv.Choice.texts);
     adv.AdvState = 5;
+    adv.TranslateChoices();
     adv.RecordReadPosition();
 }
 
@@ -256,12 +267,14 @@ void script::CmdBattleSelect(CADV& adv, std::string_view command) {
         found.battleTexts[k] = items[0];
         found.battleTargets[k] = items[1];
         found.battleValues[k] = script::ParseInt(items[2]);
+        found.contexts[k] = RowContext(adv.Reader);
     }
     found.originX = adv.Choice.originX;
     found.originY = adv.Choice.originY;
     adv.Choice = found;
     ShowChoiceTexts(adv, adv.Choice.battleTexts);
     adv.AdvState = 50;
+    adv.TranslateChoices();
     audio::PlaySystemSound(audio::SystemSound::Watch01, true);
     adv.RecordReadPosition();
 }

@@ -47,27 +47,9 @@ void script::CmdWait(CADV& adv, std::string_view /*command*/) {
     adv.Wait.length = script::ParseInt(adv.Reader.ReadToken());
 }
 
-// The comment shown with save slots: at most 62 bytes, whole characters
-// only, each backslash character becoming a line feed. A double-byte
-// character that would not fit, or a lead byte with nothing after it, is
-// left out rather than cut in half.
+// The comment shown with save slots (script::SaveCommentOf).
 void script::CmdSetComment(CADV& adv, std::string_view /*command*/) {
-    const std::string text = adv.Reader.ReadToken();
-    adv.SaveComment.fill('\0');
-    const std::size_t limit = adv.SaveComment.size() - 1;
-    std::size_t in = 0;
-    std::size_t out = 0;
-    while (in < text.size()) {
-        const bool wide = platform::IsSjisLead(static_cast<unsigned char>(text[in]));
-        const std::size_t width = wide ? 2 : 1;
-        if (in + width > text.size() || out + width > limit) break;
-        if (!wide && text[in] == '\\') {
-            adv.SaveComment[out++] = '\n';
-        } else {
-            for (std::size_t k = 0; k < width; ++k) adv.SaveComment[out++] = text[in + k];
-        }
-        in += width;
-    }
+    script::SaveCommentOf(adv.Reader.ReadToken(), &adv.SaveComment);
 }
 
 // The end of a CG gallery replay. The CG gallery is prepared again here once

@@ -125,4 +125,22 @@ std::string SlotRangeError(std::string_view script, int line, std::string_view c
                         "　引数に指定できる数値は、(0-2)の間です。");
 }
 
+void SaveCommentOf(std::string_view token, std::array<char, 63>* comment) {
+    comment->fill('\0');
+    const std::size_t limit = comment->size() - 1;
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < token.size()) {
+        const bool wide = platform::IsSjisLead(static_cast<unsigned char>(token[in]));
+        const std::size_t width = wide ? 2 : 1;
+        if (in + width > token.size() || out + width > limit) break;
+        if (!wide && token[in] == '\\') {
+            (*comment)[out++] = '\n';
+        } else {
+            for (std::size_t k = 0; k < width; ++k) (*comment)[out++] = token[in + k];
+        }
+        in += width;
+    }
+}
+
 }  // namespace script

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,11 @@ std::string SlotRangeError(std::string_view script, int line, std::string_view c
 // Messages are formatted into a 256-byte buffer; a longer text is cut to 255
 // bytes at a character boundary so that a huge argument cannot flood the log.
 std::string CutMessage(std::string text);
+
+// The comment "@SET_COMMENT" stores for the save slots, from its token: at
+// most 62 bytes, whole characters only, each backslash character becoming a
+// line feed. A double-byte character that would not fit, or a lead byte with
+// nothing after it, is left out rather than cut in half.
+void SaveCommentOf(std::string_view token, std::array<char, 63>* comment);
 
 }  // namespace script

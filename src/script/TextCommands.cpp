@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/Log.h"
 #include "audio/SoundChannels.h"
@@ -16,6 +17,7 @@
 #include "scene/CharacterAnimation.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
+#include "translate/Contexts.h"
 
 namespace {
 
@@ -113,9 +115,12 @@ void CADV::CaptureSceneRecord(int position) {
 // "{", up to three line tokens and "}" or "},nowait".
 void script::CmdTextPage(CADV& adv, std::string_view command) {
     // 1. The scene record of &adv page, kept for saves and for rollback.
-    adv.CaptureSceneRecord(adv.Reader.GetPosition() - 1);
+    const int position = adv.Reader.GetPosition() - 1;
+    adv.CaptureSceneRecord(position);
     text::HistoryPage& page = adv.History.Begin();
     page.scene = adv.SceneRecord;
+    page.context =
+        translate::LineContext(adv.Reader.StoredName(), adv.Reader.LineOfToken(position));
 
     // 2. A new page: no voices yet (the last page's fade out), the window
     //    emptied.
@@ -143,6 +148,9 @@ void script::CmdTextPage(CADV& adv, std::string_view command) {
     adv.TextBox.ShowName(who.nameShown != 0);
     page.text.name = who.name;
     page.text.nameShown = adv.TextBox.IsNameShown();
+    adv.TextState.pageContext = page.context;
+    adv.TextState.speakerName = platform::Utf8(text::FieldText(who.name));
+    adv.TextState.pageText.clear();
 
     // 6. and 7. The lines.
     if (!SkipToOpeningBrace(&adv.Reader)) {
@@ -150,6 +158,7 @@ void script::CmdTextPage(CADV& adv, std::string_view command) {
         return;
     }
     int lines = 0;
+    std::vector<std::string> pageLines;
     for (;;) {
         const std::string token = adv.Reader.ReadToken();
         if (token == "\n") continue;
@@ -172,8 +181,11 @@ void script::CmdTextPage(CADV& adv, std::string_view command) {
                 " has more than 30 characters: " + "the window shows the overflow text instead");
         adv.TextBox.SetLine(lines, token);
         text::StoreHistoryLine(&page.text, lines, token);
+        pageLines.push_back(token);
         ++lines;
     }
+    adv.TextState.pageText = translate::PageText(pageLines);
+    adv.TranslatePage();
 
     // 8. The page joins the history and the story frame reveals it.
     adv.History.Commit();

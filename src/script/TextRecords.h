@@ -228,6 +228,9 @@ static_assert(std::is_trivially_copyable_v<SceneSnapshot>);
 struct HistoryPage {
     HistoryEntry text;
     SceneSnapshot scene;
+    // Where the page stands for a translation ("SCP/startup.scp:38"); kept
+    // in memory only, as the history is.
+    std::string context;
 };
 
 inline constexpr int kHistoryPages = 50;

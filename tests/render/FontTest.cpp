@@ -461,3 +461,37 @@ TEST_F(FontFixture, OddTextsDrawSafely) {
 }
 
 }  // namespace
+
+TEST_F(FontFixture, Utf8TextKeepsWordsWholeAndDrawsWhatShiftJisCannotHold) {
+    // Latin words with accents wrap between words, never inside one; the
+    // accented letters have no Shift-JIS code and still draw.
+    const TextRect rect{100, 100, 220, 300};
+    const std::string text = "\xC3\xA9t\xC3\xA9 caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9";
+    EXPECT_GT(fonts_.DrawUtf8(InterfaceFontId::Gothic16, text, rect, kTextWordBreak, 0xFFFFFFFF),
+              16);
+    Capture();
+    const Ink ink = Screen();
+    EXPECT_GT(ink.count, 0);
+    EXPECT_LT(ink.maxX, 220);
+
+    // The same words as one Shift-JIS-free line give the same ink as their
+    // UTF-8 twin drawn through the Shift-JIS path where both can.
+    ClearTo(0xFF000000);
+    fonts_.DrawUtf8(InterfaceFontId::Gothic16, "Back to the title?", rect, kTextSingleLine,
+                    0xFFFFFFFF);
+    Capture();
+    const Ink utf8 = Screen();
+    ClearTo(0xFF000000);
+    fonts_.Draw(InterfaceFontId::Gothic16, "Back to the title?", rect, kTextSingleLine, 0xFFFFFFFF);
+    Capture();
+    const Ink sjis = Screen();
+    EXPECT_EQ(utf8.count, sjis.count);
+    EXPECT_EQ(utf8.maxX, sjis.maxX);
+
+    // Bytes that are not UTF-8 draw as replacement marks, within the text.
+    ClearTo(0xFF000000);
+    fonts_.DrawUtf8(InterfaceFontId::Gothic16, std::string("a\xFF\xC3", 3), rect, kTextSingleLine,
+                    0xFFFFFFFF);
+    Capture();
+    EXPECT_GT(Screen().count, 0);
+}

@@ -4,6 +4,7 @@
 // table whose first glyph is a solid square, so that text pixels are exact.
 #include <png.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "TestSupport.h"
 #include "app/Log.h"
 #include "platform/Sjis.h"
+#include "render/FontLocator.h"
+#include "render/ProseLabels.h"
 #include "render/TextBox.h"
 #include "resource/PackArchive.h"
 #include "resource/PackWriter.h"
@@ -547,3 +550,150 @@ TEST_F(TextBoxTest, MissingPicturesAreLoggedAndLeaveTheWindowTransparent) {
 }
 
 }  // namespace
+
+// ---- Translated text ----
+
+class ProseTextBoxTest : public TextBoxTest {
+  protected:
+    void SetUp() override {
+        TextBoxTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string why;
+        const auto found = render::LocateFontForLanguage("en", "Liberation Sans", &why);
+        ASSERT_TRUE(found) << why;
+        ASSERT_TRUE(font_.Open(found->file, found->index, &why)) << why;
+        box_->SetProseFont(&font_);
+    }
+    // The rightmost lit column of a text line's band (lines 32 apart from
+    // the window's y + 12), -1 when it is dark.
+    int InkRight(int line) const {
+        int right = -1;
+        for (int y = kWindowY + 12 + 32 * line; y < kWindowY + 40 + 32 * line; ++y)
+            for (int x = 20; x < 790; ++x)
+                if (At(x, y).r > 0xC0 && At(x, y).g > 0xC0 && At(x, y).b > 0xC0)
+                    right = std::max(right, x);
+        return right;
+    }
+    render::ProseFont font_;
+};
+
+TEST_F(ProseTextBoxTest, ATranslatedPageRevealsClusterByClusterAndStopsAtMarkers) {
+    box_->Reveal(-1);
+    box_->SetLine(0, Sjis("あ") + kMarker + Sjis("い"));
+    ASSERT_TRUE(box_->SetProse("Hi \xE2\x96\xBDthere"));
+    EXPECT_TRUE(box_->IsProse());
+    EXPECT_EQ(box_->Reveal(0), CTEXTBOX::kRevealMore);  // H
+    DrawFrame();
+    const int oneCluster = InkRight(0);
+    EXPECT_GT(oneCluster, 28);
+    EXPECT_EQ(box_->Reveal(1), CTEXTBOX::kRevealAtWaitMarker);
+    EXPECT_EQ(box_->WaitMarkerCount(), 1);
+    DrawFrame();
+    const int toMarker = InkRight(0);
+    EXPECT_GT(toMarker, oneCluster);
+    EXPECT_EQ(box_->Reveal(1), CTEXTBOX::kRevealPageComplete);
+    DrawFrame();
+    EXPECT_GT(InkRight(0), toMarker);
+    EXPECT_EQ(box_->Reveal(0), CTEXTBOX::kRevealPageComplete);
+
+    // The lines are kept: dropping the translation shows them again.
+    box_->DropProse();
+    EXPECT_FALSE(box_->IsProse());
+    EXPECT_EQ(box_->Line(0), Sjis("あ") + kMarker + Sjis("い"));
+    EXPECT_EQ(box_->Reveal(1), CTEXTBOX::kRevealAtWaitMarker);
+    EXPECT_EQ(box_->CellCount(), 2);
+}
+
+TEST_F(ProseTextBoxTest, SavedStateAndRevealAgainKeepTheTranslationAndThePlace) {
+    box_->Reveal(-1);
+    box_->SetName(Sjis("なまえ"));
+    box_->ShowName(true);
+    ASSERT_TRUE(box_->SetProseName("Name"));
+    box_->SetLine(0, Sjis("あ") + kMarker + Sjis("い"));
+    ASSERT_TRUE(box_->SetProse("First\xE2\x96\xBD second"));
+    box_->Reveal(1);
+    box_->SaveState();
+    box_->Reveal(-1);
+    box_->SetName(Sjis("べつ"));
+    box_->SetLine(0, Sjis("ちがう"));
+    box_->RestoreState();
+    EXPECT_TRUE(box_->IsProse());
+    EXPECT_TRUE(box_->IsProseName());
+    EXPECT_EQ(box_->ProseText(), "First\xE2\x96\xBD second");
+    EXPECT_EQ(box_->WaitMarkerCount(), 1) << "at the same marker";
+
+    // Switching to the lines and back stands at the same marker each time.
+    const int reached = box_->WaitMarkerCount();
+    box_->DropProse();
+    box_->RevealAgain(reached);
+    EXPECT_EQ(box_->CellCount(), 2);
+    ASSERT_TRUE(box_->SetProse("First\xE2\x96\xBD second"));
+    box_->RevealAgain(reached);
+    EXPECT_EQ(box_->WaitMarkerCount(), 1);
+    EXPECT_EQ(box_->Reveal(0), CTEXTBOX::kRevealMore) << "the second section is still to come";
+}
+
+TEST_F(ProseTextBoxTest, WithoutAFontNothingChanges) {
+    box_->SetProseFont(nullptr);
+    box_->Reveal(-1);
+    box_->SetLine(0, Sjis("あ"));
+    EXPECT_FALSE(box_->SetProse("Hello"));
+    EXPECT_FALSE(box_->SetProseName("Name"));
+    EXPECT_FALSE(box_->IsProse());
+    EXPECT_EQ(box_->Reveal(1), CTEXTBOX::kRevealPageComplete);
+    EXPECT_EQ(box_->CellCount(), 1);
+}
+
+// The screens' translated texts, placed in a rectangle by the interface
+// fonts' flags.
+TEST_F(ProseTextBoxTest, LabelsArePlacedAlignedWrappedAndClippedInTheirRectangle) {
+    render::ProseLabels labels;
+    labels.SetDevice(&device_);
+    const TextRect rect{200, 100, 400, 300};
+    // The columns and rows of lit pixels.
+    const auto ink = [this](int* left, int* right, int* bottom) {
+        *left = 800, *right = -1, *bottom = -1;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (At(x, y).r > 0x80 && At(x, y).g > 0x80 && At(x, y).b > 0x80) {
+                    *left = std::min(*left, x);
+                    *right = std::max(*right, x);
+                    *bottom = std::max(*bottom, y);
+                }
+    };
+    struct Case {
+        const char* what;
+        const char* text;
+        unsigned format;
+        int left, right;  // bounds the ink must keep to (inclusive)
+        bool twoLines;
+    };
+    const Case cases[] = {
+        {"left", "Back", kTextLeft | kTextSingleLine, 200, 260, false},
+        {"right", "Back", kTextRight | kTextSingleLine, 340, 400, false},
+        {"centre", "Back", kTextCenter | kTextSingleLine, 270, 330, false},
+        {"wrapped", "Nothing has been saved here at all yet, so the slot is free",
+         kTextRight | kTextWordBreak, 200, 400, true},
+        {"clipped", "A single line far longer than its rectangle is wide", kTextSingleLine, 200,
+         400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTo(0xFF000000u);
+        EXPECT_GT(labels.Draw(font_, c.text, 16, rect, c.format, 0xFFFFFFFFu), 0);
+        Capture();
+        int left, right, bottom;
+        ink(&left, &right, &bottom);
+        EXPECT_GE(left, c.left);
+        EXPECT_LE(right, c.right);
+        EXPECT_EQ(bottom > 100 + 24, c.twoLines) << bottom;
+    }
+    // Without clipping, a line runs on past the rectangle.
+    ClearTo(0xFF000000u);
+    labels.Draw(font_, cases[4].text, 16, rect, kTextSingleLine | kTextNoClip, 0xFFFFFFFFu);
+    Capture();
+    int left, right, bottom;
+    ink(&left, &right, &bottom);
+    EXPECT_GT(right, 400);
+    labels.Release();
+}
