@@ -9,11 +9,12 @@ class App;
 // its message to stderr.
 namespace advtool {
 
-void AddPackCommands(CLI::App& app);      // pack, list, cat, unpack
-void AddTokensCommand(CLI::App& app);     // tokens
-void AddLogDecodeCommand(CLI::App& app);  // log-decode
-void AddSaveInfoCommand(CLI::App& app);   // save-info
-void AddLintCommand(CLI::App& app);       // lint
-void AddMapCommand(CLI::App& app);        // map
+void AddPackCommands(CLI::App& app);       // pack, list, cat, unpack
+void AddTokensCommand(CLI::App& app);      // tokens
+void AddLogDecodeCommand(CLI::App& app);   // log-decode
+void AddSaveInfoCommand(CLI::App& app);    // save-info
+void AddLintCommand(CLI::App& app);        // lint
+void AddMapCommand(CLI::App& app);         // map
+void AddTranslateCommands(CLI::App& app);  // translate extract, translate check
 
 }  // namespace advtool

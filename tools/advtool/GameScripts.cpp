@@ -114,27 +114,94 @@ bool HasScriptFolder(const fs::path& dir) {
     return scp && fs::is_directory(*scp, ec);
 }
 
+// Where a game's system files come from: its package, or the folder of a
+// source tree that holds "SCP".
+struct SystemSource {
+    std::optional<fs::path> package;
+    fs::path tree;
+};
+
+SystemSource FindSystem(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) Fail(dir.string() + " is not a folder");
+    const auto system = FindChild(dir, "system");
+    if (const auto package = FindChild(dir, "system.pkd")) return {package, {}};
+    if (system && HasScriptFolder(*system)) return {std::nullopt, *system};
+    if (HasScriptFolder(dir)) return {std::nullopt, dir};
+    Fail(dir.string() +
+         " holds neither system.pkd nor a source tree (a system folder or an SCP folder)");
+}
+
+// The file of a tree for an entry name, each part matched in any ASCII case.
+std::optional<fs::path> FindTreeFile(const fs::path& base, std::string_view entry) {
+    fs::path at = base;
+    std::size_t start = 0;
+    while (start <= entry.size()) {
+        std::size_t end = entry.find('\\', start);
+        if (end == std::string_view::npos) end = entry.size();
+        auto child = FindChild(at, std::string(entry.substr(start, end - start)));
+        if (!child) return std::nullopt;
+        at = *child;
+        start = end + 1;
+    }
+    return at;
+}
+
+std::optional<std::string> LoadPackageText(const fs::path& file, std::string_view entry,
+                                           std::vector<std::string>* problems) {
+    PackArchive pack;
+    if (!pack.Open(file.string())) {
+        problems->push_back(file.string() + " cannot be read as a package");
+        return std::nullopt;
+    }
+    if (!pack.Directory().contains(AsciiUpper(std::string(entry)))) return std::nullopt;
+    auto bytes = pack.ReadEntryBytes(entry);
+    if (!bytes) {
+        problems->push_back(file.string() + ": the entry " + std::string(entry) +
+                            " is damaged (its data lies outside the file)");
+        return std::nullopt;
+    }
+    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+std::optional<std::string> LoadTreeText(const fs::path& base, std::string_view entry,
+                                        std::vector<std::string>* problems) {
+    const auto file = FindTreeFile(base, entry);
+    std::error_code ec;
+    if (!file || !fs::is_regular_file(*file, ec)) return std::nullopt;
+    auto bytes = platform::ReadWholeFile(*file, kMaxPackEntryBytes);
+    if (!bytes) {
+        problems->push_back("cannot read " + file->string());
+        return std::nullopt;
+    }
+    SjisFailure failure;
+    auto text = SourceToSjis(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &failure);
+    if (!text)
+        problems->push_back(file->string() + " line " + std::to_string(failure.line) +
+                            ": not UTF-8 text that Shift-JIS can hold; the file is left out");
+    return text;
+}
+
 }  // namespace
 
 GameScripts LoadGameScripts(const fs::path& dir) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) Fail(dir.string() + " is not a folder");
+    const SystemSource system = FindSystem(dir);
     GameScripts out;
-    const auto system = FindChild(dir, "system");
-    const auto package = FindChild(dir, "system.pkd");
-    if (package) {
-        LoadPackage(*package, &out);
-    } else if (system && HasScriptFolder(*system)) {
-        LoadSourceTree(*system, &out);
-    } else if (HasScriptFolder(dir)) {
-        LoadSourceTree(dir, &out);
-    } else {
-        Fail(dir.string() +
-             " holds neither system.pkd nor a source tree (a system folder or an SCP folder)");
-    }
+    if (system.package)
+        LoadPackage(*system.package, &out);
+    else
+        LoadSourceTree(system.tree, &out);
     std::sort(out.scripts.begin(), out.scripts.end(),
               [](const ScriptSource& a, const ScriptSource& b) { return a.entry < b.entry; });
     return out;
+}
+
+std::optional<std::string> LoadGameText(const fs::path& dir, std::string_view entry,
+                                        std::vector<std::string>* problems) {
+    const SystemSource system = FindSystem(dir);
+    return system.package ? LoadPackageText(*system.package, entry, problems)
+                          : LoadTreeText(system.tree, entry, problems);
 }
 
 }  // namespace advtool

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "advtool/StoryGraph.h"
@@ -21,5 +23,13 @@ struct GameScripts {
 // Throws CLI::RuntimeError(1) after a message when the folder holds no
 // scripts at all or its package cannot be opened.
 GameScripts LoadGameScripts(const std::filesystem::path& dir);
+
+// Another text file of the same package or tree, by its entry name
+// ("CONFIG\\SOUNDMODE.TXT"), in Shift-JIS with CR LF as the engine reads it
+// (a source file converted as pack converts it). Nothing when the game has no
+// such file; a file that is there but cannot be read adds one message to
+// problems. Fails like LoadGameScripts for a folder that is not a game.
+std::optional<std::string> LoadGameText(const std::filesystem::path& dir, std::string_view entry,
+                                        std::vector<std::string>* problems);
 
 }  // namespace advtool

@@ -1,6 +1,7 @@
 // advtool: the game author's companion to the engine. It builds and inspects
-// package files, shows how the engine cuts a script into tokens, and reads
-// the scrambled log files the engine writes.
+// package files, shows how the engine cuts a script into tokens, reads the
+// scrambled log files the engine writes, checks and maps a game's scripts,
+// and extracts and checks its translations.
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     advtool::AddSaveInfoCommand(app);
     advtool::AddLintCommand(app);
     advtool::AddMapCommand(app);
+    advtool::AddTranslateCommands(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }
