@@ -18,7 +18,7 @@ seed() {
         fuzz_tokenizer) find "$root/demo/source" -name '*.scp' -exec cp {} "$corpus"/ \; ;;
         # The demo's smaller scripts: the interpreter, lint and map skip
         # inputs over 4 KB.
-        fuzz_interpreter | fuzz_lint | fuzz_map)
+        fuzz_interpreter | fuzz_lint | fuzz_map | fuzz_translate_scan)
             find "$root/demo/source" -name '*.scp' -size -4k -exec cp {} "$corpus"/ \; ;;
         # The demo's CONFIG lists.
         fuzz_config_lists) find "$root/demo/source" -path '*CONFIG/*MODE.TXT' -exec cp {} "$corpus"/ \; ;;
