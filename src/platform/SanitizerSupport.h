@@ -19,7 +19,9 @@ void PinGraphicsDrivers();
 // file reader's frames. The graph library advtool map draws with keeps its
 // plugins' and fonts' data after its context is freed; under a real X
 // display the D-Bus library SDL reaches the session bus through keeps a
-// block of about 1 KB for the life of the process. The engine's, the test
+// block of about 1 KB for the life of the process. Gettext's PO parser
+// (libgettextpo) keeps a few strings of each file it reads after the file is
+// freed. The engine's, the test
 // programs', advtool's and the Ogg fuzz target's __lsan_default_suppressions
 // return this.
 inline constexpr const char* kLeakSuppressions =
@@ -33,7 +35,8 @@ inline constexpr const char* kLeakSuppressions =
     "leak:libvorbis.so\n"
     "leak:libgvc.so\n"
     "leak:libcgraph.so\n"
-    "leak:libdbus-1.so\n";
+    "leak:libdbus-1.so\n"
+    "leak:libgettextpo.so\n";
 
 // Leak-checker options of the same programs: a run whose only leaks are
 // suppressed ones prints nothing at exit. By default the checker lists the

@@ -93,7 +93,6 @@ bool ReadPoFile(const std::filesystem::path& file, const std::vector<std::uint8_
         *why = errors.first.empty() ? file.string() + ": cannot be read" : errors.first;
         return false;
     }
-    *header = Text(po_file_domain_header(po.get(), nullptr));
     const std::vector<int> lines = MsgidLines(bytes);
     std::size_t index = 0;
     std::unique_ptr<struct po_message_iterator, IteratorCloser> it(
@@ -104,7 +103,12 @@ bool ReadPoFile(const std::filesystem::path& file, const std::vector<std::uint8_
         ++index;
         CatalogEntry entry;
         entry.id = Text(po_message_msgid(m));
-        if (entry.id.empty()) continue;  // the header
+        // The header entry. (po_file_domain_header hands out a copy it never
+        // frees; the iterator's message is the file's own.)
+        if (entry.id.empty()) {
+            *header = Text(po_message_msgstr(m));
+            continue;
+        }
         entry.context = Text(po_message_msgctxt(m));
         // A plural entry has no single text to show; its msgstr is null.
         entry.text = Text(po_message_msgstr(m));

@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInput) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const advtool::ScriptText& t : advtool::ScanScriptTexts("SCP\\startup.scp", bytes)) {
+        // A script opened is where the story goes, not a text: it has no line.
+        if (t.kind == advtool::ScriptTextKind::kScriptTarget) continue;
         if (t.line < 1) __builtin_trap();
         if (t.kind == advtool::ScriptTextKind::kPage && t.text.empty()) __builtin_trap();
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SanitizerSupport.h"
 #include "render/FontLocator.h"
 #include "render/ProseText.h"
 #include "resource/Image.h"
@@ -46,6 +47,14 @@ void CheckPage(const render::ProsePage& page, std::size_t size) {
 }
 
 }  // namespace
+
+// fontconfig keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return platform::kLeakSuppressions;
+}
+extern "C" const char* __lsan_default_options() {
+    return platform::kLeakOptions;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
