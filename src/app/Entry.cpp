@@ -320,6 +320,13 @@ int RunStartedEngine(Shell& shell, harness::Screenshots& screenshots) {
             RunSlotRequests(shell.options.slotRequests, frame);
         });
     if (shell.options.start) gDirectX9.Adv().StartScript = StartScriptEntry(shell.options);
+    if (!shell.options.textOut.empty()) {
+        std::string why;
+        if (!gDirectX9.Adv().TextOut.Open(shell.options.textOut, &why)) {
+            std::fprintf(stderr, "advplay: cannot write the text stream %s\n", why.c_str());
+            return 2;
+        }
+    }
     gDirectX9.Adv().LoadTranslation(shell.options.lang);
     gDirectX9.Adv().OpenTranslationFont();
     app::gLog.Message(1, "Calling gDirectX9.Initialize()");

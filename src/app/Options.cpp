@@ -26,7 +26,7 @@ const char* UsageText() {
            "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
            "               [--audio-dump PATH] [--integer-scale] [--log-stderr]\n"
            "               [--redraw-always]\n"
-           "               [--save-dir DIR] [--lang LANG]\n"
+           "               [--save-dir DIR] [--lang LANG] [--text-out PATH]\n"
            "               [--help] [--version]\n"
            "               [-window | -full] [-low_movie]\n"
            "  --game DIR      the game folder (default: the current folder)\n"
@@ -53,6 +53,8 @@ const char* UsageText() {
            "                  instead of the game folder or the per-user folder\n"
            "  --lang LANG     play with translations/LANG.po (or .mo) of the game;\n"
            "                  C plays the original (default: the environment's language)\n"
+           "  --text-out PATH each page, choice, chosen row and screen as a UTF-8 line\n"
+           "                  appended to PATH (a file or a FIFO)\n"
            "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
            "  --redraw-always draw every frame, also one that shows nothing new\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
@@ -115,6 +117,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             if (!value(&out->lang)) return false;
             if (out->lang.empty()) {
                 *error = "--lang needs a language name (en, pt_BR; C for the original)";
+                return false;
+            }
+        } else if (a == "--text-out") {
+            if (!value(&out->textOut)) return false;
+            if (out->textOut.empty()) {
+                *error = "--text-out needs a file name";
                 return false;
             }
         } else if (a == "--audio-dump") {

@@ -48,6 +48,9 @@ struct Options {
     // --lang LANG: play with the translation translations/LANG.po (or .mo);
     // "C" or "original" plays the original. Empty: the environment's language
     std::string lang;
+    // --text-out PATH: the story as text lines, appended to PATH or written
+    // into the FIFO there (access/TextStream.h says the form)
+    std::string textOut;
     std::string gameCommandLine;  // everything else, joined by blanks
 };
 

@@ -213,6 +213,7 @@ int CADV::Frame(int elapsedMs) {
                        "screen mode " + std::to_string(loggedScreenMode_) + " -> " +
                            std::to_string(ScreenMode));
         loggedScreenMode_ = ScreenMode;
+        StreamScreen();
     }
     if (DisplaySwitchRequest) {
         System.windowMode = System.windowMode ? 0 : 1;

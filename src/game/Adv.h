@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "access/TextStream.h"
 #include "input/PadInput.h"
 #include "movie/SceneMovie.h"
 #include "render/DirectLine.h"
@@ -253,6 +254,16 @@ class CADV {
     void TranslateChoices();
     // The switch key (F11): the translation or the original, in place.
     void ToggleTranslation();
+
+    // ---- Text out: the story as lines for other tools (--text-out;
+    //      access/, game/StoryTextOut.cpp) --------------------------------
+    accessibility::TextStream TextOut;
+    // The page on show, the choice rows, the row decided on and the
+    // screen, as the player sees them (in the translation when shown).
+    void StreamPage();
+    void StreamChoices();
+    void StreamChosen(int row);
+    void StreamScreen();
 
     // ---- Choices (script/Choices.cpp) -----------------------------------
     script::ChoiceState Choice;

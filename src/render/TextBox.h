@@ -151,6 +151,7 @@ class CTEXTBOX {
     bool SetProseName(std::string_view utf8);
     void DropProseName();
     bool IsProseName() const { return prose_.nameShown; }
+    const std::string& ProseName() const { return prose_.name; }
     // Starts the reveal of the page on show over and reveals it through
     // waitMarkers stops (the count WaitMarkerCount gave; at least the first
     // section): the same place again after the page has switched between

@@ -27,6 +27,8 @@ class SaveLoadScreen {
     // changed, the dialog picture and the slot list. The caller enters
     // ScreenMode 3.
     void Open(ScreenArt& art, int returnMode, bool saving);
+    // Whether the screen saves (else it loads).
+    bool Saving() const { return saving_; }
     // Releases every texture; the next opening reads the pictures again.
     void Release();
 

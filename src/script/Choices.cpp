@@ -222,6 +222,7 @@ void script::CmdSelect(CADV& adv, std::string_view /*command*/) {
     ShowChoiceTexts(adv, adv.Choice.texts);
     adv.AdvState = 5;
     adv.TranslateChoices();
+    adv.StreamChoices();
     adv.RecordReadPosition();
 }
 
@@ -275,6 +276,7 @@ void script::CmdBattleSelect(CADV& adv, std::string_view command) {
     ShowChoiceTexts(adv, adv.Choice.battleTexts);
     adv.AdvState = 50;
     adv.TranslateChoices();
+    adv.StreamChoices();
     audio::PlaySystemSound(audio::SystemSound::Watch01, true);
     adv.RecordReadPosition();
 }
@@ -328,6 +330,7 @@ void CADV::ChoiceHandler() {
     if (AltReturnHeld(input_) || !WindowActive() || Confirm.IsOpen()) return;
     const bool decided = (LeftClick && hovered && PointerInside) || DecideKeyPressed(input_);
     if (!decided) return;
+    StreamChosen(Choice.selected);
     GoToTarget(Choice.targets[static_cast<std::size_t>(Choice.selected)]);
     AdvState = 0;
 }
@@ -420,6 +423,7 @@ void CADV::BattleHandler() {
     if (!decided && !timedOut) return;
     audio::StopSystemSound(audio::SystemSound::Watch01);
     if (!decided) audio::PlaySystemSound(audio::SystemSound::Beep02, false);
+    if (decided) StreamChosen(Choice.selected);
     GoToTarget(decided ? Choice.battleTargets[static_cast<std::size_t>(Choice.selected)]
                        : Choice.timeoutTarget);
     AdvState = 0;

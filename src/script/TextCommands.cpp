@@ -186,6 +186,7 @@ void script::CmdTextPage(CADV& adv, std::string_view command) {
     }
     adv.TextState.pageText = translate::PageText(pageLines);
     adv.TranslatePage();
+    adv.StreamPage();
 
     // 8. The page joins the history and the story frame reveals it.
     adv.History.Commit();
