@@ -258,8 +258,12 @@ class CADV {
     // ---- Text out: the story as lines for other tools (--text-out;
     //      access/, game/StoryTextOut.cpp) --------------------------------
     accessibility::TextStream TextOut;
+    // Clipboard voicing (the C key): each page and choice on the clipboard.
+    bool ClipboardVoicing = false;
+    void ToggleClipboardVoicing();
     // The page on show, the choice rows, the row decided on and the
-    // screen, as the player sees them (in the translation when shown).
+    // screen, as the player sees them (in the translation when shown), to
+    // the text stream and, while clipboard voicing is on, the clipboard.
     void StreamPage();
     void StreamChoices();
     void StreamChosen(int row);

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "access/ClipboardText.h"
+#include "app/Log.h"
 #include "game/Adv.h"
+#include "platform/Clipboard.h"
 #include "platform/Sjis.h"
 #include "translate/Contexts.h"
 
@@ -35,18 +38,58 @@ std::string ScreenName(const CADV& adv) {
     }
 }
 
+// The page on show as the player reads it: the name on the plate (none
+// when the plate is off) and the text, in the translation when shown.
+struct ShownPage {
+    std::string speaker;
+    std::string text;
+};
+
+ShownPage PageAsShown(const CADV& adv) {
+    ShownPage page;
+    const CTEXTBOX& box = adv.TextBox;
+    if (box.IsNameShown())
+        page.speaker = box.IsProseName() ? box.ProseName() : adv.TextState.speakerName;
+    page.text = box.IsProse() ? box.ProseText() : adv.TextState.pageText;
+    return page;
+}
+
+// Puts a text on the clipboard; a failure is logged once for each run of
+// failures.
+void ToClipboard(const std::string& utf8) {
+    static bool failing = false;
+    std::string why;
+    if (platform::SetClipboardText(utf8, &why)) {
+        failing = false;
+        return;
+    }
+    if (!failing)
+        app::gLog.Line(2, "Clipboard", 0, platform::Sjis("the clipboard cannot be set: " + why));
+    failing = true;
+}
+
 }  // namespace
 
+void CADV::ToggleClipboardVoicing() {
+    ClipboardVoicing = !ClipboardVoicing;
+    app::gLog.Line(1, "Clipboard", 0,
+                   ClipboardVoicing ? "clipboard voicing on" : "clipboard voicing off");
+    // The page on show goes at once, not only the next one.
+    if (ClipboardVoicing && !TextState.pageContext.empty()) {
+        const ShownPage page = PageAsShown(*this);
+        ToClipboard(accessibility::PageForClipboard(page.speaker, page.text));
+    }
+}
+
 void CADV::StreamPage() {
-    if (!TextOut.IsOpen()) return;
-    std::string speaker;
-    if (TextBox.IsNameShown())
-        speaker = TextBox.IsProseName() ? TextBox.ProseName() : TextState.speakerName;
-    TextOut.Page(speaker, TextBox.IsProse() ? TextBox.ProseText() : TextState.pageText);
+    if (!TextOut.IsOpen() && !ClipboardVoicing) return;
+    const ShownPage page = PageAsShown(*this);
+    if (TextOut.IsOpen()) TextOut.Page(page.speaker, page.text);
+    if (ClipboardVoicing) ToClipboard(accessibility::PageForClipboard(page.speaker, page.text));
 }
 
 void CADV::StreamChoices() {
-    if (!TextOut.IsOpen()) return;
+    if (!TextOut.IsOpen() && !ClipboardVoicing) return;
     const bool battle = AdvState == 50;
     const auto& texts = battle ? Choice.battleTexts : Choice.texts;
     std::vector<std::string> rows;
@@ -56,7 +99,8 @@ void CADV::StreamChoices() {
         const std::string* translated = Translation.Find(Choice.contexts[i], original);
         rows.push_back(translated ? *translated : original);
     }
-    TextOut.Choices(rows);
+    if (TextOut.IsOpen()) TextOut.Choices(rows);
+    if (ClipboardVoicing) ToClipboard(accessibility::ChoicesForClipboard(rows));
 }
 
 void CADV::StreamChosen(int row) {

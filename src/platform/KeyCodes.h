@@ -13,7 +13,7 @@ namespace key {
 inline constexpr int Escape = 0x01, Return = 0x1C, LControl = 0x1D, S = 0x1F, W = 0x11,
                      LMenu = 0x38, Space = 0x39, RControl = 0x9D, RMenu = 0xB8, NumpadEnter = 0x9C,
                      Up = 0xC8, PageUp = 0xC9, Left = 0xCB, Right = 0xCD, Down = 0xD0,
-                     PageDown = 0xD1, F11 = 0x57;
+                     PageDown = 0xD1, F11 = 0x57, C = 0x2E;
 }
 
 }  // namespace platform

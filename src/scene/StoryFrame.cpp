@@ -79,6 +79,8 @@ void CADV::StoryInput() {
 
     // The switch between a translation and the original, in place.
     if (Input() && Input()->KeyPressed(platform::key::F11)) ToggleTranslation();
+    // Clipboard voicing, for dictionary and text-hook tools.
+    if (Input() && Input()->KeyPressed(platform::key::C)) ToggleClipboardVoicing();
 
     // 6. and 7. The message window's menu button and the skip-mode button.
     if (!StoryTextButtons()) return;

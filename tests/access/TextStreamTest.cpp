@@ -1,17 +1,22 @@
 // The story's text stream: the line form, a file appended to, and a FIFO
-// that nobody, then somebody, then nobody again reads.
+// that nobody, then somebody, then nobody again reads; and what clipboard
+// voicing puts on the clipboard.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
+#include "access/ClipboardText.h"
 #include "access/TextStream.h"
+#include "platform/Clipboard.h"
 
 namespace {
 
@@ -99,3 +104,30 @@ TEST(TextStreamTest, AFifoDropsLinesWhileNobodyReadsAndNeverStopsTheGame) {
 }
 
 }  // namespace
+
+// ---- Clipboard voicing ----
+
+TEST(ClipboardTextTest, PagesAndChoicesAsDictionaryToolsReadThem) {
+    using accessibility::PageForClipboard;
+    const std::vector<std::tuple<std::string, std::string, std::string>> pages = {
+        {"Mika", "Good morning.\xE2\x96\xBD A fine day.", "Mika: Good morning. A fine day."},
+        {"", "\xE3\x81\x82\xE3\x81\x84\n\xE3\x81\x86\xE2\x96\xBD",
+         "\xE3\x81\x82\xE3\x81\x84\n\xE3\x81\x86"},
+        {"", "", ""},
+    };
+    for (const auto& [speaker, text, expected] : pages)
+        EXPECT_EQ(PageForClipboard(speaker, text), expected) << text;
+    EXPECT_EQ(accessibility::ChoicesForClipboard({"Go out", "Stay in"}), "Go out\nStay in");
+    EXPECT_EQ(accessibility::ChoicesForClipboard({}), "");
+}
+
+// SDL's clipboard under the test display: what is set is what a tool reads.
+TEST(ClipboardTextTest, TheClipboardHoldsWhatWasPutThere) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::string why;
+    const std::string page =
+        "\xE3\x83\x9F\xE3\x82\xAB: \xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86";
+    ASSERT_TRUE(platform::SetClipboardText(page, &why)) << why;
+    EXPECT_EQ(platform::ClipboardText(), page);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

@@ -71,3 +71,23 @@ TEST(TextOutE2E, AStreamThatCannotBeWrittenStopsTheRunAtOnce) {
 }
 
 }  // namespace
+
+TEST(TextOutE2E, TheCKeySwitchesClipboardVoicingAndPagesGoToTheClipboard) {
+    GameFixture game;
+    game.AddText("system", "SCP\\startup.scp", kScript);
+    game.Build();
+    const std::string input = "4 key C\n6 click 10 10\n10 click 10 10\n30 key C\n";
+    const auto r = game.Run({"--frame-ms", "16", "--frames", "34", "--input",
+                             game.WriteFile("input.txt", input).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> said;
+    for (const std::string& line : LogLines(r.err)) {
+        if (line.find("clipboard voicing") != std::string::npos ||
+            line.find("clipboard cannot") != std::string::npos)
+            said.push_back(line.substr(line.find("clipboard")));
+    }
+    // The page on show, the choice and each page after it go to SDL's
+    // clipboard without a failure to report (what it then holds is the
+    // clipboard test's).
+    EXPECT_EQ(said, (std::vector<std::string>{"clipboard voicing on", "clipboard voicing off"}));
+}
