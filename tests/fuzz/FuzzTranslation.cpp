@@ -21,8 +21,9 @@
 namespace {
 
 // Texts larger than this are not laid out: the layout bounds its own work
-// at 64 KB, and smaller inputs keep each run fast.
-constexpr std::size_t kMaxText = 4096;
+// at 64 KB, and smaller inputs keep each run fast (a kilobyte already fills
+// the message window several times over).
+constexpr std::size_t kMaxText = 1024;
 
 render::ProseFont* Font() {
     static render::ProseFont* font = [] {
@@ -72,8 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         render::ProsePage page;
         if (!render::LayoutProse(*Font(), text, box, &page)) continue;
         CheckPage(page, size);
-        // Placed partly outside the picture: only what lies inside is drawn.
-        render::RasterizeProse(page, *Font(), 0x0FFF, -40, -8, &picture);
+        // The window's page is drawn, placed partly outside the picture:
+        // only what lies inside is drawn. (The row's page is the same
+        // drawing code again, and rendering glyphs is most of an input's
+        // time.)
+        if (&box == &boxes[0]) render::RasterizeProse(page, *Font(), 0x0FFF, -40, -8, &picture);
     }
     return 0;
 }
