@@ -254,6 +254,8 @@ class CADV {
     void TranslateChoices();
     // The switch key (F11): the translation or the original, in place.
     void ToggleTranslation();
+    // Whether the window holds the story's last page (not emptied since).
+    bool PageOnShow() const;
 
     // ---- Text out: the story as lines for other tools (--text-out;
     //      access/, game/StoryTextOut.cpp) --------------------------------

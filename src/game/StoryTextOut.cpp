@@ -75,7 +75,7 @@ void CADV::ToggleClipboardVoicing() {
     app::gLog.Line(1, "Clipboard", 0,
                    ClipboardVoicing ? "clipboard voicing on" : "clipboard voicing off");
     // The page on show goes at once, not only the next one.
-    if (ClipboardVoicing && !TextState.pageContext.empty()) {
+    if (ClipboardVoicing && PageOnShow()) {
         const ShownPage page = PageAsShown(*this);
         ToClipboard(accessibility::PageForClipboard(page.speaker, page.text));
     }

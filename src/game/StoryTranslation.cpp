@@ -104,13 +104,22 @@ void CADV::TranslateChoices() {
     }
 }
 
+// The window still holds the last page: no clear, no hiding command and no
+// new story has emptied it since.
+bool CADV::PageOnShow() const {
+    if (TextState.pageContext.empty()) return false;
+    for (int line = 0; line < CTEXTBOX::kLineCount; ++line)
+        if (!TextBox.Line(line).empty()) return true;
+    return false;
+}
+
 void CADV::ToggleTranslation() {
     if (!Translation.Loaded()) return;
     Translation.SetShown(!Translation.Shown());
     Say(1, Translation.Shown() ? "the translation is shown" : "the original is shown");
-    if (TextState.pageContext.empty()) return;
+    if (AdvState == 5 || AdvState == 50) TranslateChoices();
+    if (!PageOnShow()) return;
     const int reached = TextBox.WaitMarkerCount();
     TranslatePage();
     TextBox.RevealAgain(reached);
-    if (AdvState == 5 || AdvState == 50) TranslateChoices();
 }

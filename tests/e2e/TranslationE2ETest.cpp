@@ -201,6 +201,20 @@ TEST(TranslationE2E, TheSwitchKeyShowsTheOriginalAndTheTranslationInPlace) {
     EXPECT_FALSE(ShowsSquare(game.Shot(kP + 10), 0));
 }
 
+TEST(TranslationE2E, TheSwitchKeyLeavesAClearedWindowEmpty) {
+    // The page is passed and the window cleared; switching to the original
+    // and back to the translation brings no page back.
+    TranslatedGame game("@text,0 { ■■■ }\r\n@text_clear\r\n@wait 100000\r\n");
+    game.Translate(Po({{Context(1), "■■■", "\nOn the second line."}}));
+    game.settings().textSpeed = 7;
+    game.Run(kP + 14, {kP + 6, kP + 9, kP + 13},
+             At(kP + 3, "click 400 300") + At(kP + 8, "key F11") + At(kP + 11, "key F11"));
+    for (int frame : {kP + 6, kP + 9, kP + 13}) {
+        EXPECT_FALSE(LineInk(game.Shot(frame), 1).Any()) << frame;
+        EXPECT_FALSE(ShowsSquare(game.Shot(frame), 0)) << frame;
+    }
+}
+
 // Each target sets a numbered memories flag, whose log line says where the
 // story went.
 std::string Target(const std::string& label, int flag) {
