@@ -11,6 +11,10 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 # Translated text: shaping and the Unicode line-breaking rules.
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
+# Self-voicing: the desktop's speech service, and espeak-ng when it is
+# missing or the run is on the virtual clock.
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+pkg_check_modules(ESPEAKNG REQUIRED IMPORTED_TARGET espeak-ng)
 # Translation files (gettext PO) are read with gettext's own parser, which
 # ships no pkg-config file.
 find_path(GETTEXTPO_INCLUDE_DIR gettext-po.h REQUIRED)

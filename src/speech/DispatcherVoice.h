@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace speech {
+
+// The desktop's speech service through libspeechd: it speaks with the
+// voice, language and rate the player set up for their screen reader. Its
+// calls go over a socket, so only the speaker's worker makes them; whether
+// an utterance is still being spoken comes back through the service's
+// notifications and may be asked on any thread.
+class DispatcherVoice {
+  public:
+    DispatcherVoice() = default;
+    ~DispatcherVoice();
+    DispatcherVoice(const DispatcherVoice&) = delete;
+    DispatcherVoice& operator=(const DispatcherVoice&) = delete;
+
+    // Connects (starting the service when the desktop allows it); false
+    // with the reason when it does not answer.
+    bool Open(std::string* why);
+    void Close();
+    bool IsOpen() const { return connection_ != nullptr; }
+
+    // Cuts off what is being said and says `utf8`; an empty `language`
+    // keeps the player's own.
+    bool Say(const std::string& utf8, const std::string& language);
+    void Cancel();
+    bool Speaking() const;
+
+  private:
+    // The library's connection (its type has no name to declare here).
+    void* connection_ = nullptr;
+    std::string language_;
+};
+
+}  // namespace speech
