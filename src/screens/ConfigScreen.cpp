@@ -30,6 +30,7 @@
 #include "scene/LayerTiles.h"
 #include "screens/ConfigScreen.h"
 #include "screens/ScreenDraw.h"
+#include "screens/ScreenSpeech.h"
 #include "screens/ScreenText.h"
 #include "translate/Contexts.h"
 
@@ -166,6 +167,7 @@ void ConfigScreen::Open(ScreenArt& art, int returnMode, FramePointer pointer) {
     returnMode_ = returnMode;
     hoveredRow_ = -1;
     hoveredButton_ = 0;
+    tabPointed_ = false;
     keyFocus_ = false;
     tab_ = std::clamp(tab_, 0, 1);
     lastCursorX_ = pointer.x;
@@ -319,6 +321,7 @@ void ConfigScreen::Input(ScreenInput& in, ScreenSettings& settings, ScreenFlow& 
         tabHit = hit = false;
         FocusAsHover();
     }
+    tabPointed_ = tabHit;
     const FramePointer pointer = in.Pointer();
     const bool inWindow = pointer.x >= 0 && pointer.x < 800 && pointer.y >= 0 && pointer.y < 600;
     // 3. Cancel: a right click in the window or Escape.
@@ -511,6 +514,25 @@ void ConfigScreen::DrawRow(ScreenArt& art, const ScreenSettings& settings, int r
                        TextRect{left, 64 + 64 * row, left + shape.width, 96 + 64 * row},
                        kTextCenter | kTextSingleLine, 0xFF000000u);
     }
+}
+
+std::string ConfigScreen::SpokenFocus(ScreenArt& art, const ScreenSettings& settings) const {
+    // The tabs' labels are pictures: their words, tab 0 then tab 1.
+    static constexpr const char* kTabWords[2] = {"基本設定", "音量設定"};
+    if (tabPointed_)
+        return JoinSpoken({SpokenLabel(art, kTabWords[hoveredTab_ == 1 ? 1 : 0]),
+                           hoveredTab_ == tab_ ? SpokenLabel(art, "選択中") : ""});
+    if (hoveredRow_ < 0) return hoveredButton_ == -1 ? SpokenLabel(art, "戻る") : std::string();
+    const ConfigTexts& texts = Texts();
+    const auto tab = static_cast<std::size_t>(tab_);
+    const auto row = static_cast<std::size_t>(hoveredRow_);
+    const auto& labels = texts.buttons[tab][row];
+    if (hoveredButton_ < 0 || hoveredButton_ >= static_cast<int>(labels.size())) return {};
+    const bool stored = hoveredButton_ ==
+                        CurrentButton(settings.Settings(), settings.Windowed(), tab_, hoveredRow_);
+    return JoinSpoken({SpokenText(art, texts.rows[tab][row]),
+                       SpokenText(art, labels[static_cast<std::size_t>(hoveredButton_)]),
+                       stored ? SpokenLabel(art, "選択中") : ""});
 }
 
 }  // namespace screens

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "input/PadInput.h"
@@ -29,6 +30,12 @@ class ConfigScreen {
     // button, for the game pad's D-pad.
     void ButtonRects(std::vector<input::ButtonRect>* out) const;
 
+    // What self-voicing says of the hovered or focused item (UTF-8): a
+    // button with its row's label and whether it holds the stored value
+    // ("テキスト表示スピード, 6, 選択中"), a tab with whether it is shown, or
+    // the back button; empty when nothing is.
+    std::string SpokenFocus(ScreenArt& art, const ScreenSettings& settings) const;
+
   private:
     static constexpr int kTilePages = 8;  // 50 x 38 tiles, 256 per page
 
@@ -56,6 +63,7 @@ class ConfigScreen {
     int hoveredRow_ = -1;               // row under the cursor this frame, -1 none
     int hoveredButton_ = 0;             // -1 after the back button, 0 after a tab
     std::array<int, 4> hoveredRect_{};  // left, top, right, bottom
+    bool tabPointed_ = false;           // the cursor is on a tab this frame
     // Keyboard-only play: a focus moved by the arrow keys stands in for the
     // cursor until the pointer moves or a mouse button is pressed. Row
     // focusRow_ == row count of the tab is the back button.

@@ -11,6 +11,7 @@
 #include "screens/ConfirmBox.h"
 #include "screens/ScreenDraw.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenSpeech.h"
 #include "screens/ScreenText.h"
 #include "translate/Contexts.h"
 
@@ -25,6 +26,13 @@ constexpr int kButtonWidth = 128;
 constexpr int kButtonHeight = 32;
 constexpr int kPanelOpacity = 192;
 constexpr std::uint32_t kPanelColour = 0x666666;
+
+// The question's text (Shift-JIS), drawn and spoken.
+std::string QuestionText(screens::ConfirmBox::Question question) {
+    return platform::Sjis(question == screens::ConfirmBox::Question::Title
+                              ? "タイトルに戻りますか？"
+                              : "本当に終了しますか？");
+}
 
 // The cursor's box overlaps the button at (left, kButtonTop).
 bool OnButton(int x, int y, int left) {
@@ -72,10 +80,9 @@ void ConfirmBox::Run(ScreenInput& in, ScreenArt& art, ScreenFlow& flow) {
     DrawButton(device, art.ButtonSheet(), kYesLeft, 0, choice_ == 0);
     DrawButton(device, art.ButtonSheet(), kNoLeft, 1, choice_ == 1);
     const bool title = question_ == Question::Title;
-    const std::string text =
-        platform::Sjis(title ? "タイトルに戻りますか？" : "本当に終了しますか？");
-    DrawScreenText(art, InterfaceFontId::Gothic16, translate::kEngineContext, text,
-                   TextRect{240, 268, 560, 300}, kTextCenter | kTextSingleLine, 0xFFFFFFFF);
+    DrawScreenText(art, InterfaceFontId::Gothic16, translate::kEngineContext,
+                   QuestionText(question_), TextRect{240, 268, 560, 300},
+                   kTextCenter | kTextSingleLine, 0xFFFFFFFF);
     // 4. A decision: a left click on a button or a decide key.
     const bool onButton = OnButton(x, y, kYesLeft) || OnButton(x, y, kNoLeft);
     const bool inWindow = x >= 0 && x < 800 && y >= 0 && y < 600;
@@ -87,6 +94,14 @@ void ConfirmBox::Run(ScreenInput& in, ScreenArt& art, ScreenFlow& flow) {
         flow.EndStoryForTitle();
     else
         flow.QuitGame();
+}
+
+std::string ConfirmBox::SpokenQuestion(ScreenArt& art) const {
+    return SpokenText(art, QuestionText(question_));
+}
+
+std::string ConfirmBox::SpokenFocus(ScreenArt& art) const {
+    return SpokenLabel(art, choice_ == 0 ? "はい" : "いいえ");
 }
 
 }  // namespace screens

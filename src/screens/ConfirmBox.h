@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "input/PadInput.h"
@@ -26,6 +27,11 @@ class ConfirmBox {
 
     // The yes and no buttons, for the game pad's D-pad.
     void ButtonRects(std::vector<input::ButtonRect>* out) const;
+
+    // What self-voicing says of the box (UTF-8): its question as drawn, and
+    // the chosen button, yes or no.
+    std::string SpokenQuestion(ScreenArt& art) const;
+    std::string SpokenFocus(ScreenArt& art) const;
 
   private:
     bool open_ = false;

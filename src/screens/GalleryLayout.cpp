@@ -102,6 +102,18 @@ Hover HitTest(const Layout& layout, int page, int x, int y) {
     return hover;
 }
 
+int LockedThumbAt(const Layout& layout, int page, int x, int y) {
+    int thumb = 0;
+    for (int k = 0; k < layout.perPage; ++k) {
+        const int item = layout.ItemAt(page, k);
+        if (item < 0 || layout.Unlocked(item)) continue;
+        if (screens::Hit(x, y, ThumbX(k), ThumbY(k), ThumbX(k) + kThumbWidth,
+                         ThumbY(k) + kThumbHeight))
+            thumb = k + 1;
+    }
+    return thumb;
+}
+
 void Navigate(const Layout& layout, int page, Arrow arrow, int* kind, int* thumb, int* pageButton) {
     const std::vector<Target> targets = Targets(layout, page);
     const Target* from = nullptr;

@@ -57,6 +57,10 @@ struct Hover {
 // that order (a later hit wins).
 Hover HitTest(const Layout& layout, int page, int x, int y);
 
+// The locked thumbnail under the cursor, which HitTest passes over: its
+// 1-based position, or 0.
+int LockedThumbAt(const Layout& layout, int page, int x, int y);
+
 // The rectangles HitTest reacts to, for the pad's D-pad.
 std::vector<input::ButtonRect> HitRects(const Layout& layout, int page);
 

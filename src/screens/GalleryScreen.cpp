@@ -22,6 +22,7 @@
 #include "scene/LayerTiles.h"
 #include "scene/SceneState.h"
 #include "screens/ScreenDraw.h"
+#include "screens/ScreenSpeech.h"
 #include "screens/SharedDecode.h"
 #include "script/ScriptReader.h"
 
@@ -105,7 +106,7 @@ GalleryScreen::~GalleryScreen() = default;
 
 void GalleryScreen::Open(ScreenArt& art, const save::GalleryList& lists,
                          const save::GalleryData& flags) {
-    page_ = hoveredThumb_ = hoveredPage_ = 0;
+    page_ = hoveredThumb_ = hoveredPage_ = lockedThumb_ = 0;
     hoveredKind_ = gallery::kThumbnail;
     layout_ =
         kind_ == Kind::Cg ? gallery::CgLayout(lists, flags) : gallery::MemoriesLayout(lists, flags);
@@ -252,6 +253,11 @@ int GalleryScreen::Choose(ScreenInput& in, GalleryFlow& flow) {
     if (hover.kind == gallery::kThumbnail) hoveredThumb_ = hover.thumb;
     if (hover.kind == gallery::kPageButton) hoveredPage_ = hover.page;
     if (hover.kind >= 0) hoveredKind_ = hover.kind;
+    if (hover.kind >= 0 || pointer.x != cursorSeenX_ || pointer.y != cursorSeenY_)
+        lockedThumb_ =
+            hover.kind >= 0 ? 0 : gallery::LockedThumbAt(layout_, page_, pointer.x, pointer.y);
+    cursorSeenX_ = pointer.x;
+    cursorSeenY_ = pointer.y;
     if (!in.Accepted()) return -1;
     // Keyboard-only play: the arrows move the hover (no meaning of their own
     // on these screens otherwise).
@@ -262,10 +268,11 @@ int GalleryScreen::Choose(ScreenInput& in, GalleryFlow& flow) {
                    {kKeyRight, gallery::Arrow::Right},
                    {kKeyUp, gallery::Arrow::Up},
                    {kKeyDown, gallery::Arrow::Down}};
-    for (const auto& a : kArrows)
-        if (in.KeyPressed(a.key))
-            gallery::Navigate(layout_, page_, a.arrow, &hoveredKind_, &hoveredThumb_,
-                              &hoveredPage_);
+    for (const auto& a : kArrows) {
+        if (!in.KeyPressed(a.key)) continue;
+        gallery::Navigate(layout_, page_, a.arrow, &hoveredKind_, &hoveredThumb_, &hoveredPage_);
+        lockedThumb_ = 0;
+    }
     const bool inWindow = pointer.x >= 0 && pointer.x < 800 && pointer.y >= 0 && pointer.y < 600;
     // 2. Cancel.
     if ((pointer.rightClick && inWindow) || in.KeyPressed(platform::key::Escape)) {
@@ -294,6 +301,38 @@ int GalleryScreen::Choose(ScreenInput& in, GalleryFlow& flow) {
             return -1;
         default:
             return -1;
+    }
+}
+
+std::string GalleryScreen::SpokenFocus(ScreenArt& art) const {
+    // An entry: its number, whether it is locked and the seen count drawn
+    // over its thumbnail.
+    const auto entry = [&](int item) -> std::string {
+        if (item < 0) return {};
+        std::string seen;
+        if (static_cast<std::size_t>(item) < layout_.seen.size() &&
+            static_cast<std::size_t>(item) < layout_.total.size())
+            seen = std::to_string(layout_.seen[static_cast<std::size_t>(item)]) + "/" +
+                   std::to_string(layout_.total[static_cast<std::size_t>(item)]);
+        const char* word = kind_ == Kind::Cg ? "CG" : "回想";
+        return JoinSpoken({SpokenLabel(art, word) + " " + std::to_string(item + 1),
+                           layout_.Unlocked(item) ? "" : SpokenLabel(art, "ロック"), seen});
+    };
+    if (lockedThumb_ > 0) return entry(layout_.ItemAt(page_, lockedThumb_ - 1));
+    switch (hoveredKind_) {
+        case gallery::kThumbnail: {
+            // Framed only when unlocked, as DrawThumbnail frames it.
+            const int item = layout_.ItemAt(page_, hoveredThumb_ - 1);
+            return layout_.Unlocked(item) ? entry(item) : std::string();
+        }
+        case gallery::kPageButton:
+            if (hoveredPage_ < 0 || hoveredPage_ >= layout_.pageButtons) return {};
+            return JoinSpoken({SpokenLabel(art, "ページ") + " " + std::to_string(hoveredPage_ + 1),
+                               hoveredPage_ == page_ ? SpokenLabel(art, "選択中") : ""});
+        case gallery::kBack:
+            return SpokenLabel(art, "戻る");
+        default:
+            return {};
     }
 }
 

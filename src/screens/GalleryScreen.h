@@ -75,6 +75,11 @@ class GalleryScreen {
 
     // The hit rectangles of the page, for the game pad's D-pad.
     void ButtonRects(std::vector<input::ButtonRect>* out) const;
+    // What self-voicing says of the hovered item (UTF-8): an entry's number
+    // with its seen count where the page draws one, a page button, the back
+    // button; or the locked entry the cursor moved onto, which takes no
+    // hover. Empty when nothing is hovered.
+    std::string SpokenFocus(ScreenArt& art) const;
 
     static constexpr int kThumbTiles = 80;  // 10 x 8 tiles of 16 x 16 a picture
 
@@ -118,6 +123,11 @@ class GalleryScreen {
     int hoveredKind_ = 0;   // 0 thumbnail, 1 page button, 3 back button
     int hoveredThumb_ = 0;  // 1-based position on the page, 0 none
     int hoveredPage_ = 0;
+    // The locked thumbnail (1-based position) the cursor moved onto, until
+    // it moves off or an arrow key moves the hover; 0 none.
+    int lockedThumb_ = 0;
+    int cursorSeenX_ = -1;
+    int cursorSeenY_ = -1;
     bool backgroundCut_ = false;                   // the background tiles hold the picture
     bool thumbnailsCut_ = false;                   // the atlases hold the thumbnails
     std::array<bool, kMaxPictures> pictureCut_{};  // tiles set, by picture

@@ -13,6 +13,7 @@
 
 #include "platform/KeyCodes.h"
 #include "screens/ScreenDraw.h"
+#include "screens/ScreenSpeech.h"
 
 namespace {
 
@@ -209,6 +210,27 @@ void InGameMenu::ControlRects(const StoryView& story, std::vector<input::ButtonR
     out->push_back({kIconX, kIconY, kIconSize, kIconSize});
     out->push_back({kAutoX, kToggleY, kToggleW, kToggleH});
     out->push_back({kSkipX, kToggleY, kToggleW, kToggleH});
+}
+
+std::string InGameMenu::SpokenFocus(ScreenArt& art, const StoryView& story,
+                                    FramePointer pointer) const {
+    // As Run: nothing while the controls are away or the window is busy.
+    if (!story.ControlsShown() || story.WindowBusy()) return {};
+    if (open_) {
+        // The buttons are pictures: their words, save, load, config, title.
+        static constexpr const char* kButtonWords[4] = {"セーブ", "ロード", "設定", "タイトルへ"};
+        const int first = fullMenu_ ? 0 : 2;
+        if (motion_ != 0 || selection_ < first || selection_ >= kNone) return {};
+        return SpokenLabel(art, kButtonWords[selection_]);
+    }
+    if (story.BoxOpen() || !pointer.inside) return {};
+    if (OnIcon(pointer.x, pointer.y)) return SpokenLabel(art, "メニュー");
+    const auto toggle = [&](const char* name, bool on) {
+        return JoinSpoken({SpokenLabel(art, name), SpokenLabel(art, on ? "オン" : "オフ")});
+    };
+    if (OnToggle(pointer.x, pointer.y, kAutoX)) return toggle("オート", story.AutoMode());
+    if (OnToggle(pointer.x, pointer.y, kSkipX)) return toggle("スキップ", story.SkipMode());
+    return {};
 }
 
 void InGameMenu::MenuInput(ScreenInput& in, StoryView& story, int first) {

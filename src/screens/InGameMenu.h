@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "input/PadInput.h"
@@ -79,6 +80,11 @@ class InGameMenu {
     void MenuRects(std::vector<input::ButtonRect>* out) const;
     // The icon and the auto and skip buttons while they take clicks.
     void ControlRects(const StoryView& story, std::vector<input::ButtonRect>* out) const;
+    // What self-voicing says (UTF-8): the chosen button of the open menu
+    // while it stands still, else the control under the pointer while the
+    // controls take clicks: the menu icon, or the auto or skip button with
+    // its state. Empty otherwise.
+    std::string SpokenFocus(ScreenArt& art, const StoryView& story, FramePointer pointer) const;
 
   private:
     static constexpr int kNone = 4;

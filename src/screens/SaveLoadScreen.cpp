@@ -8,6 +8,7 @@
 // page's cells would be slots 20..24, which do not exist: they show empty
 // and a decision on one does nothing.
 #include "screens/SaveLoadScreen.h"
+#include "screens/ScreenSpeech.h"
 #include "screens/ScreenText.h"
 #include "translate/Contexts.h"
 
@@ -94,6 +95,16 @@ int RowAbove(int k) {
 
 bool InWindow(screens::FramePointer p) {
     return p.x >= 0 && p.x < 800 && p.y >= 0 && p.y < 600;
+}
+
+// The overwrite question and the toggle's tooltip, which says the toggle's
+// state (Shift-JIS); drawn and spoken.
+std::string OverwriteQuestion() {
+    return platform::Sjis("上書きセーブしますか？");
+}
+std::string ToggleTip(const save::SystemData& settings) {
+    return platform::Sjis(settings.confirmOverwrite != 0 ? "セーブ時に上書き確認をします。"
+                                                         : "セーブ時に上書き確認を行いません。");
 }
 
 }  // namespace
@@ -440,12 +451,9 @@ void SaveLoadScreen::DrawTooltip(ScreenArt& art, const ScreenSettings& settings,
     if (tooltipLevel_ <= 0) return;
     const int level = static_cast<int>(tooltipLevel_);
     DrawPanel(art.Device(), art.SystemSheet(), 101, 572, 256, 8, 0xFFCC99, level);
-    const std::string tip = platform::Sjis(settings.Settings().confirmOverwrite != 0
-                                               ? "セーブ時に上書き確認をします。"
-                                               : "セーブ時に上書き確認を行いません。");
-    DrawScreenText(art, InterfaceFontId::Gothic12, translate::kEngineContext, tip,
-                   TextRect{101, 570, 357, 586}, kTextCenter | kTextSingleLine,
-                   static_cast<std::uint32_t>(level) << 24);
+    DrawScreenText(art, InterfaceFontId::Gothic12, translate::kEngineContext,
+                   ToggleTip(settings.Settings()), TextRect{101, 570, 357, 586},
+                   kTextCenter | kTextSingleLine, static_cast<std::uint32_t>(level) << 24);
 }
 
 void SaveLoadScreen::DrawOverwrite(ScreenArt& art) const {
@@ -457,10 +465,44 @@ void SaveLoadScreen::DrawOverwrite(ScreenArt& art) const {
               kYesX, kButtonY);
     DrawPiece(device, art.ButtonSheet(), overwriteChoice_ == 1 ? 128 : 0, 32, kButtonW, kButtonH,
               kNoX, kButtonY);
-    const std::string question = platform::Sjis("上書きセーブしますか？");
-    DrawScreenText(art, InterfaceFontId::Gothic16, translate::kEngineContext, question,
+    DrawScreenText(art, InterfaceFontId::Gothic16, translate::kEngineContext, OverwriteQuestion(),
                    TextRect{240, 268, 560, 300}, kTextCenter | kTextSingleLine, 0xFFFFFFFF);
     device->SetDepthTest(depth);
+}
+
+std::string SaveLoadScreen::SpokenName(ScreenArt& art, const save::SystemData& settings) const {
+    if (OverwriteAsked(settings)) return SpokenText(art, OverwriteQuestion());
+    return SpokenLabel(art, saving_ ? "セーブ画面" : "ロード画面");
+}
+
+std::string SaveLoadScreen::SpokenFocus(ScreenArt& art, const save::SystemData& settings) const {
+    if (OverwriteAsked(settings))
+        return SpokenLabel(art, overwriteChoice_ == 0 ? "はい" : "いいえ");
+    switch (hovered_) {
+        case kItemBack:
+            return SpokenLabel(art, "戻る");
+        case kItemToggle:
+            // Framed only while the cursor is on it, as the tooltip shows.
+            return tooltipHovered_ ? SpokenText(art, ToggleTip(settings)) : std::string();
+        case kItemPage:
+            if (pageHovered_ < 0) return {};
+            return JoinSpoken({SpokenLabel(art, "ページ") + " " + std::to_string(pageHovered_ + 1),
+                               pageHovered_ == page_ ? SpokenLabel(art, "選択中") : ""});
+        default:
+            break;
+    }
+    if (hovered_ < 0 || hovered_ >= kCells) return {};
+    // The cell as DrawCells fills it: the listing of a usable save, else the
+    // no-data text (a cell of the fifth page has no slot and shows empty).
+    const int slot = page_ * kCells + hovered_;
+    const std::string cell = SpokenLabel(art, "スロット") + " " + std::to_string(slot + 1);
+    const save::SlotListing* listing =
+        IsSlot(slot) ? &slots_[static_cast<std::size_t>(slot)] : nullptr;
+    if (listing == nullptr || !listing->valid)
+        return JoinSpoken({cell, SpokenText(art, "-- NO DATA --")});
+    std::string date;
+    if (!TranslatedListing(art, listing->date, &date)) date = platform::Utf8(listing->date);
+    return JoinSpoken({cell, SpokenLines(date)});
 }
 
 }  // namespace screens

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "input/PadInput.h"
@@ -40,6 +41,14 @@ class SaveLoadScreen {
     // D-pad; settings: the player's, which say whether the overwrite
     // question is asked.
     void ButtonRects(const save::SystemData& settings, std::vector<input::ButtonRect>* out) const;
+
+    // What self-voicing says (UTF-8): the screen's name, save or load, or
+    // the overwrite question while it is asked; and the hovered item: a
+    // cell with its slot and listing as drawn, a page button, the back
+    // button, the overwrite toggle with its state, or the question's yes or
+    // no. Empty when nothing is hovered.
+    std::string SpokenName(ScreenArt& art, const save::SystemData& settings) const;
+    std::string SpokenFocus(ScreenArt& art, const save::SystemData& settings) const;
 
   private:
     static constexpr int kTileColumns = 50;

@@ -26,6 +26,7 @@
 #include "scene/LayerTiles.h"
 #include "screens/ScreenDraw.h"
 #include "screens/ScreenHost.h"
+#include "screens/ScreenSpeech.h"
 #include "screens/ScreenText.h"
 #include "screens/SoundModeScreen.h"
 #include "translate/Contexts.h"
@@ -245,6 +246,34 @@ void SoundModeScreen::Leave(ScreenFlow& flow) {
     audio::PlaySystemSound(audio::SystemSound::Cancel, false);
     flow.ReturnToTitle();
     gMusic.Stop();
+}
+
+std::string SoundModeScreen::SpokenFocus(ScreenArt& art) const {
+    if (hoveredKind_ == kKindBack) return SpokenLabel(art, "戻る");
+    if (hoveredKind_ != kKindButton) return {};
+    // The player buttons are pictures: their words.
+    const char* button = nullptr;
+    switch (hoveredButton_) {
+        case kPrevious:
+            button = "前の曲";
+            break;
+        case kPlay:
+            button = "再生";
+            break;
+        case kStop:
+            button = "停止";
+            break;
+        case kNext:
+            button = "次の曲";
+            break;
+        default:
+            return {};
+    }
+    std::string title;
+    if (track_ >= 0 && track_ < static_cast<int>(tracks_.tracks.size()))
+        title = SpokenText(art, translate::kSoundModeContext,
+                           tracks_.tracks[static_cast<std::size_t>(track_)].title);
+    return JoinSpoken({title, SpokenLabel(art, button)});
 }
 
 void SoundModeScreen::Update(ScreenArt& art, int frameMs) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "input/PadInput.h"
@@ -36,6 +37,10 @@ class SoundModeScreen {
 
     // The hit rectangles of the buttons, for the game pad's D-pad.
     void ButtonRects(std::vector<input::ButtonRect>* out) const;
+    // What self-voicing says (UTF-8): the selected track's title as listed
+    // and the hovered player button ("海辺の夕暮れ, 再生"), or the back
+    // button. A new track or button changes it.
+    std::string SpokenFocus(ScreenArt& art) const;
 
   private:
     static constexpr int kTileColumns = 50;

@@ -21,6 +21,7 @@
 #include "platform/KeyCodes.h"
 #include "render/Sprite.h"
 #include "screens/ScreenDraw.h"
+#include "screens/ScreenSpeech.h"
 
 namespace {
 
@@ -225,6 +226,24 @@ void TextHistoryScreen::Draw(ScreenArt& art, HistoryView& view, int frameMs) {
         thumbY_ = 462 + 55 * shown_ / (count - 2);
         DrawPiece(device, sheet, 240, 192, kArrowSize, kArrowSize, kBarX,
                   static_cast<float>(thumbY_), {.rgb = hovered_ == kThumb ? kTint : kWhite});
+    }
+}
+
+std::string TextHistoryScreen::SpokenFocus(ScreenArt& art) const {
+    if (sliding_) return {};
+    switch (hovered_) {
+        case kJump:
+            return SpokenLabel(art, "このページから再開");
+        case kBack:
+            return SpokenLabel(art, "戻る");
+        case kUp:
+            return SpokenLabel(art, "前のページ");
+        case kDown:
+            return SpokenLabel(art, "次のページ");
+        case kThumb:
+            return SpokenLabel(art, "スクロールバー");
+        default:
+            return {};
     }
 }
 

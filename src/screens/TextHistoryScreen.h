@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "input/PadInput.h"
@@ -62,6 +63,10 @@ class TextHistoryScreen {
 
     // The controls once the buttons stand, for the game pad's D-pad.
     void ButtonRects(const HistoryView& view, std::vector<input::ButtonRect>* out) const;
+    // What self-voicing says of the chosen control once the buttons stand
+    // (UTF-8): the jump, the back button, an arrow or the thumb of the
+    // scroll bar. The pages themselves are spoken as the story's.
+    std::string SpokenFocus(ScreenArt& art) const;
 
   private:
     // The slide and the hover of the cursor and arrow keys.

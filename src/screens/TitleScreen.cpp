@@ -14,6 +14,7 @@
 #include "resource/Image.h"
 #include "resource/PackArchive.h"
 #include "scene/SceneState.h"
+#include "screens/ScreenSpeech.h"
 
 namespace {
 
@@ -220,6 +221,14 @@ void TitleScreen::ButtonRects(std::vector<input::ButtonRect>* out) const {
     if (state_ != 21) return;
     for (int item = 0; item < kItems; ++item)
         out->push_back({kMenuLeft, kMenuTop + kMenuRowStep * item, kMenuWidth, kMenuRowHeight});
+}
+
+std::string TitleScreen::SpokenFocus(ScreenArt& art) const {
+    // The items are pictures: their words, in the order Activate takes them.
+    static constexpr const char* kItemWords[kItems] = {
+        "はじめから", "つづきから", "CGモード", "回想モード", "サウンドモード", "設定", "終了"};
+    if (state_ != 21 || hovered_ < 0 || hovered_ >= kItems) return {};
+    return SpokenLabel(art, kItemWords[hovered_]);
 }
 
 void TitleScreen::Menu(ScreenInput& in, ScreenArt& art, TitleFlow& flow) {

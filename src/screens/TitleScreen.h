@@ -78,6 +78,9 @@ class TitleScreen {
 
     // The menu's rows while it takes input, for the game pad's D-pad.
     void ButtonRects(std::vector<input::ButtonRect>* out) const;
+    // What self-voicing says of the lit item while the menu takes input
+    // (UTF-8); empty otherwise or when the highlight is on no item.
+    std::string SpokenFocus(ScreenArt& art) const;
 
   private:
     static constexpr int kAtlasCount = 19;

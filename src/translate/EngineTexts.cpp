@@ -63,6 +63,69 @@ constexpr EngineText kTexts[] = {
     {"ボイス音量", "configuration, second tab: row of the voices' volume"},
     {"ＯＦＦ", "configuration, second tab: button of a volume row, silent"},
 
+    // screens/ScreenSpeech.h: what self-voicing says of the screens, beyond
+    // the texts above. First the screens' names, said when one opens.
+    {"タイトル画面", "spoken: name of the title screen"},
+    {"セーブ画面", "spoken: name of the save screen"},
+    {"ロード画面", "spoken: name of the load screen"},
+    {"設定画面", "spoken: name of the configuration screen"},
+    {"バックログ", "spoken: name of the text history, where the last pages are read again"},
+    {"CGモード", "spoken: name of the CG gallery, and the title's row that opens it"},
+    {"回想モード",
+     "spoken: name of the memories gallery, where scenes are played again, and the title's row "
+     "that opens it"},
+    {"サウンドモード",
+     "spoken: name of the sound mode, the game's music player, and the title's row that opens it"},
+
+    // The title's other rows, which are pictures.
+    {"はじめから", "spoken: the title's row that starts a new game"},
+    {"つづきから", "spoken: the title's row that opens the load screen"},
+    {"設定", "spoken: the title's row and the in-game menu's button that open the configuration"},
+    {"終了", "spoken: the title's row that quits the game"},
+
+    // Buttons and states several screens share.
+    {"はい", "spoken: the yes button of a question"},
+    {"いいえ", "spoken: the no button of a question"},
+    {"戻る", "spoken: the back button of a screen"},
+    {"ページ", "spoken: a page button, before its number: \"ページ 2\""},
+    {"選択中",
+     "spoken: after a button that shows the current choice: the stored setting, the page or the "
+     "tab shown"},
+    {"オン", "spoken: after a switch that is on: the story's auto and skip buttons"},
+    {"オフ", "spoken: after a switch that is off: the story's auto and skip buttons"},
+
+    // The save and load screen, the configuration's tabs, the galleries.
+    {"スロット", "spoken: save and load screen: a cell, before its slot number: \"スロット 3\""},
+    {"基本設定", "spoken: configuration: the tab of the display, text, skip and effect settings"},
+    {"音量設定", "spoken: configuration: the tab of the volumes"},
+    {"CG", "spoken: CG gallery: an entry, before its number: \"CG 3\""},
+    {"回想", "spoken: memories gallery: a memory, before its number: \"回想 3\""},
+    {"ロック", "spoken: gallery: an entry that is not unlocked yet"},
+
+    // The sound mode's player buttons.
+    {"前の曲", "spoken: sound mode: the button of the previous track"},
+    {"再生", "spoken: sound mode: the button that plays the selected track"},
+    {"停止", "spoken: sound mode: the button that stops the music"},
+    {"次の曲", "spoken: sound mode: the button of the next track"},
+
+    // The text history's buttons and scroll bar.
+    {"このページから再開",
+     "spoken: text history: the button that takes the story back to the page shown"},
+    {"前のページ", "spoken: text history: the scroll bar's arrow to the page before"},
+    {"次のページ", "spoken: text history: the scroll bar's arrow to the page after"},
+    {"スクロールバー", "spoken: text history: the scroll bar's thumb"},
+
+    // The in-game menu's buttons and the story's controls.
+    {"セーブ", "spoken: in-game menu: the button that opens the save screen"},
+    {"ロード", "spoken: in-game menu: the button that opens the load screen"},
+    {"タイトルへ", "spoken: in-game menu: the button that ends the story for the title"},
+    {"メニュー", "spoken: story: the icon that opens the in-game menu"},
+    {"オート", "spoken: story: the auto mode button, before its state, on or off"},
+    {"スキップ", "spoken: story: the skip mode button, before its state, on or off"},
+
+    // The battle choice, when it opens: its open answers, then the time.
+    {"残り時間", "spoken: battle choice: before the seconds left to answer"},
+    {"秒", "spoken: battle choice: after the number of seconds left"},
 };
 
 }  // namespace

@@ -10,11 +10,13 @@ class Translation;
 // The texts the engine draws itself with a font, apart from the story's:
 // the confirmation questions, the save and load screen's listing, question
 // and tooltip, the configuration screen's labels and the message window's
-// overflow marks. Each is translated under the context "engine" with its
+// overflow marks; and the words self-voicing says of the screens (their
+// names, and the buttons and rows that are pictures), each described as
+// "spoken: ...". Each is translated under the context "engine" with its
 // original (UTF-8) as msgid; advtool translate extract lists this table, and
-// the screens look their texts up through it. Texts that are pictures are
-// not here, nor numbers drawn as they are (the configuration's steps "1" to
-// "8", the gallery's seen counts).
+// the screens look their texts up through it. Numbers drawn as they are
+// (the configuration's steps "1" to "8", the gallery's seen counts) are not
+// here.
 namespace translate {
 
 struct EngineText {

@@ -115,4 +115,65 @@ TEST(ConfigScreen, HeldOrRefusedInputChangesNothing) {
     }
 }
 
+// Self-voicing says the hovered or focused button with its row's label and
+// whether it holds the stored value, a tab with whether it is shown, or the
+// back button; a click that stores the value changes what is said.
+TEST(ConfigScreen, SpokenFocusSaysTheButtonAndWhetherItIsStored) {
+    struct Frame {
+        int key;  // kDecide, -1 none
+        screens::FramePointer pointer;
+    };
+    const screens::FramePointer away{400, 300, false, false};
+    const screens::FramePointer onSpeed3{220, 130, false, false},
+        clickSpeed3{220, 130, true, false};
+    const screens::FramePointer onTab1{730, 200, false, false}, clickTab1{730, 200, true, false};
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+        const char* spoken;
+        bool windowed = true;
+    };
+    const Case cases[] = {
+        {"nothing under the pointer", {{-1, away}}, ""},
+        {"the pointer on the text speed's third button",
+         {{-1, onSpeed3}},
+         "テキスト表示スピード, 3"},
+        {"a click stores it",
+         {{-1, clickSpeed3}, {-1, onSpeed3}},
+         "テキスト表示スピード, 3, 選択中"},
+        {"the first arrow key shows the focus on the display row",
+         {{key::Down, away}},
+         "ウィンドウモード/フルスクリーンの切り替え, ウィンドウモード, 選択中"},
+        {"in full screen",
+         {{key::Down, away}},
+         "ウィンドウモード/フルスクリーンの切り替え, フルスクリーン, 選択中",
+         false},
+        {"the text speed's row, one button right of the stored one",
+         {{key::Down, away}, {key::Down, away}, {key::Right, away}},
+         "テキスト表示スピード, 7"},
+        {"Up from the first row: the back button", {{key::Down, away}, {key::Up, away}}, "戻る"},
+        {"the pointer on the back button", {{-1, {740, 540, false, false}}}, "戻る"},
+        {"the pointer on the other tab", {{-1, onTab1}}, "音量設定"},
+        {"a click shows it", {{-1, clickTab1}, {-1, onTab1}}, "音量設定, 選択中"},
+        {"Tab: the music volume's stored step", {{kTab, away}}, "ＢＧＭ音量, 8, 選択中"},
+        {"the music volume's first button",
+         {{kTab, away}, {-1, {60, 66, false, false}}},
+         "ＢＧＭ音量, ＯＦＦ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens::ConfigScreen screen;
+        FakeHost host;
+        host.windowed = c.windowed;
+        host.pointer = away;
+        screen.Open(host, 6, host.pointer);
+        for (const Frame& frame : c.frames) {
+            host.NextFrame(frame.key);
+            host.pointer = frame.pointer;
+            screen.Input(host, host, host);
+        }
+        EXPECT_EQ(screen.SpokenFocus(host, host), c.spoken);
+    }
+}
+
 }  // namespace

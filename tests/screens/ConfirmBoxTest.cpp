@@ -6,6 +6,7 @@
 
 #include "FakeHost.h"
 #include "platform/KeyCodes.h"
+#include "platform/Sjis.h"
 #include "screens/ConfirmBox.h"
 
 namespace {
@@ -111,6 +112,52 @@ TEST(ConfirmBox, OnlyAYesActsAndTheQuestionSaysWhat) {
         EXPECT_EQ(got.storiesEnded, c.expected.storiesEnded) << c.what;
         EXPECT_EQ(got.quits, c.expected.quits) << c.what;
     }
+}
+
+// Self-voicing says the question as drawn and the chosen button, which the
+// pointer and the arrow keys move.
+TEST(ConfirmBox, SpokenQuestionAndFocusFollowTheChoice) {
+    struct Case {
+        const char* what;
+        Question question;
+        std::vector<int> frames;
+        screens::FramePointer pointer;
+        const char* spokenQuestion;
+        const char* spokenFocus;
+    };
+    const screens::FramePointer away{0, 0, false, false};
+    const Case cases[] = {
+        {"it opens on no", Question::Quit, {}, away, "本当に終了しますか？", "いいえ"},
+        {"Left chooses yes", Question::Title, {key::Left}, away, "タイトルに戻りますか？", "はい"},
+        {"Left, then Right",
+         Question::Quit,
+         {key::Left, key::Right},
+         away,
+         "本当に終了しますか？",
+         "いいえ"},
+        {"the pointer on yes", Question::Quit, {-1}, kOnYes, "本当に終了しますか？", "はい"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens::ConfirmBox box;
+        FakeHost host;
+        host.pointer = c.pointer;
+        box.Ask(c.question);
+        for (int frameKey : c.frames) {
+            host.NextFrame(frameKey);
+            box.Run(host, host, host);
+        }
+        ASSERT_TRUE(box.IsOpen());
+        EXPECT_EQ(box.SpokenQuestion(host), c.spokenQuestion);
+        EXPECT_EQ(box.SpokenFocus(host), c.spokenFocus);
+    }
+    screens::ConfirmBox box;
+    FakeHost host;
+    host.translations[{"engine", platform::Sjis("本当に終了しますか？")}] = "Quit?";
+    host.translations[{"engine", platform::Sjis("いいえ")}] = "No";
+    box.Ask(Question::Quit);
+    EXPECT_EQ(box.SpokenQuestion(host), "Quit?");
+    EXPECT_EQ(box.SpokenFocus(host), "No");
 }
 
 }  // namespace

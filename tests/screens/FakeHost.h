@@ -5,8 +5,11 @@
 // nowhere (drawing is covered end to end), and the pictures it opens are
 // missing, which is logged.
 #include <future>
+#include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/DirectLine.h"
@@ -40,6 +43,8 @@ class FakeHost final : public screens::ScreenInput,
     bool decide = false;
     int wheel = 0;
     std::set<int> keys;
+    // The translation shown: UTF-8 texts by context and Shift-JIS original.
+    std::map<std::pair<std::string, std::string>, std::string> translations;
     // The settings and what applied them.
     save::SystemData system;
     bool windowed = true;
@@ -111,6 +116,10 @@ class FakeHost final : public screens::ScreenInput,
     InterfaceFonts& Fonts() override { return fonts_; }
     CDirectLine& Line() override { return line_; }
     CSprite& Fade() override { return fade_; }
+    const std::string* Translated(std::string_view context, std::string_view sjis) override {
+        const auto found = translations.find({std::string(context), std::string(sjis)});
+        return found == translations.end() ? nullptr : &found->second;
+    }
 
     save::SystemData& Settings() override { return system; }
     const save::SystemData& Settings() const override { return system; }

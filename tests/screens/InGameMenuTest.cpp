@@ -156,4 +156,57 @@ TEST(InGameMenu, SlidesInChoosesAndSlidesOutPuttingTheNamePlateBack) {
     EXPECT_EQ(story.host.inputDrops, 1);
 }
 
+// Self-voicing says the story's control under the pointer with its state,
+// or the open menu's chosen button once the menu stands still.
+TEST(InGameMenu, SpokenFocusSaysTheControlOrTheMenuButton) {
+    struct Case {
+        const char* what;
+        screens::FramePointer pointer;
+        void (*adjust)(FakeHost&);
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {"the menu icon", {760, 420, false, false}, nullptr, "メニュー"},
+        {"auto mode, off", {690, 430, false, false}, nullptr, "オート, オフ"},
+        {"auto mode, on",
+         {690, 430, false, false},
+         [](FakeHost& h) { h.autoMode = true; },
+         "オート, オン"},
+        {"skip mode, on",
+         {630, 430, false, false},
+         [](FakeHost& h) { h.skipMode = true; },
+         "スキップ, オン"},
+        {"the text, no control", {100, 100, false, false}, nullptr, ""},
+        {"the controls hidden",
+         {760, 420, false, false},
+         [](FakeHost& h) { h.controlsShown = false; },
+         ""},
+        {"a box open", {760, 420, false, false}, [](FakeHost& h) { h.boxOpen = true; }, ""},
+        {"the window busy", {760, 420, false, false}, [](FakeHost& h) { h.windowBusy = true; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Story story;
+        story.host.pointer = c.pointer;
+        if (c.adjust) c.adjust(story.host);
+        EXPECT_EQ(story.menu.SpokenFocus(story.host, story.host, story.host.pointer), c.spoken);
+    }
+
+    // The menu: nothing while it slides in or before a button is chosen,
+    // then the chosen button, by the keys or the pointer.
+    Story story;
+    story.Frame(kBackSpace);
+    EXPECT_EQ(story.menu.SpokenFocus(story.host, story.host, story.host.pointer), "");
+    story.FramesToStill();
+    EXPECT_EQ(story.menu.SpokenFocus(story.host, story.host, story.host.pointer), "");
+    story.Frame(key::Right);
+    EXPECT_EQ(story.menu.SpokenFocus(story.host, story.host, story.host.pointer), "セーブ");
+    story.Frame(key::Left);
+    story.Frame(key::Left);
+    EXPECT_EQ(story.menu.SpokenFocus(story.host, story.host, story.host.pointer), "タイトルへ");
+    story.host.pointer = {520, 420, false, false};  // the third button, 496 to 624
+    story.Frame(-1);
+    EXPECT_EQ(story.menu.SpokenFocus(story.host, story.host, story.host.pointer), "設定");
+}
+
 }  // namespace

@@ -5,11 +5,16 @@
 // to end (tests/e2e/SoundModeE2ETest.cpp).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "FakeHost.h"
+#include "TestSupport.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/Sjis.h"
+#include "resource/PackArchive.h"
+#include "resource/PackWriter.h"
 #include "screens/SoundModeScreen.h"
 
 namespace {
@@ -98,6 +103,57 @@ TEST(SoundModeScreen, ArrowKeysLeadUntilTheCursorMoves) {
     host.decide = true;
     screen.Input(host, host);  // the cursor moved: back is hovered and decided
     EXPECT_EQ(host.titleReturns, 1);
+}
+
+// Self-voicing says the selected track's title as the list shows it and the
+// hovered player button, or the back button.
+TEST(SoundModeScreen, SpokenFocusSaysTheSelectedTrackAndTheHoveredButton) {
+    testsupport::TempDir dir;
+    PackWriter writer;
+    std::string error;
+    const std::string list = platform::Sjis("海辺の夕暮れ,seaside.ogg\r\nおわりに,ending.ogg\r\n");
+    ASSERT_TRUE(writer.Add("CONFIG\\SOUNDMODE.TXT", {list.begin(), list.end()}, &error)) << error;
+    ASSERT_TRUE(writer.WriteFile(dir.path() / "system.pkd", &error)) << error;
+    PackArchive pack;
+    ASSERT_TRUE(pack.Open((dir.path() / "system.pkd").string()));
+
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        screens::FramePointer pointer;
+        const char* spoken;
+    };
+    const screens::FramePointer away{400, 300, false, false};
+    const Case cases[] = {
+        {"the first track and the previous button", {}, away, "海辺の夕暮れ, 前の曲"},
+        {"Down selects the next track", {key::Down}, away, "おわりに, 前の曲"},
+        {"Right hovers play", {key::Right}, away, "海辺の夕暮れ, 再生"},
+        {"Left from the first button reaches back", {key::Left}, away, "戻る"},
+        {"the pointer on stop", {}, {420, 540, false, false}, "海辺の夕暮れ, 停止"},
+        {"the pointer on next", {}, {500, 540, false, false}, "海辺の夕暮れ, 次の曲"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens::SoundModeScreen screen;
+        screen.ReadTracks(&pack);
+        FakeHost host;
+        host.pointer = c.pointer;
+        screen.Input(host, host);
+        for (int k : c.keys) {
+            host.NextFrame(k);
+            screen.Input(host, host);
+        }
+        EXPECT_EQ(screen.SpokenFocus(host), c.spoken);
+    }
+    // The title in the translation the list is drawn in; without a list,
+    // the button alone.
+    screens::SoundModeScreen screen;
+    screen.ReadTracks(&pack);
+    FakeHost host;
+    host.translations[{"sound mode", platform::Sjis("海辺の夕暮れ")}] = "Dusk by the Sea";
+    EXPECT_EQ(screen.SpokenFocus(host), "Dusk by the Sea, 前の曲");
+    screens::SoundModeScreen empty;
+    EXPECT_EQ(empty.SpokenFocus(host), "前の曲");
 }
 
 }  // namespace

@@ -97,4 +97,38 @@ TEST(TextHistoryScreen, JumpsOnlyToAPageShownWithRollbackOn) {
     }
 }
 
+// Self-voicing says the chosen control once the buttons stand; the pages
+// are spoken with the story.
+TEST(TextHistoryScreen, SpokenFocusSaysTheChosenControl) {
+    struct Case {
+        const char* what;
+        std::vector<int> jumpable;
+        std::vector<int> keys;
+        screens::FramePointer pointer;
+        const char* spoken;
+    };
+    const screens::FramePointer away{100, 100, false, false};
+    const Case cases[] = {
+        {"back is chosen at first", {}, {}, away, "戻る"},
+        {"Left on a page that can be jumped back to", {3}, {key::Left}, away, "このページから再開"},
+        {"Left on a page that cannot", {}, {key::Left}, away, "戻る"},
+        {"the scroll bar's upper arrow", {}, {-1}, {760, 446, false, false}, "前のページ"},
+        {"its lower arrow", {}, {-1}, {760, 533, false, false}, "次のページ"},
+        {"its thumb", {}, {-1}, {765, 480, false, false}, "スクロールバー"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        History history(c.jumpable);
+        history.host.pointer = c.pointer;
+        for (int k : c.keys) history.Frame(k);
+        EXPECT_EQ(history.screen.SpokenFocus(history.host), c.spoken);
+    }
+    // Nothing while the buttons slide in.
+    FakeHost host;
+    host.pageCount = 5;
+    screens::TextHistoryScreen sliding;
+    ASSERT_TRUE(sliding.Enter(host, 2));
+    EXPECT_EQ(sliding.SpokenFocus(host), "");
+}
+
 }  // namespace

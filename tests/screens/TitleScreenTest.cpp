@@ -10,6 +10,7 @@
 #include "FakeHost.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/Sjis.h"
 #include "screens/TitleScreen.h"
 
 namespace {
@@ -107,6 +108,53 @@ TEST(TitleScreen, HeldOrRefusedInputChoosesNothing) {
         title.screen.ButtonRects(&rects);
         EXPECT_EQ(rects.size(), 7u);  // the menu is shown all the same
     }
+}
+
+// Self-voicing names the lit item, which the pointer or the keys chose, by
+// the words of what it leads to; the rows are pictures.
+TEST(TitleScreen, SpokenFocusNamesTheLitItem) {
+    struct Case {
+        const char* what;
+        std::vector<screens::FramePointer> pointers;  // a frame each, before the keys
+        std::vector<int> keys;
+        const char* spoken;
+    };
+    const screens::FramePointer away{700, 100, false, false};
+    const Case cases[] = {
+        {"the highlight starts on the first row", {}, {}, "はじめから"},
+        {"Down: the load row", {}, {key::Down}, "つづきから"},
+        {"Up from the first row wraps to quit", {}, {key::Up}, "終了"},
+        {"the pointer on the fourth row", {OnRow(3, false)}, {}, "回想モード"},
+        {"the pointer on the sixth row", {OnRow(5, false)}, {}, "設定"},
+        {"the pointer moved off the menu keeps the row lit",
+         {OnRow(4, false), away},
+         {},
+         "サウンドモード"},
+        {"a key after the pointer moves on from its row",
+         {OnRow(2, false)},
+         {key::Down},
+         "回想モード"},
+        {"the pointer below the items lights nothing", {OnRow(8, false)}, {}, ""},
+        {"the new game's fade takes no input", {}, {0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Title title;
+        for (const screens::FramePointer& p : c.pointers) {
+            title.host.pointer = p;
+            title.Frame(-1);
+        }
+        for (int k : c.keys) title.Frame(k);
+        EXPECT_EQ(title.screen.SpokenFocus(title.host), c.spoken);
+    }
+    // Before the menu shows, nothing is lit; the row's words come in the
+    // translation shown.
+    screens::TitleScreen fresh;
+    FakeHost host;
+    EXPECT_EQ(fresh.SpokenFocus(host), "");
+    Title title;
+    title.host.translations[{"engine", platform::Sjis("はじめから")}] = "New game";
+    EXPECT_EQ(title.screen.SpokenFocus(title.host), "New game");
 }
 
 }  // namespace
