@@ -329,6 +329,7 @@ int RunStartedEngine(Shell& shell, harness::Screenshots& screenshots) {
     }
     gDirectX9.Adv().LoadTranslation(shell.options.lang);
     gDirectX9.Adv().OpenTranslationFont();
+    gDirectX9.Adv().LoadPreferences(shell.options.selfVoicing);
     app::gLog.Message(1, "Calling gDirectX9.Initialize()");
     gDirectX9.Initialize();
     app::gLog.Message(1, "Enter mainloop");
@@ -380,6 +381,7 @@ int RunEngine(int argc, char** argv) {
     // leaves the mixer before the sound device goes.
     gDirectX9.Adv().Movie.Release();
     gDirectX9.Adv().Opening.End();
+    gDirectX9.Adv().Speech.Shutdown();
     audio::StopAllSounds();
     gSoundDevice.Release();
     if (shell.RemembersWindow()) app::RememberPlacement(shell.window, shell.placement);

@@ -27,6 +27,7 @@ const char* UsageText() {
            "               [--audio-dump PATH] [--integer-scale] [--log-stderr]\n"
            "               [--redraw-always]\n"
            "               [--save-dir DIR] [--lang LANG] [--text-out PATH]\n"
+           "               [--self-voicing]\n"
            "               [--help] [--version]\n"
            "               [-window | -full] [-low_movie]\n"
            "  --game DIR      the game folder (default: the current folder)\n"
@@ -55,6 +56,8 @@ const char* UsageText() {
            "                  C plays the original (default: the environment's language)\n"
            "  --text-out PATH each page, choice, chosen row and screen as a UTF-8 line\n"
            "                  appended to PATH (a file or a FIFO)\n"
+           "  --self-voicing  read the story and the screens aloud (V switches it;\n"
+           "                  the choice is remembered)\n"
            "  --integer-scale scale the picture by whole numbers only (sharp pixels)\n"
            "  --redraw-always draw every frame, also one that shows nothing new\n"
            "  --log-stderr    print every log line to stderr as it is written\n"
@@ -125,6 +128,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
                 *error = "--text-out needs a file name";
                 return false;
             }
+        } else if (a == "--self-voicing") {
+            out->selfVoicing = true;
         } else if (a == "--audio-dump") {
             if (!value(&out->audioDump)) return false;
         } else if (a == "--start") {

@@ -51,6 +51,8 @@ struct Options {
     // --text-out PATH: the story as text lines, appended to PATH or written
     // into the FIFO there (access/TextStream.h says the form)
     std::string textOut;
+    // --self-voicing: self-voicing on from the start (and remembered)
+    bool selfVoicing = false;
     std::string gameCommandLine;  // everything else, joined by blanks
 };
 

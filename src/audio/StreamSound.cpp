@@ -214,6 +214,10 @@ void CStreamSound::SetVolume(int value) {
     volume_.store(volume);
 }
 
+void CStreamSound::SetDuck(int attenuation) {
+    duck_.store(audio::ClampAttenuation(attenuation));
+}
+
 std::string CStreamSound::Name() const {
     return name_;
 }
@@ -262,7 +266,7 @@ CStreamSound::PassResult CStreamSound::Pass() {
         attenuation_.store(static_cast<float>(attenuation));
         fadeComputed_.store(true);
         progress_.store(progress_.load() + static_cast<float>(step_.load()));
-        buffer_->SetAttenuation(attenuation);
+        buffer_->SetAttenuation(audio::ClampAttenuation(attenuation + duck_.load()));
         lastTick_.store(now);
         if (progress_.load() > 99.0F) {
             Finish(true);
@@ -271,7 +275,7 @@ CStreamSound::PassResult CStreamSound::Pass() {
     }
 
     if (target < 0) {
-        if (volume_.load() != appliedVolume_) ApplyVolume();
+        if (volume_.load() != appliedVolume_ || duck_.load() != appliedDuck_) ApplyVolume();
         return PassResult::Idle;
     }
     Refill(target);
@@ -286,8 +290,10 @@ CStreamSound::PassResult CStreamSound::Pass() {
 void CStreamSound::ApplyVolume() {
     const float volume = volume_.load();
     const float progress = fadeComputed_.load() ? progress_.load() : 0.0F;
-    buffer_->SetAttenuation(audio::AttenuationOf(volume, progress));
+    const int duck = duck_.load();
+    buffer_->SetAttenuation(audio::ClampAttenuation(audio::AttenuationOf(volume, progress) + duck));
     appliedVolume_ = volume;
+    appliedDuck_ = duck;
 }
 
 // Fills one half of the buffer from the staging buffer, decoding until it

@@ -40,6 +40,9 @@ class CStreamSound final : private audio::SteppedWork {
     void Stop();
     void FadeOut(int type);  // 0..3
     void SetVolume(int value);
+    // Lowers the stream by `attenuation` hundredths of a decibel (0 or
+    // less) on top of its volume and fade, as while speech plays over it.
+    void SetDuck(int attenuation);
     bool IsPlaying() const { return state_.load() != 0; }
     std::string Name() const;
 
@@ -106,5 +109,7 @@ class CStreamSound final : private audio::SteppedWork {
     std::atomic<bool> fadeComputed_{false};
     std::atomic<float> volume_{99.0F};
     float appliedVolume_ = -1.0F;
+    std::atomic<int> duck_{0};
+    int appliedDuck_ = 0;
     std::atomic<std::uint32_t> lastTick_{0};
 };

@@ -215,6 +215,7 @@ int CADV::Frame(int elapsedMs) {
         loggedScreenMode_ = ScreenMode;
         StreamScreen();
     }
+    SelfVoice();
     if (DisplaySwitchRequest) {
         System.windowMode = System.windowMode ? 0 : 1;
         return 1;

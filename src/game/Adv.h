@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "access/Preferences.h"
 #include "access/TextStream.h"
+#include "game/SelfVoicing.h"
 #include "input/PadInput.h"
 #include "movie/SceneMovie.h"
 #include "render/DirectLine.h"
@@ -33,6 +35,7 @@
 #include "script/ChoiceState.h"
 #include "script/ScriptReader.h"
 #include "script/TextRecords.h"
+#include "speech/Speaker.h"
 #include "translate/Translation.h"
 
 class CInput;
@@ -270,6 +273,25 @@ class CADV {
     void StreamChoices();
     void StreamChosen(int row);
     void StreamScreen();
+
+    // ---- Self-voicing and readability: the story and the screens read
+    //      aloud, the window made easier to read (speech/, access/,
+    //      game/SelfVoicing.cpp) ------------------------------------------
+    accessibility::Preferences Prefs;  // "preferences.ini" beside the saves
+    speech::Speaker Speech;
+    game::VoicingState Voicing;
+    // Start-up: the preferences file; --self-voicing switches it on.
+    void LoadPreferences(bool selfVoicingOption);
+    void ToggleSelfVoicing();       // V, or both sticks of the pad
+    void ToggleOpaqueWindow();      // O
+    void NextTranslatedTextSize();  // T
+    // Once a frame, after the screens: the preference keys, then what
+    // changed on screen said aloud, the music lowered while speech plays.
+    void SelfVoice();
+    // What self-voicing says of the screen that holds the input: its name
+    // (the confirmation box's question while it is open) and the focused item.
+    std::string SpokenScreenName();
+    std::string SpokenFocus();
 
     // ---- Choices (script/Choices.cpp) -----------------------------------
     script::ChoiceState Choice;

@@ -8,7 +8,7 @@ namespace pad = input::pad;
 
 namespace {
 constexpr int kLeftShift = 0x2A, kRightShift = 0x36, kF12 = 0x58;
-constexpr int kBackSpace = 0x0E, kKey3 = 0x04, kKey4 = 0x05, kLeftControl = 0x1D;
+constexpr int kBackSpace = 0x0E, kKey3 = 0x04, kKey4 = 0x05, kLeftControl = 0x1D, kKeyV = 0x2F;
 // The trigger presses the skip key past half way and lets it go below a
 // quarter, so a trigger resting near the middle does not flicker.
 constexpr int kTriggerOn = 16384, kTriggerOff = 8192;
@@ -77,6 +77,13 @@ void InputRoute::PadButton(int button, bool down) {
     if (!input) return;
     if (down && button == pad::LeftShoulder) input->OnWheel(1);
     if (down && button == pad::RightShoulder) input->OnWheel(-1);
+    // Both sticks pressed in together stand for V, self-voicing's switch: a
+    // pair no game button uses, which a player finds without seeing the pad.
+    const bool bothSticks = padHeld[pad::LeftStick] && padHeld[pad::RightStick];
+    if (bothSticks != padSticksKey) {
+        padSticksKey = bothSticks;
+        input->OnKey(kKeyV, bothSticks);
+    }
     const PadTarget target = TargetOf(button);
     if (target.mouseButton >= 0) input->OnMouseButton(target.mouseButton, down);
     if (target.key != 0) input->OnKey(target.key, down);

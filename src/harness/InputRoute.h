@@ -51,6 +51,7 @@ struct InputRoute {
 
     input::PadPointer padPointer;
     bool padHeld[input::pad::kButtonCount] = {};
+    bool padSticksKey = false;  // both sticks held: the V key is down
     int padAxis[input::pad::kAxisCount] = {};
     bool padTriggerSkip = false;  // the right trigger holds the skip key
 };

@@ -130,8 +130,17 @@ class CTEXTBOX {
     // for none.
     void SetProseFont(render::ProseFont* font) { proseFont_ = font; }
     // The text area a translated page is laid out in: 720 x 96 pixels at a
-    // cell height of 24, shrunk down to 16 to fit.
-    static render::ProseBox PageBox();
+    // cell height of 24 (or the larger size the player chose), shrunk down
+    // to 16 to fit.
+    static render::ProseBox PageBox(int cellHeight = 24);
+    // The player's size of translated text, a line's cell height in pixels
+    // (24, the original's, or larger); the next SetProse lays out at it.
+    void SetProseCellHeight(int pixels) { proseCellHeight_ = pixels; }
+    // The readability setting: the band and the name plate drawn opaque and
+    // black under the text, for the strongest contrast whatever picture is
+    // behind; off, they are the game's pictures at four fifths, as always.
+    void SetOpaque(bool on) { opaque_ = on; }
+    bool Opaque() const { return opaque_; }
     // How a translated page met the text area.
     enum class ProseFit : std::uint8_t { kFits, kShrunk, kCut };
     // Shows utf8 in place of the page's lines: laid out in proportional
@@ -246,7 +255,8 @@ class CTEXTBOX {
     void DrawWaitMark(int elapsedMs);
     void DrawEffect(int elapsedMs);
     void DrawTileStretched(EffectTile& tile, int row, int column, float f, int bottomAlpha);
-    int BackgroundAlpha() const { return (alpha_ / 5) * 4; }
+    int BackgroundAlpha() const { return opaque_ ? alpha_ : (alpha_ / 5) * 4; }
+    std::uint32_t BackgroundColour() const { return opaque_ ? 0x000000 : 0xFFFFFF; }
     int ShadowAlpha() const { return (6 * (alpha_ - 255)) / 10 + 153; }
 
     RenderDevice* device_ = nullptr;
@@ -254,6 +264,8 @@ class CTEXTBOX {
     float column_ = 0;
     int alpha_ = 255;
     int textStyle_ = 1;
+    bool opaque_ = false;
+    int proseCellHeight_ = 24;
     std::uint16_t baseColour_ = 0xFFFF;
 
     std::array<std::string, kLineCount> lines_;

@@ -56,6 +56,7 @@ void CTEXTBOX::DrawWindow() {
         for (int c = 0; c < 25; ++c) {
             CSprite& cell = backgroundCells_[r * 25 + c];
             cell.SetAlpha(BackgroundAlpha());
+            cell.SetColor(BackgroundColour());
             cell.SetBlendMode(0);
             cell.Draw(device_, 32.0f * c, windowY + 32.0f * r, 32, 32);
         }
@@ -89,6 +90,7 @@ void CTEXTBOX::DrawName() {
     const int windowY = static_cast<int>(windowY_);
     namePlate_.SetBlendMode(0);
     namePlate_.SetAlpha(BackgroundAlpha());
+    namePlate_.SetColor(BackgroundColour());
     namePlate_.Draw(device_, 0, static_cast<float>(windowY - 48), 224, 48);
     if (prose_.nameShown) {
         DrawProseName();

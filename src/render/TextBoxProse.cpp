@@ -43,11 +43,11 @@ bool CTEXTBOX::EnsureProseCanvas() {
     return prose_.canvas.Create(device_, kCanvasWidth, kCanvasHeight);
 }
 
-render::ProseBox CTEXTBOX::PageBox() {
+render::ProseBox CTEXTBOX::PageBox(int cellHeight) {
     render::ProseBox box;
     box.width = kTextWidth;
     box.height = kTextHeight;
-    box.cellHeight = kCellHeight;
+    box.cellHeight = std::max(cellHeight, kCellHeight);
     box.minCellHeight = kMinCellHeight;
     return box;
 }
@@ -55,7 +55,7 @@ render::ProseBox CTEXTBOX::PageBox() {
 bool CTEXTBOX::SetProse(std::string_view utf8, ProseFit* fit) {
     if (proseFont_ == nullptr || !proseFont_->IsOpen() || !EnsureProseCanvas()) return false;
     render::ProsePage page;
-    if (!render::LayoutProse(*proseFont_, utf8, PageBox(), &page)) return false;
+    if (!render::LayoutProse(*proseFont_, utf8, PageBox(proseCellHeight_), &page)) return false;
     prose_.page = std::move(page);
     prose_.text = std::string(utf8);
     prose_.shown = true;

@@ -153,7 +153,9 @@ void RevealPage(CADV& adv) {
 void WaitForClick(CADV& adv) {
     bool end = adv.SkipKeyHeld || adv.TestClick(-1, nullptr);
     if (adv.AutoModeOn) {
-        adv.TextState.autoCount += adv.FrameMs;
+        // Under self-voicing the delay starts once the page has been said.
+        if (!adv.Prefs.selfVoicing || !adv.Speech.Speaking())
+            adv.TextState.autoCount += adv.FrameMs;
         if (adv.TextState.autoCount > text::AutoWait(adv.System.autoSpeed)) end = true;
     }
     if (!end) return;
@@ -165,6 +167,7 @@ void WaitForClick(CADV& adv) {
         adv.Voices.pending = false;  // a voice still held back goes with its page
     } else {
         adv.AdvState = 1;
+        ++adv.Voicing.section;
         // A voice the skip key held back is passed over with its part (the
         // key is held, so it does not sound), and the next part's waits.
         if (adv.Voices.pending) adv.PlayPendingVoice();
@@ -194,6 +197,7 @@ void CADV::StoryTextSkipModeAdvance() {
     if (AdvState == 2) {
         TextState.lastReveal = TextBox.Reveal(1);
         AdvState = TextState.lastReveal == CTEXTBOX::kRevealPageComplete ? 0 : 1;
+        ++Voicing.section;
     } else {
         AdvState = 0;
     }
