@@ -696,3 +696,154 @@ TEST(SoundE2E, ADumpThatCannotBeWrittenFailsTheRun) {
 }
 
 }  // namespace
+
+// ---- Self-voicing: speech synthesized into the mix on the virtual clock.
+// The pages are translated into English so that the voice reads words it
+// knows; each run starts with "self-voicing on" (about a second), and the
+// page is said once that is over.
+
+// The magnitude of the `hz` component of [begin, end) (Goertzel), for
+// telling a steady tone from speech over it.
+double ToneLevel(const std::vector<std::int16_t>& s, double hz, std::size_t begin,
+                 std::size_t end) {
+    const double w = 2 * kPi * hz / kRate;
+    double s1 = 0, s2 = 0;
+    end = std::min(end, s.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        const double s0 = s[i] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return std::sqrt(std::max(power, 0.0)) /
+           static_cast<double>(std::max<std::size_t>(end - begin, 1));
+}
+
+// How many log lines hold `part`.
+int CountLines(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(part) != std::string::npos;
+    }));
+}
+
+std::string EnglishPo(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    for (const auto& [context, text] : entries) {
+        const std::size_t bar = context.find('|');
+        po += "\nmsgctxt \"" + context.substr(0, bar) + "\"\nmsgid \"" + context.substr(bar + 1) +
+              "\"\nmsgstr \"" + text + "\"\n";
+    }
+    return po;
+}
+
+const std::string kSpokenPage = "Hello, this is the first page.";
+
+TEST(SelfVoicingE2E, APageIsSpokenIntoTheMixOnlyWhileSelfVoicingIsOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        bool speaks;
+    } cases[] = {
+        {"--self-voicing", {"--self-voicing"}, "", true},
+        {"the V key", {}, "3 key V\n", true},
+        {"both pad sticks", {}, "3 padhold leftstick on\n3 padhold rightstick on\n", true},
+        {"off", {}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundGame game("@text,0 { 一ページ目。 }\r\n" + std::string(kWaitForGood));
+        game.game().WriteFile("translations/en.po",
+                              EnglishPo({{"SCP/startup.scp:1|一ページ目。", kSpokenPage}}));
+        std::vector<std::string> args = {"--lang", "en"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        game.Run(260, c.input, "mix.wav", args);
+        EXPECT_EQ(CountLines(game.lines(), "says: " + kSpokenPage), c.speaks ? 1 : 0) << game.err();
+        if (c.speaks) {
+            EXPECT_EQ(CountLines(game.lines(), "self-voicing on"), 1);
+            // The announcement, then the page after it.
+            EXPECT_GT(Peak(game.mix(), 0, MsToSample(900)), 1000);
+            EXPECT_GT(Peak(game.mix(), MsToSample(1600), MsToSample(3500)), 1000);
+        } else {
+            EXPECT_LT(Peak(game.mix(), 0, game.mix().size()), 20) << "speech while off";
+        }
+    }
+}
+
+TEST(SelfVoicingE2E, TheNextPageCutsTheSpeechOffAndIsSpokenInstead) {
+    const std::string longPage =
+        "This page goes on for a long while, with many words that would keep the voice busy "
+        "for several seconds more than the player waits.";
+    SoundGame game("@text,0 { 一ページ目。 }\r\n@text,0 { 二ページ目。 }\r\n" +
+                   std::string(kWaitForGood));
+    game.game().WriteFile("translations/en.po",
+                          EnglishPo({{"SCP/startup.scp:1|一ページ目。", longPage},
+                                     {"SCP/startup.scp:2|二ページ目。", "Two."}}));
+    // The long page starts after the announcement (about frame 70); Return
+    // at frame 150 and 155 (finishing the reveal, then the next page).
+    game.Run(450, "150 key Return\n155 key Return\n", "mix.wav",
+             {"--lang", "en", "--self-voicing"});
+    const std::size_t first = LineIndex(game.lines(), "says: " + longPage);
+    ASSERT_LT(first, game.lines().size()) << game.err();
+    EXPECT_LT(LineIndex(game.lines(), "says: Two.", first), game.lines().size()) << game.err();
+    // "Two." is over within a second of the page; the long page, left to
+    // itself, would still be speaking seconds later.
+    EXPECT_GT(Peak(game.mix(), MsToSample(2600), MsToSample(3200)), 1000) << "no second page";
+    EXPECT_LT(Peak(game.mix(), MsToSample(4500), game.mix().size()), 20) << "the long page went on";
+}
+
+TEST(SelfVoicingE2E, AChoiceSaysItsRowsThenEachRowSelected) {
+    SoundGame game("@select {\r\n一つ目,*a\r\n二つ目,*b\r\n}\r\na:\r\nb:\r\n" +
+                   std::string(kWaitForGood));
+    game.game().WriteFile("translations/en.po",
+                          EnglishPo({{"SCP/startup.scp:2|一つ目", "The first way"},
+                                     {"SCP/startup.scp:3|二つ目", "The second way"}}));
+    game.Run(260, "150 key Down\n200 key Up\n", "mix.wav", {"--lang", "en", "--self-voicing"});
+    const std::size_t rows = LineIndex(game.lines(), "says: The first way. The second way");
+    ASSERT_LT(rows, game.lines().size()) << game.err();
+    const std::size_t second = LineIndex(game.lines(), "says: The second way", rows + 1);
+    EXPECT_LT(second, game.lines().size()) << game.err();
+    EXPECT_LT(LineIndex(game.lines(), "says: The first way", second), game.lines().size());
+}
+
+TEST(SelfVoicingE2E, TheMusicIsLowerWhileSpeechPlays) {
+    // A 3 kHz tone as music: its level is read apart from the voice's.
+    SoundGame game("@bgm_play tone.ogg\r\n@text,0 { 一ページ目。 }\r\n" +
+                   std::string(kWaitForGood));
+    game.AddFile("SOUND/BGM/tone.ogg", OggSine(3000, 2.0));
+    game.game().WriteFile("translations/en.po",
+                          EnglishPo({{"SCP/startup.scp:2|一ページ目。", kSpokenPage}}));
+    game.Run(420, "", "mix.wav", {"--lang", "en", "--self-voicing"});
+    const auto& mix = game.mix();
+    const double during = ToneLevel(mix, 3000, MsToSample(1800), MsToSample(2300));
+    const double after = ToneLevel(mix, 3000, MsToSample(5800), MsToSample(6300));
+    ASSERT_GT(after, 100) << "no music";
+    // 12 dB down is a quarter; a little of the voice falls on 3 kHz too.
+    EXPECT_LT(during, after * 0.4) << during << " against " << after;
+}
+
+TEST(SelfVoicingE2E, AutoModeStartsItsDelayWhenThePageHasBeenSaid) {
+    // Auto mode (its button at frame 10) at its shortest delay, one second.
+    SoundGame game(
+        "@textwindow_fast show\r\n@text,0 { 一ページ目。 }\r\n@text,0 { 二ページ目。 }\r\n" +
+        std::string(kWaitForGood));
+    game.game().WriteFile("translations/en.po",
+                          EnglishPo({{"SCP/startup.scp:2|一ページ目。", kSpokenPage},
+                                     {"SCP/startup.scp:3|二ページ目。", "Two."}}));
+    game.settings().autoSpeed = 0;
+    game.settings().textSpeed = 7;
+    game.Run(450, "10 click 720 436\n11 move 400 100\n", "mix.wav",
+             {"--lang", "en", "--self-voicing"});
+    const std::size_t first = LineIndex(game.lines(), "says: " + kSpokenPage);
+    ASSERT_LT(first, game.lines().size()) << game.err();
+    ASSERT_LT(LineIndex(game.lines(), "says: Two.", first), game.lines().size()) << game.err();
+    // Between the first page's speech and the second's, the quiet is the
+    // delay itself: it began when the voice ended, not when the page showed.
+    const auto& mix = game.mix();
+    const auto [loudFrom, loudTo] = LoudSpan(mix, 300, MsToSample(1200));
+    ASSERT_GT(loudTo, loudFrom);
+    const double gapMs =
+        SampleToMs(LongestQuietRun(mix, MsToSample(1200), loudTo - MsToSample(150), 300));
+    EXPECT_GT(gapMs, 950) << "the delay ran during the speech";
+    EXPECT_LT(gapMs, 1150);
+}

@@ -261,6 +261,20 @@ TEST(TitleE2E, ArrowKeysMoveTheHighlightRoundTheItemsUntilTheCursorMoves) {
     EXPECT_TRUE(Near(title.At(8, 480, 348), kNoLit));
 }
 
+TEST(TitleE2E, SelfVoicingSaysTheTitleThenEachRowOnceAsTheFocusMoves) {
+    TitleGame title;
+    // After "self-voicing on" (about a second): the pointer over rows 1 and
+    // 2, along row 2, then the keys to rows 3 and 4.
+    const std::string input = "100 move 100 " + std::to_string(ItemY(1)) + "\n110 move 100 " +
+                              std::to_string(ItemY(2)) + "\n115 move 300 " +
+                              std::to_string(ItemY(2)) + "\n120 key Down\n130 key Down\n";
+    ASSERT_EQ(title.Run(150, {}, input, {"--self-voicing"}), 0) << title.Err();
+    EXPECT_EQ(title.Count("says: タイトル画面. はじめから"), 1) << title.Err();
+    for (const char* row : {"つづきから", "CGモード", "回想モード", "サウンドモード"})
+        EXPECT_EQ(title.Count(std::string("says: ") + row), 1) << row;
+    EXPECT_EQ(title.Count("says: "), 5) << title.Err();
+}
+
 TEST(TitleE2E, NewGameFadesForHalfASecondThenTheStoryRuns) {
     struct Case {
         const char* input;

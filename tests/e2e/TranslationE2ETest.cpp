@@ -350,3 +350,43 @@ TEST(TranslationE2E, ABrokenFileOrAMismatchedPageShowsTheOriginalWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of the text area holding ink: the height of the glyphs drawn.
+int InkHeight(const Screenshot& shot) {
+    int top = -1, bottom = -1;
+    for (int y = kLineTop - 8; y < kLineTop + 100; ++y)
+        if (InkIn(shot, kTextLeft, y, kTextRight, y + 1).Any()) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST(TranslationE2E, ReadabilityKeysMakeTheWindowOpaqueAndTheTextLargerAndAreRemembered) {
+    TranslatedGame game("@text,0 { ■■■ }\r\n@wait 100000\r\n");
+    game.Translate(Po({{Context(1), "■■■", "Readable Text"}}));
+    game.settings().textSpeed = 7;
+    // O makes the window opaque; T twice takes the text from 24 to 32.
+    game.Run(kP + 10, {kP + 2, kP + 9},
+             At(kP + 4, "key O") + At(kP + 5, "key T") + At(kP + 7, "key T"));
+    // The black window over the blue background: at four fifths a little
+    // blue shows through; opaque, none.
+    const std::uint32_t before = game.Shot(kP + 2).At(600, 570);
+    const std::uint32_t after = game.Shot(kP + 9).At(600, 570);
+    EXPECT_GT(before & 0xFF, 30U) << std::hex << before;
+    EXPECT_EQ(after & 0xFFFFFF, 0U) << std::hex << after;
+    const int small = InkHeight(game.Shot(kP + 2));
+    const int large = InkHeight(game.Shot(kP + 9));
+    EXPECT_GT(small, 10);
+    EXPECT_GE(large * 100, small * 125) << small << " then " << large;
+    EXPECT_EQ(game.LogCount("translated text size 32"), 1) << game.Err();
+
+    // The next run starts with both, from the preferences file.
+    game.Run(kP + 3, {kP + 2}, "");
+    EXPECT_EQ(game.Shot(kP + 2).At(600, 570) & 0xFFFFFF, 0U);
+    EXPECT_EQ(InkHeight(game.Shot(kP + 2)), large);
+}
+
+}  // namespace
