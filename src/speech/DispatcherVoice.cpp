@@ -2,7 +2,9 @@
 
 #include <libspeechd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 
@@ -28,6 +30,19 @@ void Notify(std::size_t message, std::size_t /*client*/, SPDNotificationType sta
     if (state == SPD_EVENT_END || state == SPD_EVENT_CANCEL) Finished(message);
 }
 
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The longest an utterance may take: two seconds, and a quarter of a second
+// for every character, as slow as any voice a player would choose.
+std::int64_t LongestSpeechMs(const std::string& utf8) {
+    std::int64_t characters = 0;
+    for (char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return 2000 + 250 * characters;
+}
+
 SPDConnection* Connection(void* connection) {
     return static_cast<SPDConnection*>(connection);
 }
@@ -45,6 +60,9 @@ bool DispatcherVoice::Open(std::string* why) {
         spd_open2("advplay", "self-voicing", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
     if (connection == nullptr) {
         *why = error != nullptr ? error : "no connection";
+        // The library's reasons run over several lines; the log takes one.
+        std::replace(why->begin(), why->end(), '\n', ' ');
+        while (!why->empty() && why->back() == ' ') why->pop_back();
         std::free(error);
         return false;
     }
@@ -74,6 +92,7 @@ bool DispatcherVoice::Say(const std::string& utf8, const std::string& language) 
     }
     const int message = spd_say(connection, SPD_TEXT, utf8.c_str());
     if (message <= 0) return false;
+    deadlineMs_.store(NowMs() + LongestSpeechMs(utf8));
     gSaid.store(static_cast<std::size_t>(message));
     return true;
 }
@@ -83,7 +102,8 @@ void DispatcherVoice::Cancel() {
 }
 
 bool DispatcherVoice::Speaking() const {
-    return connection_ != nullptr && gSaid.load() > gFinished.load();
+    return connection_ != nullptr && gSaid.load() > gFinished.load() &&
+           NowMs() < deadlineMs_.load();
 }
 
 }  // namespace speech

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace speech {
@@ -25,12 +27,16 @@ class DispatcherVoice {
     // keeps the player's own.
     bool Say(const std::string& utf8, const std::string& language);
     void Cancel();
+    // Until the service says the utterance ended or was cancelled, and no
+    // longer than the slowest voice would take to say it: a service whose
+    // sound output hangs never says so.
     bool Speaking() const;
 
   private:
     // The library's connection (its type has no name to declare here).
     void* connection_ = nullptr;
     std::string language_;
+    std::atomic<std::int64_t> deadlineMs_{0};  // on the steady clock
 };
 
 }  // namespace speech

@@ -21,6 +21,12 @@ namespace {
 constexpr std::size_t kMaxTextBytes = 8192;
 // A stepped run waits this long at most for one synthesis.
 constexpr auto kSteppedWait = std::chrono::seconds(20);
+// The end of the run waits this long at most for the worker.
+constexpr auto kShutdownWait = std::chrono::seconds(2);
+// A request the worker has not finished counts as being spoken for this
+// long at most: a speech service that stopped answering must not hold
+// auto mode or keep the music lowered for ever.
+constexpr auto kPendingLimit = std::chrono::seconds(5);
 
 void Log(int level, const std::string& ascii) {
     app::gLog.Line(level, "Speech", 0, platform::Sjis(ascii));
@@ -34,8 +40,10 @@ struct Speaker::Shared {
     std::condition_variable wake;  // the worker: a request or the end
     std::condition_variable done;  // a stepped Update: the worker finished one
     bool quit = false;
-    std::uint64_t wanted = 0;    // the newest utterance asked for
-    std::uint64_t finished = 0;  // the newest the worker is done with
+    std::uint64_t wanted = 0;                       // the newest utterance asked for
+    std::uint64_t finished = 0;                     // the newest the worker is done with
+    std::chrono::steady_clock::time_point askedAt;  // when `wanted` was asked for
+    bool exited = false;
     bool hasRequest = false;
     std::string text;
     std::string language;
@@ -94,7 +102,59 @@ std::vector<std::int16_t> Synthesize(Speaker::Options options, EspeakSynth& espe
 
 }  // namespace
 
-Speaker::Speaker() : shared_(std::make_unique<Shared>()) {}
+namespace {
+
+// The worker: finds the route, then takes the newest request each time it
+// wakes. It holds the shared state by a reference count of its own, so that
+// a worker stuck in a speech service that stopped answering can be left
+// behind at the end of the run.
+void RunWorker(const std::shared_ptr<Speaker::Shared>& shared, Speaker::Options options) {
+    Speaker::Shared& s = *shared;
+    const Route route = OpenRoute(s.dispatcher, s.espeak, options.stepped);
+    std::unique_lock lock(s.mutex);
+    s.route = route;
+    s.done.notify_all();
+    for (;;) {
+        s.wake.wait(lock, [&s] { return s.quit || s.hasRequest; });
+        if (s.quit) break;
+        const std::uint64_t id = s.wanted;
+        const std::string text = std::move(s.text);
+        const std::string language = std::move(s.language);
+        s.hasRequest = false;
+        lock.unlock();
+        std::vector<std::int16_t> clip;
+        if (route == Route::Dispatcher) {
+            if (text.empty())
+                s.dispatcher.Cancel();
+            else if (!s.dispatcher.Say(text, language))
+                Log(2, "speech-dispatcher refused an utterance");
+        } else if (route == Route::Espeak && !text.empty()) {
+            auto cancelled = [&s, id] {
+                std::lock_guard guard(s.mutex);
+                return s.quit || s.wanted != id;
+            };
+            clip = Synthesize(options, s.espeak, text, language, cancelled);
+        }
+        lock.lock();
+        if (!clip.empty() && s.wanted == id) {
+            s.clip = std::move(clip);
+            s.clipId = id;
+            s.clipReady = true;
+        }
+        s.finished = id;
+        s.done.notify_all();
+    }
+    lock.unlock();
+    s.dispatcher.Close();
+    s.espeak.Close();
+    lock.lock();
+    s.exited = true;
+    s.done.notify_all();
+}
+
+}  // namespace
+
+Speaker::Speaker() : shared_(std::make_shared<Shared>()) {}
 
 Speaker::~Speaker() {
     Shutdown();
@@ -103,57 +163,25 @@ Speaker::~Speaker() {
 void Speaker::Start(const Options& options) {
     if (Started()) return;
     options_ = options;
-    Shared& s = *shared_;
-    worker_ = std::thread([this, &s] {
-        const Route route = OpenRoute(s.dispatcher, s.espeak, options_.stepped);
-        std::unique_lock lock(s.mutex);
-        s.route = route;
-        s.done.notify_all();
-        for (;;) {
-            s.wake.wait(lock, [&s] { return s.quit || s.hasRequest; });
-            if (s.quit) break;
-            const std::uint64_t id = s.wanted;
-            const std::string text = std::move(s.text);
-            const std::string language = std::move(s.language);
-            s.hasRequest = false;
-            lock.unlock();
-            std::vector<std::int16_t> clip;
-            if (route == Route::Dispatcher) {
-                if (text.empty())
-                    s.dispatcher.Cancel();
-                else if (!s.dispatcher.Say(text, language))
-                    Log(2, "speech-dispatcher refused an utterance");
-            } else if (route == Route::Espeak && !text.empty()) {
-                auto cancelled = [&s, id] {
-                    std::lock_guard guard(s.mutex);
-                    return s.quit || s.wanted != id;
-                };
-                clip = Synthesize(options_, s.espeak, text, language, cancelled);
-            }
-            lock.lock();
-            if (!clip.empty() && s.wanted == id) {
-                s.clip = std::move(clip);
-                s.clipId = id;
-                s.clipReady = true;
-            }
-            s.finished = id;
-            s.done.notify_all();
-        }
-        lock.unlock();
-        s.dispatcher.Close();
-        s.espeak.Close();
-    });
+    worker_ = std::thread(RunWorker, shared_, options);
 }
 
 void Speaker::Shutdown() {
     if (!Started()) return;
     StopClip();
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->quit = true;
-    }
+    std::unique_lock lock(shared_->mutex);
+    shared_->quit = true;
     shared_->wake.notify_all();
-    worker_.join();
+    Shared& s = *shared_;
+    if (s.done.wait_for(lock, kShutdownWait, [&s] { return s.exited; })) {
+        lock.unlock();
+        worker_.join();
+        return;
+    }
+    // The speech service holds the worker in a call that does not return:
+    // the run ends without it rather than hang.
+    Log(2, "the speech service does not answer; the run ends without it");
+    worker_.detach();
 }
 
 void Speaker::Say(const std::string& utf8, const std::string& language) {
@@ -166,6 +194,7 @@ void Speaker::Say(const std::string& utf8, const std::string& language) {
     {
         std::lock_guard lock(shared_->mutex);
         ++shared_->wanted;
+        shared_->askedAt = std::chrono::steady_clock::now();
         shared_->text = utf8.substr(0, CutPoint(utf8, kMaxTextBytes));
         shared_->language = language;
         shared_->hasRequest = true;
@@ -199,8 +228,11 @@ void Speaker::Update() {
 bool Speaker::Speaking() const {
     if (!Started()) return false;
     std::lock_guard lock(shared_->mutex);
-    if (shared_->finished != shared_->wanted || shared_->clipReady) return true;
-    if (shared_->route == Route::Dispatcher) return shared_->dispatcher.Speaking();
+    const Shared& s = *shared_;
+    const bool pending = (s.finished != s.wanted || s.clipReady) &&
+                         std::chrono::steady_clock::now() - s.askedAt < kPendingLimit;
+    if (pending) return true;
+    if (s.route == Route::Dispatcher) return s.dispatcher.Speaking();
     return clip_ && clip_->Playing();
 }
 

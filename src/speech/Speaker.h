@@ -59,13 +59,14 @@ class Speaker {
     bool Speaking() const;
     Route CurrentRoute() const;
 
+    struct Shared;  // what the main thread and the worker share
+
   private:
-    struct Shared;
     void Play(std::vector<std::int16_t> clip);
     void StopClip();
 
     Options options_;
-    std::unique_ptr<Shared> shared_;
+    std::shared_ptr<Shared> shared_;
     std::thread worker_;
     std::unique_ptr<audio::SoundBuffer> clip_;
 };

@@ -73,8 +73,9 @@ testsupport::ProcessResult GameFixture::RunFromOpening(const std::vector<std::st
                                                        int timeoutSec) const {
     std::vector<std::string> all = {"--game", dir_.path().string(), "--headless", "--log-stderr"};
     all.insert(all.end(), args.begin(), args.end());
-    return testsupport::RunProcess(ADVPLAY_EXE, all, dir_.path(),
-                                   {{"XDG_RUNTIME_DIR", runtime_.path().string()}}, timeoutSec);
+    std::map<std::string, std::string> env = env_;
+    env["XDG_RUNTIME_DIR"] = runtime_.path().string();
+    return testsupport::RunProcess(ADVPLAY_EXE, all, dir_.path(), env, timeoutSec);
 }
 
 std::filesystem::path ProgramDir() {

@@ -19,6 +19,8 @@ class GameFixture {
     void SetLogPrefix(const std::string& prefix);
     // Writes a text file into the game folder and returns its path.
     std::filesystem::path WriteFile(const std::string& name, const std::string& text) const;
+    // An environment variable for the runs.
+    void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
     // Leaves a package out of the folder.
     void Omit(const std::string& pack);
     // Writes the packages; call after adding entries.
@@ -41,6 +43,7 @@ class GameFixture {
     testsupport::TempDir runtime_;
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> entries_;
     std::map<std::string, bool> omitted_;
+    std::map<std::string, std::string> env_;
 };
 
 // The folder of the engine program, where the log file goes.

@@ -847,3 +847,21 @@ TEST(SelfVoicingE2E, AutoModeStartsItsDelayWhenThePageHasBeenSaid) {
     EXPECT_GT(gapMs, 950) << "the delay ran during the speech";
     EXPECT_LT(gapMs, 1150);
 }
+
+TEST(SelfVoicingE2E, WithoutTheSpeechServiceARealTimeRunSpeaksThroughEspeakAndGoesOn) {
+    // On the real clock the desktop's service is tried first; here it
+    // cannot answer.
+    GameFixture game;
+    game.AddText("system", "SCP\\startup.scp",
+                 "@text,0 { 一ページ目。 }\r\n" + std::string(kWaitForGood));
+    game.WriteFile("translations/en.po",
+                   EnglishPo({{"SCP/startup.scp:1|一ページ目。", kSpokenPage}}));
+    game.Build();
+    game.SetEnv("SPEECHD_ADDRESS", "unix_socket:" + (game.dir() / "no-such.sock").string());
+    const auto r = game.Run({"--frames", "240", "--lang", "en", "--self-voicing"}, 60);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = LogLines(r.err);
+    EXPECT_EQ(CountLines(lines, "speech-dispatcher does not answer"), 1) << r.err;
+    EXPECT_EQ(CountLines(lines, "speaking through espeak-ng"), 1) << r.err;
+    EXPECT_EQ(CountLines(lines, "says: " + kSpokenPage), 1) << r.err;
+}
