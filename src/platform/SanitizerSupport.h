@@ -21,7 +21,10 @@ void PinGraphicsDrivers();
 // display the D-Bus library SDL reaches the session bus through keeps a
 // block of about 1 KB for the life of the process. Gettext's PO parser
 // (libgettextpo) keeps a few strings of each file it reads after the file is
-// freed. The engine's, the test
+// freed. The speech service's client library (libspeechd) loses the
+// message it formats when it cannot connect; the leak checker's stack of it
+// ends in the C library's vasprintf, which nothing of ours calls, so that
+// is named. The engine's, the test
 // programs', advtool's and the Ogg fuzz target's __lsan_default_suppressions
 // return this.
 inline constexpr const char* kLeakSuppressions =
@@ -36,7 +39,9 @@ inline constexpr const char* kLeakSuppressions =
     "leak:libgvc.so\n"
     "leak:libcgraph.so\n"
     "leak:libdbus-1.so\n"
-    "leak:libgettextpo.so\n";
+    "leak:libgettextpo.so\n"
+    "leak:libspeechd.so\n"
+    "leak:__vasprintf_internal\n";
 
 // Leak-checker options of the same programs: a run whose only leaks are
 // suppressed ones prints nothing at exit. By default the checker lists the
