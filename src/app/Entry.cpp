@@ -61,8 +61,19 @@ void Box(const std::string& sjisText, const std::string& sjisCaption,
     platform::ShowMessageBox(sjisText, sjisCaption, icon);
 }
 
+// A start that fails keeps the message box's own words; stderr and the log
+// also name the folder, the file and the reason, which the box does not.
+void SayWhyStartFailed(const std::string& why) {
+    std::error_code error;
+    const std::string line =
+        "cannot start the game in " + std::filesystem::current_path(error).string() + ": " + why;
+    app::gLog.Line(2, "Startup", 0, platform::Sjis(line));
+    std::fprintf(stderr, "advplay: %s\n", line.c_str());
+}
+
 bool OpenPackOrSay(PackArchive& pack, const char* file, const std::string& caption) {
     if (pack.Open(file)) return true;
+    SayWhyStartFailed(pack.OpenFailure());
     Box(std::string(file) + " not found. Initialize failed.", caption);
     return false;
 }
@@ -280,10 +291,12 @@ bool ChooseSaveFolder(const Shell& shell) {
 
 int RunStartedEngine(Shell& shell, harness::Screenshots& screenshots) {
     if (!gSystemPack.Open("system.pkd")) {
+        SayWhyStartFailed(gSystemPack.OpenFailure());
         Box("system.pkd not found. Initialize failed.", "");
         return -1;
     }
     if (!app::ReadAppSettings(gSystemPack, &shell.settings)) {
+        SayWhyStartFailed("system.pkd holds no usable CONFIG\\APPDATA.TXT");
         Box(platform::Sjis("アプリケーション初期化情報の取得に失敗しました。"), "");
         return -1;
     }

@@ -24,8 +24,9 @@ bool ValidScriptName(const std::string& name) {
 const char* UsageText() {
     return "usage: advplay [--game DIR] [--headless] [--frames N] [--frame-ms MS]\n"
            "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
-           "               [--audio-dump PATH] [--integer-scale] [--log-stderr]\n"
-           "               [--redraw-always]\n"
+           "               [--save-slot N:FRAME]... [--load-slot N:FRAME]...\n"
+           "               [--audio-dump PATH] [--start [SCRIPT]] [--integer-scale]\n"
+           "               [--log-stderr] [--redraw-always]\n"
            "               [--save-dir DIR] [--lang LANG] [--text-out PATH]\n"
            "               [--self-voicing]\n"
            "               [--help] [--version]\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -295,6 +296,11 @@ bool ReadOnce(const std::string& path, const PackEntry& entry, std::uint8_t* out
 constexpr std::int32_t kMaxEntries = 1000000;
 constexpr std::int32_t kMaxEntryBytes = kMaxPackEntryBytes;
 
+void PackArchive::Fail(const std::string& why) {
+    failure_ = why;
+    LogError(why);
+}
+
 bool PackArchive::Open(std::string path) {
     path_ = std::move(path);
     directory_.clear();
@@ -302,31 +308,32 @@ bool PackArchive::Open(std::string path) {
     entryCount_ = 0;
     skippedRecords_ = 0;
     cipher_ = kDefaultPackCipher;
+    failure_.clear();
 
     FilePtr f(std::fopen(path_.c_str(), "rb"));
     if (!f) {
-        LogError("cannot open package " + path_);
+        Fail("cannot open package " + path_ + ": " + std::strerror(errno));
         return false;
     }
     std::uint8_t header[kPackHeaderSize];
     if (std::fread(header, 1, sizeof header, f.get()) != sizeof header) {
-        LogError(path_ + " is too short to be a package");
+        Fail(path_ + " is too short to be a package");
         return false;
     }
     entryCount_ = ReadLe32(header + 4);
     if (std::memcmp(header, kPackMagic, sizeof kPackMagic) != 0) {
-        LogError(path_ + " is not a package (no PACK header)");
+        Fail(path_ + " is not a package (no PACK header)");
         return false;
     }
     // A negative count cannot be a directory; the package opens empty so a
     // game goes on, but the damage is worth a line.
     if (entryCount_ < 0)
-        LogError(path_ + " is damaged: its entry count is " + std::to_string(entryCount_) +
-                 "; it is read as an empty package");
+        Fail(path_ + " is damaged: its entry count is " + std::to_string(entryCount_) +
+             "; it is read as an empty package");
     if (entryCount_ <= 0) return true;
     if (entryCount_ > kMaxEntries) {
-        LogError(path_ + " is damaged: its entry count is " + std::to_string(entryCount_) +
-                 ", more than the " + std::to_string(kMaxEntries) + " a package may hold");
+        Fail(path_ + " is damaged: its entry count is " + std::to_string(entryCount_) +
+             ", more than the " + std::to_string(kMaxEntries) + " a package may hold");
         return false;
     }
 
@@ -336,15 +343,15 @@ bool PackArchive::Open(std::string path) {
     if (std::fseek(f.get(), 0, SEEK_END) == 0) fileSize = std::ftell(f.get());
     const std::int64_t dirEnd = kPackHeaderSize + std::int64_t{kPackRecordSize} * entryCount_;
     if (fileSize < dirEnd) {
-        LogError(path_ + " is damaged: its directory of " + std::to_string(entryCount_) +
-                 " entries needs " + std::to_string(dirEnd) + " bytes but the file has " +
-                 std::to_string(fileSize));
+        Fail(path_ + " is damaged: its directory of " + std::to_string(entryCount_) +
+             " entries needs " + std::to_string(dirEnd) + " bytes but the file has " +
+             std::to_string(fileSize));
         return false;
     }
     std::vector<std::uint8_t> records(static_cast<std::size_t>(dirEnd - kPackHeaderSize));
     if (std::fseek(f.get(), kPackHeaderSize, SEEK_SET) != 0 ||
         std::fread(records.data(), 1, records.size(), f.get()) != records.size()) {
-        LogError("cannot read the directory of " + path_);
+        Fail("cannot read the directory of " + path_);
         return false;
     }
     f.reset();

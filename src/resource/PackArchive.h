@@ -42,6 +42,9 @@ class PackArchive {
     std::optional<std::vector<std::uint8_t>> ReadEntryBytes(std::string_view name) const;
 
     const std::string& Path() const { return path_; }
+    // Why the last Open failed ("system.pkd is not a package (no PACK
+    // header)"); empty after one that succeeded.
+    const std::string& OpenFailure() const { return failure_; }
     // The count the header gives; a negative one opens as an empty package
     // (logged).
     std::int32_t EntryCount() const { return entryCount_; }
@@ -58,6 +61,7 @@ class PackArchive {
     PackCipher Cipher() const { return cipher_; }
 
   private:
+    void Fail(const std::string& why);  // logs why Open fails and keeps it
     // What the reader knows about an entry beyond its PackEntry.
     struct EntryInfo {
         std::string storedName;
@@ -68,6 +72,7 @@ class PackArchive {
     const PackEntry* FindReadable(std::string_view name) const;
 
     std::string path_;
+    std::string failure_;
     std::map<std::string, PackEntry> directory_;
     std::map<std::string, EntryInfo> info_;
     std::int32_t entryCount_ = 0;

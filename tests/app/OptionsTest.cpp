@@ -99,6 +99,31 @@ TEST(Options, OwnOptionNamesNeverHoldTheGameOptions) {
             EXPECT_EQ(std::string(own).find(game), std::string::npos) << own << " holds " << game;
 }
 
+// The usage line at the top lists every option the text below describes.
+TEST(Options, TheUsageLineListsEveryDescribedOption) {
+    const std::string usage = app::UsageText();
+    const std::size_t descriptions = usage.find("\n  --");
+    ASSERT_NE(descriptions, std::string::npos);
+    const std::string line = usage.substr(0, descriptions);
+    int described = 0;
+    for (std::size_t at = usage.find("\n  --", descriptions); at != std::string::npos;
+         at = usage.find("\n  --", at + 1)) {
+        // "--save-slot N:FRAME, --load-slot N:FRAME  after ..." names two.
+        const std::size_t end = usage.find('\n', at + 1);
+        const std::string entry = usage.substr(at + 3, end - at - 3);
+        std::size_t name = 0;
+        for (;;) {
+            const std::string option = entry.substr(name, entry.find_first_of(" ,", name) - name);
+            EXPECT_NE(line.find("[" + option), std::string::npos) << option;
+            ++described;
+            const std::size_t next = entry.find(", --", name);
+            if (next == std::string::npos) break;
+            name = next + 2;
+        }
+    }
+    EXPECT_GE(described, 20);
+}
+
 }  // namespace
 
 // "--start" takes an optional script name: a following word that is not an

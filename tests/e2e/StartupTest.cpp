@@ -35,29 +35,66 @@ TEST(Startup, HeadlessRunLogsTheStartUpStepsInOrderAndExitsCleanly) {
     EXPECT_EQ(fs::file_size(game.dir() / "system.dat"), 252u);
 }
 
-TEST(Startup, FailuresShowTheirMessageAndExitCode) {
+TEST(Startup, FailuresShowTheirMessageAndExitCodeAndNameFolderFileAndReason) {
     struct Case {
-        const char* omit;  // package left out, or "" for the settings entry
+        const char* omit;     // package left out, or "" for the settings entry
+        const char* damaged;  // what the left-out package's file holds instead
         int exitCode;
         const char* message;
+        const char* why;
     } cases[] = {
-        {"system", 255, "system.pkd not found. Initialize failed."},
-        {"", 255, "アプリケーション初期化情報の取得に失敗しました。"},
-        {"thumb", 0, "テストゲーム: thumb.pkd not found. Initialize failed."},
-        {"bg", 0, "テストゲーム: bg.pkd not found. Initialize failed."},
-        {"chr", 0, "テストゲーム: chr.pkd not found. Initialize failed."},
+        {"system", nullptr, 255, "system.pkd not found. Initialize failed.",
+         "cannot open package system.pkd: No such file or directory"},
+        {"system", "not a package at all", 255, "system.pkd not found. Initialize failed.",
+         "system.pkd is not a package (no PACK header)"},
+        {"", nullptr, 255, "アプリケーション初期化情報の取得に失敗しました。",
+         "system.pkd holds no usable CONFIG\\APPDATA.TXT"},
+        {"thumb", nullptr, 0, "テストゲーム: thumb.pkd not found. Initialize failed.",
+         "cannot open package thumb.pkd: No such file or directory"},
+        {"bg", "PACK", 0, "テストゲーム: bg.pkd not found. Initialize failed.",
+         "bg.pkd is too short to be a package"},
+        {"chr", nullptr, 0, "テストゲーム: chr.pkd not found. Initialize failed.",
+         "cannot open package chr.pkd: No such file or directory"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
         GameFixture game;
         if (*c.omit)
             game.Omit(c.omit);
         else
             game.AddText("system", "CONFIG\\APPDATA.TXT", "");
         game.Build();
+        if (c.damaged) game.WriteFile(std::string(c.omit) + ".pkd", c.damaged);
         auto r = game.Run({"--frames", "5", "--frame-ms", "16"}, 60);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
         EXPECT_NE(Utf8Err(r).find(c.message), std::string::npos) << r.err;
+        const std::string said = "advplay: cannot start the game in " +
+                                 fs::canonical(game.dir()).string() + ": " + c.why + "\n";
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << r.err;
         EXPECT_EQ(r.err.find("Enter mainloop"), std::string::npos);
+    }
+}
+
+// A message box that waits (a headless run stands one in for as long as
+// ADVPLAY_HEADLESS_BOX_WAITS says) ends at SIGTERM or SIGINT with the
+// status the signal gives, instead of waiting for a click.
+TEST(Startup, AStopSignalEndsTheRunWhileAMessageBoxWaits) {
+    for (const char* signal : {"TERM", "INT"}) {
+        SCOPED_TRACE(signal);
+        GameFixture game;
+        game.Omit("system");
+        game.Build();
+        // timeout sends the signal after a second and exits with the status
+        // the engine ended with: 128 + the signal's number when it killed it.
+        const auto r = testsupport::RunProcess(
+            "/usr/bin/timeout",
+            {"--preserve-status", "-s", signal, "1", ADVPLAY_EXE, "--game", game.dir().string(),
+             "--headless"},
+            game.dir(),
+            {{"ADVPLAY_HEADLESS_BOX_WAITS", "60"}, {"XDG_RUNTIME_DIR", game.runtimeDir().string()}},
+            90);
+        EXPECT_EQ(r.exitCode, std::string(signal) == "TERM" ? 128 + 15 : 128 + 2) << r.err;
+        EXPECT_NE(r.err.find("system.pkd not found. Initialize failed."), std::string::npos);
     }
 }
 
