@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace app {
 namespace {
@@ -19,10 +20,19 @@ bool ValidScriptName(const std::string& name) {
            name[0] != '\\';
 }
 
+// A plain argument that names a folder, while no folder is given yet, is
+// the game's folder ("advplay DIR", as a desktop's "Open with" passes it).
+// The game's own options all begin with "-".
+bool IsGameFolderArgument(const std::string& arg, const Options& options) {
+    std::error_code error;
+    return options.gameDir.empty() && !arg.empty() && arg[0] != '-' &&
+           std::filesystem::is_directory(arg, error);
+}
+
 }  // namespace
 
 const char* UsageText() {
-    return "usage: advplay [--game DIR] [--headless] [--frames N] [--frame-ms MS]\n"
+    return "usage: advplay [--game DIR | DIR] [--headless] [--frames N] [--frame-ms MS]\n"
            "               [--input FILE] [--record FILE] [--screenshot N:PATH]...\n"
            "               [--save-slot N:FRAME]... [--load-slot N:FRAME]...\n"
            "               [--audio-dump PATH] [--start [SCRIPT]] [--integer-scale]\n"
@@ -31,7 +41,8 @@ const char* UsageText() {
            "               [--self-voicing]\n"
            "               [--help] [--version]\n"
            "               [-window | -full] [-low_movie]\n"
-           "  --game DIR      the game folder (default: the current folder)\n"
+           "  --game DIR      the game folder (default: the current folder); a folder\n"
+           "                  given alone as an argument is taken as the game folder\n"
            "  --headless      no window on screen, no sound (offscreen drawing)\n"
            "  --frames N      quit after N frames\n"
            "  --frame-ms MS   every frame lasts exactly MS milliseconds (deterministic runs)\n"
@@ -171,11 +182,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
         } else if (a.rfind("--", 0) == 0) {
             *error = "unknown option " + a;
             return false;
+        } else if (IsGameFolderArgument(a, *out)) {
+            out->gameDir = a;
         } else {
             if (!gameLine.empty()) gameLine += ' ';
             gameLine += a;
         }
     }
+
     // The dump holds what a stepped sound device mixes, and only a run on the
     // virtual clock has one.
     if (!out->audioDump.empty() && out->frameMs == 0) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "app/Options.h"
 
 namespace {
@@ -97,6 +98,33 @@ TEST(Options, OwnOptionNamesNeverHoldTheGameOptions) {
           "--input", "--record", "--screenshot", "--integer-scale", "--audio-dump", "--save-dir"})
         for (const char* game : {"-window", "-full", "-low_movie"})
             EXPECT_EQ(std::string(own).find(game), std::string::npos) << own << " holds " << game;
+}
+
+// "advplay DIR": a plain argument naming a folder is the game folder while
+// none is given; anything else stays on the game's command line.
+TEST(Options, APlainFolderArgumentIsTheGameFolder) {
+    const testsupport::TempDir dir;
+    const std::string folder = dir.path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string gameDir;
+        std::string gameLine;
+    };
+    const Case cases[] = {
+        {{folder}, folder, ""},
+        {{folder, "-window"}, folder, "-window"},
+        {{"-full", folder}, folder, "-full"},
+        {{"--game", "/elsewhere", folder}, "/elsewhere", folder},
+        {{folder + "/no-such-folder"}, "", folder + "/no-such-folder"},
+        {{"--start", "prologue", folder}, folder, ""},  // after the script's name
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(app::ParseOptions(c.args, &o, &error)) << error;
+        EXPECT_EQ(o.gameDir, c.gameDir) << c.args.back();
+        EXPECT_EQ(o.gameCommandLine, c.gameLine) << c.args.back();
+    }
 }
 
 // The usage line at the top lists every option the text below describes.

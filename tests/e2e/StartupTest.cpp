@@ -98,6 +98,20 @@ TEST(Startup, AStopSignalEndsTheRunWhileAMessageBoxWaits) {
     }
 }
 
+// "advplay DIR", as a desktop's "Open with" starts it, plays the game in
+// DIR from anywhere.
+TEST(Startup, AGameFolderGivenAloneStartsTheGame) {
+    GameFixture game;
+    game.Build();
+    const testsupport::TempDir elsewhere;
+    const auto r = testsupport::RunProcess(
+        ADVPLAY_EXE,
+        {game.dir().string(), "--headless", "--log-stderr", "--frames", "5", "--frame-ms", "16"},
+        elsewhere.path(), {{"XDG_RUNTIME_DIR", game.runtimeDir().string()}}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Enter mainloop"), std::string::npos) << r.err;
+}
+
 TEST(Startup, MissingSettingsEntryIsLogged) {
     GameFixture game;
     game.AddText("system", "CONFIG\\APPDATA.TXT", "");
