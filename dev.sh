@@ -3,6 +3,7 @@
 #   ./dev.sh demo   install what is missing, build, build the demo game, play it
 #   ./dev.sh test   install what is missing, build, run every test headless
 #                   (normal build, sanitizer build with the fuzzers run briefly)
+#   ./dev.sh package  build the Debian package build/package/advplay_*.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -60,8 +61,15 @@ run_tests() {
     scripts/run-fuzzers.sh build-asan "${FUZZ_SECONDS:-20}"
 }
 
+# The Debian package of the normal build: build/package/advplay_VERSION_ARCH.deb.
+make_package() {
+    build build
+    (cd build && cpack)
+}
+
 case "${1:-}" in
     demo) shift; install_packages; run_demo "$@" ;;
     test) install_packages; run_tests ;;
-    *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+    package) install_packages; make_package ;;
+    *) echo "usage: $0 demo|test|package" >&2; exit 2 ;;
 esac

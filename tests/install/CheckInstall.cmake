@@ -10,9 +10,16 @@ include(GNUInstallDirs)
 foreach(path
     ${CMAKE_INSTALL_BINDIR}/advplay
     ${CMAKE_INSTALL_BINDIR}/advtool
-    ${CMAKE_INSTALL_MANDIR}/man6/advplay.6
-    ${CMAKE_INSTALL_MANDIR}/man1/advtool.1
-    ${CMAKE_INSTALL_DATADIR}/applications/advplay.desktop)
+    ${CMAKE_INSTALL_MANDIR}/man6/advplay.6.gz
+    ${CMAKE_INSTALL_MANDIR}/man1/advtool.1.gz
+    ${CMAKE_INSTALL_DATADIR}/applications/org.advplay.advplay.desktop
+    ${CMAKE_INSTALL_DATADIR}/metainfo/org.advplay.advplay.metainfo.xml
+    ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps/org.advplay.advplay.png
+    ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps/org.advplay.advplay.png
+    ${CMAKE_INSTALL_DATADIR}/doc/advplay/copyright
+    ${CMAKE_INSTALL_DATADIR}/doc/advplay/changelog.gz
+    ${CMAKE_INSTALL_DATADIR}/games/advplay/demo/system.pkd
+    ${CMAKE_INSTALL_DATADIR}/games/advplay/demo/translations/en.po)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -34,7 +41,7 @@ foreach(program advplay advtool)
 endforeach()
 
 # The desktop entry starts the installed engine.
-file(READ ${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/advplay.desktop desktop)
+file(READ ${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/org.advplay.advplay.desktop desktop)
 if(NOT desktop MATCHES "\nExec=advplay" OR NOT desktop MATCHES "\nType=Application")
   message(FATAL_ERROR "the desktop entry does not start advplay")
 endif()
