@@ -154,7 +154,9 @@ void RunWorker(const std::shared_ptr<Speaker::Shared>& shared, Speaker::Options 
 
 }  // namespace
 
-Speaker::Speaker() : shared_(std::make_shared<Shared>()) {}
+// Nothing is allocated until Start: a game object that never speaks makes
+// no speaker state (the fuzz targets reuse a pristine image of it).
+Speaker::Speaker() = default;
 
 Speaker::~Speaker() {
     Shutdown();
@@ -163,6 +165,7 @@ Speaker::~Speaker() {
 void Speaker::Start(const Options& options) {
     if (Started()) return;
     options_ = options;
+    shared_ = std::make_shared<Shared>();
     worker_ = std::thread(RunWorker, shared_, options);
 }
 
@@ -237,6 +240,7 @@ bool Speaker::Speaking() const {
 }
 
 Route Speaker::CurrentRoute() const {
+    if (!shared_) return Route::Unknown;
     std::lock_guard lock(shared_->mutex);
     return shared_->route;
 }
